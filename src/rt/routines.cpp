@@ -1,0 +1,96 @@
+#include "rt/routines.h"
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "rt/error.h"
+#include "rt/text.h"
+
+namespace rt {
+
+namespace {
+struct Registry {
+  // unique_ptr keeps each Routine at a stable address for compiled expressions that hold it
+  std::unordered_map<std::string, std::unique_ptr<Routine>> byName;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+void ensureStandard() {
+  static std::once_flag once;
+  std::call_once(once, [] { registerStandardFunctions(); });
+}
+
+struct Frame {
+  std::string name;
+  int line;
+};
+
+std::vector<Frame>& frames() {
+  static std::vector<Frame> stack;
+  return stack;
+}
+}  // namespace
+
+void defineRoutine(std::string_view name, RoutineFn fn, unsigned flags) {
+  std::string key = upperAscii(name);
+  auto& slot = registry().byName[key];
+  if (slot) {
+    slot->fn = std::move(fn);
+    slot->flags = flags;
+  } else {
+    slot = std::make_unique<Routine>(Routine{key, std::move(fn), flags});
+  }
+}
+
+const Routine* findRoutine(std::string_view name) {
+  ensureStandard();
+  auto& map = registry().byName;
+  auto it = map.find(upperAscii(name));
+  return it == map.end() ? nullptr : it->second.get();
+}
+
+bool routineExists(std::string_view name) { return findRoutine(name) != nullptr; }
+
+Value callRoutine(std::string_view name, Args& args) {
+  const Routine* r = findRoutine(name);
+  if (!r) {
+    auto e = ErrorObject::make(ErrorCode::NoFunc, "Undefined function", upperAscii(name));
+    e->subCode = 1001;
+    e->severity = 2;
+    throwError(e);
+  }
+  return r->fn(args);
+}
+
+Value callRoutine(std::string_view name) {
+  Args none;
+  return callRoutine(name, none);
+}
+
+void removeRoutine(std::string_view name) { registry().byName.erase(upperAscii(name)); }
+
+CallFrame::CallFrame(std::string_view name, int line) { frames().push_back({upperAscii(name), line}); }
+CallFrame::~CallFrame() { frames().pop_back(); }
+void CallFrame::setLine(int line) { frames().back().line = line; }
+
+std::string procName(int level) {
+  const auto& f = frames();
+  if (level < 0 || static_cast<size_t>(level) >= f.size()) return {};
+  return f[f.size() - 1 - static_cast<size_t>(level)].name;
+}
+
+int procLine(int level) {
+  const auto& f = frames();
+  if (level < 0 || static_cast<size_t>(level) >= f.size()) return 0;
+  return f[f.size() - 1 - static_cast<size_t>(level)].line;
+}
+
+int callDepth() { return static_cast<int>(frames().size()); }
+
+}  // namespace rt

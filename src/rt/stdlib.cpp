@@ -1,0 +1,9 @@
+#include "rt/routines.h"
+
+namespace rt {
+
+// Each group of standard functions registers itself from here, so that the registry is complete
+// the first time a routine is looked up.
+void registerStandardFunctions() {}
+
+}  // namespace rt
