@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "rt/dates.h"
 #include "rt/numbers.h"
 #include "rt/sets.h"
 #include "rt/std_args.h"
@@ -93,53 +94,10 @@ std::string formatText(std::string_view s, const Picture& p) {
 
 // --- dates ---
 
-struct Civil {
-  int y, m, d;
-};
-
-// Julian day number to the Gregorian calendar.
-Civil civilFromDay(int32_t day) {
-  long long z = static_cast<long long>(day) - 2440588 + 719468;
-  long long era = (z >= 0 ? z : z - 146096) / 146097;
-  long long doe = z - era * 146097;
-  long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  long long mp = (5 * doy + 2) / 153;
-  int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  int y = static_cast<int>(yoe + era * 400 + (m <= 2));
-  return {y, m, d};
-}
-
-// The date laid out by a format of y, m and d runs; blanks in place of digits for the empty date.
-std::string formatDateText(Date date, std::string_view format, bool century) {
-  Civil c = date.empty() ? Civil{0, 0, 0} : civilFromDay(date.day);
-  std::string out;
-  for (size_t i = 0; i < format.size();) {
-    char f = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i])));
-    size_t run = 1;
-    while (i + run < format.size() && std::tolower(static_cast<unsigned char>(format[i + run])) == f) ++run;
-    int value = -1, width = 0;
-    if (f == 'y') value = c.y, width = century ? 4 : 2;
-    if (f == 'm') value = c.m, width = 2;
-    if (f == 'd') value = c.d, width = 2;
-    if (value < 0) {
-      out.append(format.substr(i, run));
-    } else if (date.empty()) {
-      out.append(size_t(width), ' ');
-    } else {
-      std::string digits = std::to_string(value % (width == 2 && f == 'y' ? 100 : 10000));
-      out.append(size_t(width) - std::min(digits.size(), size_t(width)), '0').append(digits);
-    }
-    i += run;
-  }
-  return out;
-}
-
 std::string formatDateValue(Date d, const Picture& p) {
   const Settings& s = sets();
   std::string text =
-      p.has('E') ? formatDateText(d, "dd/mm/yy", s.century) : formatDateText(d, s.dateFormat, s.century);
+      p.has('E') ? formatDate(d, "dd/mm/yy", s.century) : formatDate(d, s.dateFormat, s.century);
   if (p.tmpl.empty()) return text;
   Picture overlay = p;
   overlay.functions.clear();
