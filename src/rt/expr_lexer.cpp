@@ -13,8 +13,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 Token Lexer::next(bool operandExpected, bool afterMacroName) {
-  while (pos_ < src_.size() && (src_[pos_] == ' ' || src_[pos_] == '\t' || src_[pos_] == '\r' ||
-                                src_[pos_] == '\n')) {
+  while (pos_ < src_.size() &&
+         (src_[pos_] == ' ' || src_[pos_] == '\t' || src_[pos_] == '\r' || src_[pos_] == '\n')) {
     // A macro name is ended by the first blank, so a dot after a blank is an operator again.
     afterMacroName = false;
     ++pos_;
@@ -42,21 +42,33 @@ Token Lexer::next(bool operandExpected, bool afterMacroName) {
         return lexNumber(start);
       return lexDotWord(start);
     case '"':
-    case '\'': return lexText(start, c);
+    case '\'':
+      return lexText(start, c);
     case '[':
       if (operandExpected) return lexText(start, ']');
       return one(Tok::LBracket);
-    case ']': return one(Tok::RBracket);
-    case '(': return one(Tok::LParen);
-    case ')': return one(Tok::RParen);
-    case '{': return one(Tok::LBrace);
-    case '}': return one(Tok::RBrace);
-    case '|': return one(Tok::Pipe);
-    case ',': return one(Tok::Comma);
-    case '&': return one(Tok::Amp);
-    case '@': return one(Tok::At);
-    case '$': return one(Tok::Dollar);
-    case '#': return one(Tok::NotEq);
+    case ']':
+      return one(Tok::RBracket);
+    case '(':
+      return one(Tok::LParen);
+    case ')':
+      return one(Tok::RParen);
+    case '{':
+      return one(Tok::LBrace);
+    case '}':
+      return one(Tok::RBrace);
+    case '|':
+      return one(Tok::Pipe);
+    case ',':
+      return one(Tok::Comma);
+    case '&':
+      return one(Tok::Amp);
+    case '@':
+      return one(Tok::At);
+    case '$':
+      return one(Tok::Dollar);
+    case '#':
+      return one(Tok::NotEq);
     case '+':
       if (peekIs(pos_ + 1, '+')) return two(Tok::Inc);
       if (peekIs(pos_ + 1, '=')) return two(Tok::PlusAssign);
@@ -101,7 +113,8 @@ Token Lexer::next(bool operandExpected, bool afterMacroName) {
     case ':':
       if (peekIs(pos_ + 1, '=')) return two(Tok::Assign);
       break;
-    default: break;
+    default:
+      break;
   }
   throw SyntaxError{"unexpected character", start};
 }

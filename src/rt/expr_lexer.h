@@ -9,38 +9,38 @@ namespace rt::expr {
 
 enum class Tok {
   End,
-  Name,      // identifier, upper-cased in text
-  Number,    // text holds the digits as written
-  Text,      // text holds the literal's bytes without delimiters
+  Name,    // identifier, upper-cased in text
+  Number,  // text holds the digits as written
+  Text,    // text holds the literal's bytes without delimiters
   True,
   False,
   And,
   Or,
-  Not,       // .NOT. or !
+  Not,  // .NOT. or !
   Plus,
   Minus,
   Star,
   Slash,
   Percent,
-  Power,     // ** or ^
-  Eq,        // =
-  EqEq,      // ==
-  NotEq,     // != <> #
+  Power,  // ** or ^
+  Eq,     // =
+  EqEq,   // ==
+  NotEq,  // != <> #
   Less,
   LessEq,
   Greater,
   GreaterEq,
   Dollar,
-  Assign,    // :=
+  Assign,  // :=
   PlusAssign,
   MinusAssign,
   StarAssign,
   SlashAssign,
   PercentAssign,
   PowerAssign,
-  Inc,       // ++
-  Dec,       // --
-  Arrow,     // ->
+  Inc,    // ++
+  Dec,    // --
+  Arrow,  // ->
   LParen,
   RParen,
   LBracket,  // subscript; a bracket where an operand is expected opens a text literal instead

@@ -295,7 +295,8 @@ class Macro : public Node {
     ExpressionRef e = compiled(cx);
     if (!e) return;
     if (!e->assignable()) {
-      auto err = ErrorObject::make(ErrorCode::Syntax, "Syntax error: not a target of assignment", e->source());
+      auto err =
+          ErrorObject::make(ErrorCode::Syntax, "Syntax error: not a target of assignment", e->source());
       err->subCode = 1449;
       throwError(err);
     }
@@ -488,26 +489,42 @@ class Step : public Node {
 
 Value applyBinary(BinOp op, const Value& a, const Value& b) {
   switch (op) {
-    case BinOp::Plus: return opPlus(a, b);
-    case BinOp::Minus: return opMinus(a, b);
-    case BinOp::Times: return opTimes(a, b);
-    case BinOp::Divide: return opDivide(a, b);
-    case BinOp::Modulo: return opModulo(a, b);
-    case BinOp::Power: return opPower(a, b);
-    case BinOp::Equals: return opEquals(a, b);
-    case BinOp::NotEquals: return opNotEquals(a, b);
-    case BinOp::Identical: return opIdentical(a, b);
-    case BinOp::Less: return opLess(a, b);
-    case BinOp::LessEq: return opLessEq(a, b);
-    case BinOp::Greater: return opGreater(a, b);
-    case BinOp::GreaterEq: return opGreaterEq(a, b);
-    case BinOp::Contains: return opContains(a, b);
+    case BinOp::Plus:
+      return opPlus(a, b);
+    case BinOp::Minus:
+      return opMinus(a, b);
+    case BinOp::Times:
+      return opTimes(a, b);
+    case BinOp::Divide:
+      return opDivide(a, b);
+    case BinOp::Modulo:
+      return opModulo(a, b);
+    case BinOp::Power:
+      return opPower(a, b);
+    case BinOp::Equals:
+      return opEquals(a, b);
+    case BinOp::NotEquals:
+      return opNotEquals(a, b);
+    case BinOp::Identical:
+      return opIdentical(a, b);
+    case BinOp::Less:
+      return opLess(a, b);
+    case BinOp::LessEq:
+      return opLessEq(a, b);
+    case BinOp::Greater:
+      return opGreater(a, b);
+    case BinOp::GreaterEq:
+      return opGreaterEq(a, b);
+    case BinOp::Contains:
+      return opContains(a, b);
   }
   return Value();
 }
 
 NodePtr makeLiteral(Value v) { return std::make_unique<Literal>(std::move(v)); }
-NodePtr makeArrayLiteral(std::vector<NodePtr> items) { return std::make_unique<ArrayLiteral>(std::move(items)); }
+NodePtr makeArrayLiteral(std::vector<NodePtr> items) {
+  return std::make_unique<ArrayLiteral>(std::move(items));
+}
 NodePtr makeBlockLiteral(std::string source, size_t params, std::vector<NodePtr> body, size_t enclosingParams,
                          bool insideBlock) {
   auto b = std::make_shared<BlockBody>();
@@ -542,11 +559,17 @@ NodePtr makeList(std::vector<NodePtr> items) { return std::make_unique<List>(std
 NodePtr makeBinary(BinOp op, NodePtr left, NodePtr right) {
   return std::make_unique<Binary>(op, std::move(left), std::move(right));
 }
-NodePtr makeAnd(NodePtr left, NodePtr right) { return std::make_unique<Logical>(true, std::move(left), std::move(right)); }
-NodePtr makeOr(NodePtr left, NodePtr right) { return std::make_unique<Logical>(false, std::move(left), std::move(right)); }
+NodePtr makeAnd(NodePtr left, NodePtr right) {
+  return std::make_unique<Logical>(true, std::move(left), std::move(right));
+}
+NodePtr makeOr(NodePtr left, NodePtr right) {
+  return std::make_unique<Logical>(false, std::move(left), std::move(right));
+}
 NodePtr makeNot(NodePtr operand) { return std::make_unique<Unary>(true, std::move(operand)); }
 NodePtr makeNegate(NodePtr operand) { return std::make_unique<Unary>(false, std::move(operand)); }
-NodePtr makeAssign(NodePtr target, NodePtr value) { return std::make_unique<Assign>(std::move(target), std::move(value)); }
+NodePtr makeAssign(NodePtr target, NodePtr value) {
+  return std::make_unique<Assign>(std::move(target), std::move(value));
+}
 NodePtr makeCompoundAssign(BinOp op, NodePtr target, NodePtr value) {
   return std::make_unique<CompoundAssign>(op, std::move(target), std::move(value));
 }

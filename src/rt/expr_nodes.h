@@ -62,8 +62,22 @@ NodePtr makeCall(const std::string& name, std::vector<NodePtr> args, bool restri
 NodePtr makeIif(NodePtr cond, NodePtr whenTrue, NodePtr whenFalse);
 NodePtr makeList(std::vector<NodePtr> items);
 
-enum class BinOp { Plus, Minus, Times, Divide, Modulo, Power, Equals, NotEquals, Identical, Less, LessEq,
-                   Greater, GreaterEq, Contains };
+enum class BinOp {
+  Plus,
+  Minus,
+  Times,
+  Divide,
+  Modulo,
+  Power,
+  Equals,
+  NotEquals,
+  Identical,
+  Less,
+  LessEq,
+  Greater,
+  GreaterEq,
+  Contains
+};
 NodePtr makeBinary(BinOp op, NodePtr left, NodePtr right);
 NodePtr makeAnd(NodePtr left, NodePtr right);
 NodePtr makeOr(NodePtr left, NodePtr right);

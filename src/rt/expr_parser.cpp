@@ -52,10 +52,10 @@ class Parser {
   // after "&name" ends the macro name.
   void advance() {
     Tok prev = tok_.kind;
-    bool operandExpected = !(prev == Tok::Name || prev == Tok::Number || prev == Tok::Text ||
-                             prev == Tok::True || prev == Tok::False || prev == Tok::RParen ||
-                             prev == Tok::RBracket || prev == Tok::RBrace || prev == Tok::MacroDot ||
-                             prev == Tok::Inc || prev == Tok::Dec);
+    bool operandExpected =
+        !(prev == Tok::Name || prev == Tok::Number || prev == Tok::Text || prev == Tok::True ||
+          prev == Tok::False || prev == Tok::RParen || prev == Tok::RBracket || prev == Tok::RBrace ||
+          prev == Tok::MacroDot || prev == Tok::Inc || prev == Tok::Dec);
     bool afterMacroName = prev == Tok::Name && prevPrev_ == Tok::Amp;
     prevPrev_ = prev;
     tok_ = lexer_.next(operandExpected, afterMacroName);
@@ -81,13 +81,26 @@ class Parser {
         advance();
         return makeAssign(std::move(left), expression());
       }
-      case Tok::PlusAssign: op = BinOp::Plus; break;
-      case Tok::MinusAssign: op = BinOp::Minus; break;
-      case Tok::StarAssign: op = BinOp::Times; break;
-      case Tok::SlashAssign: op = BinOp::Divide; break;
-      case Tok::PercentAssign: op = BinOp::Modulo; break;
-      case Tok::PowerAssign: op = BinOp::Power; break;
-      default: return left;
+      case Tok::PlusAssign:
+        op = BinOp::Plus;
+        break;
+      case Tok::MinusAssign:
+        op = BinOp::Minus;
+        break;
+      case Tok::StarAssign:
+        op = BinOp::Times;
+        break;
+      case Tok::SlashAssign:
+        op = BinOp::Divide;
+        break;
+      case Tok::PercentAssign:
+        op = BinOp::Modulo;
+        break;
+      case Tok::PowerAssign:
+        op = BinOp::Power;
+        break;
+      default:
+        return left;
     }
     refuse("assignment");
     requireTarget(*left);
@@ -122,15 +135,32 @@ class Parser {
     for (;;) {
       BinOp op;
       switch (tok_.kind) {
-        case Tok::Eq: op = BinOp::Equals; break;
-        case Tok::EqEq: op = BinOp::Identical; break;
-        case Tok::NotEq: op = BinOp::NotEquals; break;
-        case Tok::Less: op = BinOp::Less; break;
-        case Tok::LessEq: op = BinOp::LessEq; break;
-        case Tok::Greater: op = BinOp::Greater; break;
-        case Tok::GreaterEq: op = BinOp::GreaterEq; break;
-        case Tok::Dollar: op = BinOp::Contains; break;
-        default: return left;
+        case Tok::Eq:
+          op = BinOp::Equals;
+          break;
+        case Tok::EqEq:
+          op = BinOp::Identical;
+          break;
+        case Tok::NotEq:
+          op = BinOp::NotEquals;
+          break;
+        case Tok::Less:
+          op = BinOp::Less;
+          break;
+        case Tok::LessEq:
+          op = BinOp::LessEq;
+          break;
+        case Tok::Greater:
+          op = BinOp::Greater;
+          break;
+        case Tok::GreaterEq:
+          op = BinOp::GreaterEq;
+          break;
+        case Tok::Dollar:
+          op = BinOp::Contains;
+          break;
+        default:
+          return left;
       }
       advance();
       left = makeBinary(op, std::move(left), additive());
@@ -220,8 +250,12 @@ class Parser {
         advance();
         return makeLiteral(std::move(v));
       }
-      case Tok::True: advance(); return makeLiteral(Value(true));
-      case Tok::False: advance(); return makeLiteral(Value(false));
+      case Tok::True:
+        advance();
+        return makeLiteral(Value(true));
+      case Tok::False:
+        advance();
+        return makeLiteral(Value(false));
       case Tok::LParen: {
         advance();
         std::vector<NodePtr> items;
@@ -231,11 +265,16 @@ class Parser {
         if (items.size() == 1) return std::move(items.front());
         return makeList(std::move(items));
       }
-      case Tok::LBrace: return braces();
-      case Tok::Amp: return macro();
-      case Tok::Name: return named();
-      case Tok::End: fail("an operand is missing");
-      default: fail("unexpected operator");
+      case Tok::LBrace:
+        return braces();
+      case Tok::Amp:
+        return macro();
+      case Tok::Name:
+        return named();
+      case Tok::End:
+        fail("an operand is missing");
+      default:
+        fail("unexpected operator");
     }
   }
 
@@ -299,7 +338,7 @@ class Parser {
     if (tok_.kind == Tok::MacroDot) {
       size_t dotEnd = tok_.pos + 1;
       advance();
-      if (tok_.kind == Tok::Name && tok_.pos == dotEnd) {
+      if ((tok_.kind == Tok::Name || tok_.kind == Tok::Number) && tok_.pos == dotEnd) {
         suffix = std::string(text_.substr(tok_.pos, lexer_.pos() - tok_.pos));
         advance();
       }
@@ -359,7 +398,8 @@ class Parser {
     const Routine* r = findRoutine(name);
     if (!r || !(r->flags & kRoutineStandard)) callsProgram_ = true;
     if (restricted()) {
-      if (!r) throw SyntaxError{"unknown function " + name + " is not allowed in a stored expression", tok_.pos};
+      if (!r)
+        throw SyntaxError{"unknown function " + name + " is not allowed in a stored expression", tok_.pos};
       if (!(r->flags & kRoutinePure))
         throw SyntaxError{"function " + name + " is not allowed in a stored expression", tok_.pos};
     }
@@ -369,9 +409,9 @@ class Parser {
   std::string_view text_;
   Lexer lexer_;
   ExprMode mode_;
-  Token tok_;                                   // the current token
-  Tok prevPrev_ = Tok::End;                     // kind of the token before the previous one
-  int depth_ = 0;                               // nesting of the recursive descent
+  Token tok_;                // the current token
+  Tok prevPrev_ = Tok::End;  // kind of the token before the previous one
+  int depth_ = 0;            // nesting of the recursive descent
   bool callsProgram_ = false;
   std::vector<std::vector<std::string>> scopes_;  // parameter names of the enclosing blocks
 };

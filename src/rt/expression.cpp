@@ -53,8 +53,8 @@ ExpressionRef compileExpression(std::string_view text, ExprMode mode, ErrorRef* 
   if (auto it = map.find(key); it != map.end()) return it->second;
   try {
     expr::Parsed parsed = expr::parse(text, mode);
-    auto compiled =
-        std::make_shared<const Expression>(std::string(text), mode, std::move(parsed.root), parsed.callsProgram);
+    auto compiled = std::make_shared<const Expression>(std::string(text), mode, std::move(parsed.root),
+                                                       parsed.callsProgram);
     map.emplace(std::move(key), compiled);
     return compiled;
   } catch (const expr::SyntaxError& e) {

@@ -13,10 +13,9 @@ namespace rt {
 namespace {
 // Sub-codes of the argument errors, one per operator, as error reports show them.
 constexpr int kSubIdentical = 1070, kSubEquals = 1071, kSubNotEquals = 1072, kSubLess = 1073,
-              kSubLessEq = 1074, kSubGreater = 1075, kSubGreaterEq = 1076, kSubNot = 1077,
-              kSubNegate = 1080, kSubPlus = 1081, kSubMinus = 1082, kSubTimes = 1083,
-              kSubDivide = 1084, kSubModulo = 1085, kSubStep = 1086, kSubPower = 1088,
-              kSubContains = 1109, kSubZeroDiv = 1340;
+              kSubLessEq = 1074, kSubGreater = 1075, kSubGreaterEq = 1076, kSubNot = 1077, kSubNegate = 1080,
+              kSubPlus = 1081, kSubMinus = 1082, kSubTimes = 1083, kSubDivide = 1084, kSubModulo = 1085,
+              kSubStep = 1086, kSubPower = 1088, kSubContains = 1109, kSubZeroDiv = 1340;
 
 Value zeroDivide(const char* op, const Value& a, const Value& b) {
   auto e = ErrorObject::make(ErrorCode::ZeroDiv, "Zero divisor", op);
