@@ -1,6 +1,9 @@
 #include "rt/dates.h"
 #include "rt/expr_functions.h"
+#include "rt/numbers.h"
 #include "rt/routines.h"
+#include "rt/strings.h"
+#include "rt/transform.h"
 
 namespace rt {
 
@@ -8,6 +11,9 @@ namespace rt {
 // the first time a routine is looked up.
 void registerStandardFunctions() {
   registerDateFunctions();
+  registerStringFunctions();
+  registerNumberFunctions();
+  registerTransformFunctions();
   registerExpressionFunctions();
 }
 
