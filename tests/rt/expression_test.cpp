@@ -41,7 +41,8 @@ void checkValues(const ValueCase* begin, const ValueCase* end) {
     Value got;
     ErrorRef e = guarded([&] { got = evalText(c->text); });
     ASSERT_EQ(e, nullptr) << c->name << ": " << e->description;
-    EXPECT_TRUE(got.identical(c->expected)) << c->name << ": " << c->text << " gave type " << got.typeLetter();
+    EXPECT_TRUE(got.identical(c->expected))
+        << c->name << ": " << c->text << " gave type " << got.typeLetter();
     if (c->decimals >= 0) {
       EXPECT_EQ(got.decimals(), c->decimals) << c->name;
     }
@@ -84,10 +85,8 @@ TEST_F(ExpressionTest, OperatorsFollowXbasePrecedenceAndNumberRules) {
 TEST_F(ExpressionTest, DateArithmetic) {
   Variables::declareGlobal("D", Value(Date{2451545}));
   const ValueCase cases[] = {
-      {"date plus days", "D + 31", Value(Date{2451576})},
-      {"days plus date", "1 + D", Value(Date{2451546})},
-      {"date minus days", "D - 1", Value(Date{2451544})},
-      {"date minus date", "(D + 10) - D", Value(10)},
+      {"date plus days", "D + 31", Value(Date{2451576})}, {"days plus date", "1 + D", Value(Date{2451546})},
+      {"date minus days", "D - 1", Value(Date{2451544})}, {"date minus date", "(D + 10) - D", Value(10)},
       {"date comparison", "D < D + 1", Value(true)},
   };
   checkValues(std::begin(cases), std::end(cases));
@@ -190,10 +189,8 @@ TEST_F(ExpressionTest, Macros) {
   Variables::declareGlobal("N", Value("TARGET"));
   Variables::declareGlobal("NUM", Value(5));
   const ValueCase cases[] = {
-      {"macro variable", "&V * 2", Value(6)},
-      {"macro with dot", "&V. * 2", Value(6)},
-      {"macro with suffix", "&V.0", Value(21)},
-      {"macro of expression", "&('2*' + '3')", Value(6)},
+      {"macro variable", "&V * 2", Value(6)},    {"macro with dot", "&V. * 2", Value(6)},
+      {"macro with suffix", "&V.0", Value(21)},  {"macro of expression", "&('2*' + '3')", Value(6)},
       {"macro assignment", "&N := 7", Value(7)},
   };
   checkValues(std::begin(cases), std::end(cases));
@@ -292,9 +289,9 @@ TEST_F(ExpressionTest, CompiledFormsAreSharedByText) {
 }
 
 TEST_F(ExpressionTest, SyntaxErrorsFailCleanly) {
-  const char* texts[] = {"",    "1 +",      "(1",       "'abc",       "1 2",   "F(,",    "{|a| a", ".X.",
-                         "a[1", "IIF(1,2)", ":= 1",     "1 := 2",     "a->",   "&",      "1 ; 2",  "{1,2",
-                         "]",   "x.y",      "12abc",    "f(1)(2)",    "{|1| 1}"};
+  const char* texts[] = {"",      "1 +",  "(1",       "'abc", "1 2",    "F(,",     "{|a| a",
+                         ".X.",   "a[1",  "IIF(1,2)", ":= 1", "1 := 2", "a->",     "&",
+                         "1 ; 2", "{1,2", "]",        "x.y",  "12abc",  "f(1)(2)", "{|1| 1}"};
   for (const char* t : texts) {
     ErrorRef e;
     EXPECT_EQ(compileExpression(t, ExprMode::Program, &e), nullptr) << t;
@@ -309,7 +306,8 @@ TEST_F(ExpressionTest, SyntaxErrorsFailCleanly) {
 
 TEST_F(ExpressionTest, RestrictedModeRefusesWhatIsNotData) {
   defineRoutine("PROGF", [](Args&) { return Value(1); });
-  defineRoutine("PUREF", [](Args& args) { return args[0]; }, kRoutinePure);
+  defineRoutine(
+      "PUREF", [](Args& args) { return args[0]; }, kRoutinePure);
   struct Case {
     const char* name;
     const char* text;
@@ -334,8 +332,9 @@ TEST_F(ExpressionTest, RestrictedModeRefusesWhatIsNotData) {
     EXPECT_NE(compileExpression(c.text, ExprMode::Program), nullptr) << c.name;
   }
   Variables::declareGlobal("X", Value(3));
-  EXPECT_EQ(evalText("PUREF(X) * 2 = 6 .AND. VALTYPE(X) == 'N' .AND. {|a| a}!=NIL", ExprMode::Restricted).logical(),
-            true);
+  EXPECT_EQ(
+      evalText("PUREF(X) * 2 = 6 .AND. VALTYPE(X) == 'N' .AND. {|a| a}!=NIL", ExprMode::Restricted).logical(),
+      true);
   // A whitelisted function that later loses its flag is refused when next called.
   ExpressionRef pure = compileExpression("PUREF(1)", ExprMode::Restricted);
   ASSERT_NE(pure, nullptr);
@@ -354,8 +353,8 @@ TEST_F(ExpressionTest, TypeOfText) {
     const char* text;
     const char* type;
   } cases[] = {
-      {"1 + 1", "N"},  {"S", "C"},       {"S + 1", "U"},   {"UNDEFINEDVAR", "U"}, {"1 +", "UE"},
-      {"PROGF()", "UI"}, {"{1}", "A"},   {"{|| 1}", "B"},  {"NIL", "U"},         {".T.", "L"},
+      {"1 + 1", "N"},    {"S", "C"},   {"S + 1", "U"},  {"UNDEFINEDVAR", "U"}, {"1 +", "UE"},
+      {"PROGF()", "UI"}, {"{1}", "A"}, {"{|| 1}", "B"}, {"NIL", "U"},          {".T.", "L"},
   };
   for (const auto& c : cases) EXPECT_EQ(TYPE(c.text), c.type) << c.text;
   EXPECT_EQ(evalText("TYPE('S')").text(), "C");
@@ -363,8 +362,8 @@ TEST_F(ExpressionTest, TypeOfText) {
 }
 
 TEST_F(ExpressionTest, QuotedTextReadsBackExactly) {
-  const std::string texts[] = {"",        "abc",     "it's",          "say \"hi\"",     "a]b",
-                               "'\"]",    "x'y\"z]w", "\"\"''[]]",     "\xA5\xA9\x86 ok", "a+b);X:=1"};
+  const std::string texts[] = {"",     "abc",      "it's",      "say \"hi\"",      "a]b",
+                               "'\"]", "x'y\"z]w", "\"\"''[]]", "\xA5\xA9\x86 ok", "a+b);X:=1"};
   for (const auto& t : texts) {
     std::string quoted = quoteText(t);
     ErrorRef e;
