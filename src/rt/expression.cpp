@@ -27,8 +27,10 @@ void Expression::assign(Value v) const {
 
 namespace {
 
-// Compiled texts by mode letter + text.  Entries are never dropped: the texts a program compiles are
-// its keys, filters and callbacks, a small set that is compiled again and again.
+// Compiled texts by mode letter + text.  The texts a program compiles are its keys, filters and
+// callbacks, a small set compiled again and again; filters typed by users are not, so the cache is
+// emptied when it grows past any real set.  Expressions in use are shared and stay alive.
+constexpr size_t kCacheLimit = 4096;
 std::unordered_map<std::string, ExpressionRef>& cache() {
   static std::unordered_map<std::string, ExpressionRef> compiled;
   return compiled;
@@ -51,6 +53,7 @@ ExpressionRef compileExpression(std::string_view text, ExprMode mode, ErrorRef* 
   key += text;
   auto& map = cache();
   if (auto it = map.find(key); it != map.end()) return it->second;
+  if (map.size() >= kCacheLimit) map.clear();
   try {
     expr::Parsed parsed = expr::parse(text, mode);
     auto compiled = std::make_shared<const Expression>(std::string(text), mode, std::move(parsed.root),
