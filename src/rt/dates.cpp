@@ -152,60 +152,51 @@ Value argumentError(std::string_view name, const Args& args) {
   return raiseError(e);
 }
 
-void defineDatePart(const char* name, int (*part)(Date)) {
+const unsigned kPure = kRoutineStandard | kRoutinePure;
+
+// A function of one date argument.
+template <class Fn>
+void defineOnDate(const char* name, Fn fn) {
   defineRoutine(
       name,
-      [name, part](Args& args) -> Value {
+      [name, fn](Args& args) -> Value {
         if (!args[0].isDate()) return argumentError(name, args);
-        return Value(part(args[0].date()));
+        return Value(fn(args[0].date()));
       },
-      kRoutineStandard | kRoutinePure);
+      kPure);
+}
+
+// A function of one text argument giving a date; `nilIsEmpty` lets a call without the argument
+// give the empty date.
+void defineTextToDate(const char* name, Date (*fn)(std::string_view), bool nilIsEmpty) {
+  defineRoutine(
+      name,
+      [name, fn, nilIsEmpty](Args& args) -> Value {
+        if (nilIsEmpty && args[0].isNil()) return Value(Date{});
+        if (!args[0].isText()) return argumentError(name, args);
+        return Value(fn(args[0].text()));
+      },
+      kPure);
 }
 
 }  // namespace
 
 void registerDateFunctions() {
-  const unsigned pure = kRoutineStandard | kRoutinePure;
   defineRoutine(
       "DATE", [](Args&) { return Value(DATE()); }, kRoutineStandard);
   defineRoutine(
       "TIME", [](Args&) { return Value(TIME()); }, kRoutineStandard);
   defineRoutine(
       "SECONDS", [](Args&) { return Value(SECONDS(), 2); }, kRoutineStandard);
-  defineRoutine(
-      "DTOS",
-      [](Args& args) {
-        if (!args[0].isDate()) return argumentError("DTOS", args);
-        return Value(DTOS(args[0].date()));
-      },
-      pure);
-  defineRoutine(
-      "DTOC",
-      [](Args& args) {
-        if (!args[0].isDate()) return argumentError("DTOC", args);
-        return Value(DTOC(args[0].date()));
-      },
-      pure);
-  defineRoutine(
-      "STOD",
-      [](Args& args) {
-        // STOD() without an argument is the usual way to write the empty date.
-        if (args[0].isNil()) return Value(Date{});
-        if (!args[0].isText()) return argumentError("STOD", args);
-        return Value(STOD(args[0].text()));
-      },
-      pure);
-  defineRoutine(
-      "CTOD",
-      [](Args& args) {
-        if (!args[0].isText()) return argumentError("CTOD", args);
-        return Value(CTOD(args[0].text()));
-      },
-      pure);
-  defineDatePart("YEAR", YEAR);
-  defineDatePart("MONTH", MONTH);
-  defineDatePart("DAY", DAY);
-  defineDatePart("DOW", DOW);
+  defineOnDate("DTOS", DTOS);
+  defineOnDate("DTOC", DTOC);
+  // STOD() without an argument is the usual way to write the empty date.
+  defineTextToDate("STOD", STOD, true);
+  defineTextToDate("CTOD", CTOD, false);
+  defineOnDate("YEAR", YEAR);
+  defineOnDate("MONTH", MONTH);
+  defineOnDate("DAY", DAY);
+  defineOnDate("DOW", DOW);
 }
 
 }  // namespace rt
