@@ -10,7 +10,7 @@
 namespace term {
 
 struct Cell {
-  uint8_t ch = ' ';         // code page 852 byte
+  uint8_t ch = ' ';  // code page 852 byte
   Attr attr = makeAttr(7, 0);
   bool operator==(const Cell&) const = default;
 };

@@ -12,13 +12,25 @@ int parseSide(std::string_view side, bool& bright) {
   int number = -1;
   for (char c : side) {
     switch (std::toupper(static_cast<unsigned char>(c))) {
-      case 'N': colour = colour < 0 ? 0 : colour; break;
-      case 'B': colour = (colour < 0 ? 0 : colour) | 1; break;
-      case 'G': colour = (colour < 0 ? 0 : colour) | 2; break;
-      case 'R': colour = (colour < 0 ? 0 : colour) | 4; break;
-      case 'W': colour = 7; break;
+      case 'N':
+        colour = colour < 0 ? 0 : colour;
+        break;
+      case 'B':
+        colour = (colour < 0 ? 0 : colour) | 1;
+        break;
+      case 'G':
+        colour = (colour < 0 ? 0 : colour) | 2;
+        break;
+      case 'R':
+        colour = (colour < 0 ? 0 : colour) | 4;
+        break;
+      case 'W':
+        colour = 7;
+        break;
       case '+':
-      case '*': bright = true; break;
+      case '*':
+        bright = true;
+        break;
       default:
         if (std::isdigit(static_cast<unsigned char>(c)) && (number < 0 || number < 2)) {
           number = (number < 0 ? 0 : number * 10) + (c - '0');
@@ -55,7 +67,8 @@ ColourSpec parseColourSpec(std::string_view text, const ColourSpec& current) {
   size_t start = 0;
   while (slot < spec.pairs.size() && start <= text.size()) {
     size_t comma = text.find(',', start);
-    std::string_view part = text.substr(start, comma == std::string_view::npos ? text.size() - start : comma - start);
+    std::string_view part =
+        text.substr(start, comma == std::string_view::npos ? text.size() - start : comma - start);
     bool blank = part.find_first_not_of(" \t") == std::string_view::npos;
     if (!blank) spec.pairs[slot] = parseColourPair(part, spec.pairs[slot]);
     ++slot;

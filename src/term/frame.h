@@ -16,8 +16,8 @@ struct Frame {
   CellGrid cells{kScreenRows, kScreenCols};
   int cursorRow = 0;
   int cursorCol = 0;
-  int cursorShape = 0;  // 0 hidden
-  bool blink = true;    // "*" backgrounds blink instead of being bright
+  int cursorShape = 0;               // 0 hidden
+  bool blink = true;                 // "*" backgrounds blink instead of being bright
   std::vector<std::string> windows;  // one line per open window, main window first
 };
 

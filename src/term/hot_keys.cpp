@@ -19,7 +19,8 @@ rt::BlockRef HotKeys::get(int key) const {
 
 std::vector<std::pair<int, rt::BlockRef>> HotKeys::inRange(int low, int high) const {
   std::vector<std::pair<int, rt::BlockRef>> out;
-  for (auto it = handlers_.lower_bound(low); it != handlers_.end() && it->first <= high; ++it) out.push_back(*it);
+  for (auto it = handlers_.lower_bound(low); it != handlers_.end() && it->first <= high; ++it)
+    out.push_back(*it);
   return out;
 }
 

@@ -15,20 +15,36 @@ bool Keyboard::allowed(const Event& e) const {
     case K_MMLEFTDOWN:
     case K_MMRIGHTDOWN:
     case K_MMMIDDLEDOWN:
-    case K_NCMOUSEMOVE: bit = kMaskMove; break;
+    case K_NCMOUSEMOVE:
+      bit = kMaskMove;
+      break;
     case K_LBUTTONDOWN:
-    case K_LDBLCLK: bit = kMaskLeftDown; break;
-    case K_LBUTTONUP: bit = kMaskLeftUp; break;
+    case K_LDBLCLK:
+      bit = kMaskLeftDown;
+      break;
+    case K_LBUTTONUP:
+      bit = kMaskLeftUp;
+      break;
     case K_RBUTTONDOWN:
-    case K_RDBLCLK: bit = kMaskRightDown; break;
-    case K_RBUTTONUP: bit = kMaskRightUp; break;
+    case K_RDBLCLK:
+      bit = kMaskRightDown;
+      break;
+    case K_RBUTTONUP:
+      bit = kMaskRightUp;
+      break;
     case K_MBUTTONDOWN:
     case K_MBUTTONUP:
-    case K_MDBLCLK: bit = kMaskMiddle; break;
+    case K_MDBLCLK:
+      bit = kMaskMiddle;
+      break;
     case K_MWFORWARD:
-    case K_MWBACKWARD: bit = kMaskWheel; break;
-    case K_RESIZE: return true;
-    default: bit = kMaskKeyboard;
+    case K_MWBACKWARD:
+      bit = kMaskWheel;
+      break;
+    case K_RESIZE:
+      return true;
+    default:
+      bit = kMaskKeyboard;
   }
   return (mask_ & bit) != 0;
 }

@@ -77,7 +77,7 @@ class Keyboard {
   Event last_;               // the event read last
   int mask_ = kMaskKeyboard;
   HotKeys hotKeys_;
-  std::string clipboard_;    // code page 852
+  std::string clipboard_;  // code page 852
 };
 
 }  // namespace term

@@ -132,7 +132,8 @@ void Screen::restore(int top, int left, int bottom, int right, std::string_view 
         changed();
         return;
       }
-      if (g.contains(r, c)) g.at(r, c) = Cell{static_cast<uint8_t>(saved[i]), static_cast<Attr>(saved[i + 1])};
+      if (g.contains(r, c))
+        g.at(r, c) = Cell{static_cast<uint8_t>(saved[i]), static_cast<Attr>(saved[i + 1])};
       i += 2;
     }
   }

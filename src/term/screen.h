@@ -72,8 +72,8 @@ class Screen {
 
   WindowStack& windows_;
   std::function<void(const Frame&)> present_;
-  int batchDepth_ = 0;     // open batches
-  bool dirty_ = false;     // changed while a batch was open
+  int batchDepth_ = 0;  // open batches
+  bool dirty_ = false;  // changed while a batch was open
   bool blink_ = true;
 };
 

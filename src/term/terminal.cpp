@@ -41,7 +41,8 @@ std::optional<Event> Terminal::translate(Event e) {
   e.col -= w.left;
   if (!w.cells().contains(e.row, e.col)) {
     if (windows_.depth() == 1) return std::nullopt;
-    bool move = e.key == K_MOUSEMOVE || e.key == K_MMLEFTDOWN || e.key == K_MMRIGHTDOWN || e.key == K_MMMIDDLEDOWN;
+    bool move =
+        e.key == K_MOUSEMOVE || e.key == K_MMLEFTDOWN || e.key == K_MMRIGHTDOWN || e.key == K_MMMIDDLEDOWN;
     if (!move) return std::nullopt;
     e.key = K_NCMOUSEMOVE;
   }

@@ -19,9 +19,9 @@ struct WindowSpec {
   int col = -1;
   int rows = 10;
   int cols = 40;
-  std::string title;     // code page 852
+  std::string title;  // code page 852
   bool titleBar = true;
-  std::string tag;       // e.g. kDialogTag
+  std::string tag;  // e.g. kDialogTag
 };
 
 class Window {

@@ -6,7 +6,9 @@
 
 namespace term {
 
-WindowStack::WindowStack() { windows_.push_back(std::make_unique<Window>(kScreenRows, kScreenCols, ColourSpec{})); }
+WindowStack::WindowStack() {
+  windows_.push_back(std::make_unique<Window>(kScreenRows, kScreenCols, ColourSpec{}));
+}
 
 Window& WindowStack::open(const WindowSpec& spec) {
   Window& parent = current();
@@ -69,12 +71,14 @@ Frame WindowStack::compose(bool blink) const {
     if (w->titleBar && w->top > 0) drawTitleBar(*w, f.cells);
     for (int r = 0; r < w->rows(); ++r) {
       for (int c = 0; c < w->cols(); ++c) {
-        if (f.cells.contains(w->top + r, w->left + c)) f.cells.at(w->top + r, w->left + c) = w->cells().at(r, c);
+        if (f.cells.contains(w->top + r, w->left + c))
+          f.cells.at(w->top + r, w->left + c) = w->cells().at(r, c);
       }
     }
     f.windows.push_back("[" + std::to_string(w->top) + "," + std::to_string(w->left) + " " +
                         std::to_string(w->rows()) + "x" + std::to_string(w->cols()) + "] title \"" +
-                        rt::cp852ToUtf8(w->title) + "\" tag \"" + w->tag + "\"" + (w->enabled ? "" : " disabled"));
+                        rt::cp852ToUtf8(w->title) + "\" tag \"" + w->tag + "\"" +
+                        (w->enabled ? "" : " disabled"));
   }
   const Window& cur = current();
   f.cursorRow = cur.top + cur.cursorRow;

@@ -10,7 +10,9 @@ using namespace term;
 class KeyboardTest : public HeadlessTerminal {};
 
 TEST_F(KeyboardTest, QueueStuffNextAndLastKey) {
-  script_->key(K_F2).text("\xC5\xBC" "a");  // F2, then "ża" typed
+  script_->key(K_F2).text(
+      "\xC5\xBC"
+      "a");  // F2, then "ża" typed
   keys().stuff(K_ENTER);
   EXPECT_EQ(keys().nextKey(), K_ENTER);  // stuffed keys come before what is typed later
   EXPECT_EQ(keys().nextKey(), K_ENTER);  // and stay until read
@@ -107,11 +109,15 @@ TEST_F(KeyboardTest, HotKeyTableSetGetRemoveAndRanges) {
 }
 
 TEST_F(KeyboardTest, PasteFillsTheClipboardAndArrivesAsCtrlV) {
-  script_->paste("Cena \xC5\x82\xC4\x85" "cznie");
+  script_->paste(
+      "Cena \xC5\x82\xC4\x85"
+      "cznie");
   Event e = keys().waitEvent(0);
   EXPECT_EQ(e.key, K_CTRL_V);
   EXPECT_EQ(e.modifiers, kCtrl);
-  EXPECT_EQ(keys().clipboard(), "Cena \x88\xA5" "cznie");
+  EXPECT_EQ(keys().clipboard(),
+            "Cena \x88\xA5"
+            "cznie");
   keys().setClipboard("abc");
   EXPECT_EQ(keys().clipboard(), "abc");
 }

@@ -51,7 +51,8 @@ std::string difference(const Emulator& em, const Frame& f) {
       uint32_t shown = got.chars[0] == 0 ? U' ' : got.chars[0];
       std::string where = "cell " + std::to_string(r) + "," + std::to_string(c) + ": ";
       if (shown != ch) return where + "char " + std::to_string(shown) + " != " + std::to_string(ch);
-      if (!VTERM_COLOR_IS_INDEXED(&got.fg) || !VTERM_COLOR_IS_INDEXED(&got.bg)) return where + "colour not indexed";
+      if (!VTERM_COLOR_IS_INDEXED(&got.fg) || !VTERM_COLOR_IS_INDEXED(&got.bg))
+        return where + "colour not indexed";
       int bg = background(want.attr);
       bool blinking = f.blink && (bg & 8);
       if (blinking) bg &= 7;
@@ -104,7 +105,10 @@ TEST(RenderIntoEmulator, PartialUpdatesWriteOnlyWhatChanged) {
     Attr attr;
   };
   const Change changes[] = {
-      {"a word mid-row", 5, 10, "Cena \x88\xA5" "czna", makeAttr(15, 1)},
+      {"a word mid-row", 5, 10,
+       "Cena \x88\xA5"
+       "czna",
+       makeAttr(15, 1)},
       {"last column", 7, 79, "\xBA", makeAttr(14, 4)},
       {"wraps nothing at the right edge", 8, 78, "ab", makeAttr(7, 0)},
       {"bottom right corner", 24, 79, "\xBC", makeAttr(0, 7)},

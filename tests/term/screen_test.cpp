@@ -11,12 +11,14 @@ class ScreenTest : public HeadlessTerminal {};
 
 TEST_F(ScreenTest, TextLandsAtItsPositionInItsColourAndIsCutAtTheEdge) {
   screen().setColour("W+/B");
-  screen().print(3, 75, "Zap\xBE\xA2\x88" "ty");  // runs past column 79
+  screen().print(3, 75,
+                 "Zap\xBE\xA2\x88"
+                 "ty");  // runs past column 79
   EXPECT_EQ(script_->rowText(3).substr(75), "Zap\xC5\xBC\xC3\xB3");
   EXPECT_EQ(script_->colourAt(3, 75), "W+/B");
   EXPECT_EQ(script_->colourAt(3, 74), "W/N");
   EXPECT_EQ(screen().cursorRow(), 3);
-  EXPECT_EQ(screen().cursorCol(), 83);  // after the text, even off the screen
+  EXPECT_EQ(screen().cursorCol(), 83);         // after the text, even off the screen
   EXPECT_EQ(script_->frame().cursorShape, 0);  // so the cursor is not shown
 
   screen().put(0, 0, "abc", makeAttr(14, 4));
@@ -30,7 +32,8 @@ TEST_F(ScreenTest, TextLandsAtItsPositionInItsColourAndIsCutAtTheEdge) {
 
 TEST_F(ScreenTest, BoxesFramesAndFill) {
   screen().box(1, 2, 4, 6, term::kFrameDouble);
-  EXPECT_EQ(script_->rowText(1).substr(2, 15), "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97");
+  EXPECT_EQ(script_->rowText(1).substr(2, 15),
+            "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97");
   EXPECT_EQ(screen().rowText(2).substr(2, 5), "\xBA   \xBA");
   EXPECT_EQ(screen().rowText(4).substr(2, 5), "\xC8\xCD\xCD\xCD\xBC");
   screen().box(10, 0, 12, 3, std::string(term::kFrameSingle) + "\xB0", makeAttr(1, 7));
@@ -155,8 +158,9 @@ TEST_F(WindowTest, NestedWindowsDrawOverTheParentAndClosingShowsWhatWasUnder) {
 TEST_F(WindowTest, MouseCellsAreTheCurrentWindowsAndOutsideClicksAreDropped) {
   term_->openWindow({5, 10, 5, 20, "", false, ""});
   keys().setEventMask(term::kMaskAll);
-  script_->mouse(term::K_LBUTTONDOWN, 0, 0)          // outside: dropped
-      .mouse(term::K_MOUSEMOVE, 0, 0)                // outside: a move outside the window
+  script_
+      ->mouse(term::K_LBUTTONDOWN, 0, 0)  // outside: dropped
+      .mouse(term::K_MOUSEMOVE, 0, 0)     // outside: a move outside the window
       .mouse(term::K_LBUTTONDOWN, 6, 12)
       .key('x');
   term::Event e = keys().waitEvent(0);

@@ -76,7 +76,9 @@ TEST_F(TmuxScreen, KeysReachTheScreenAndTheTerminalIsRestored) {
 
   ASSERT_TRUE(waitFor("Demo ekranu")) << screen();
   std::string s = screen();
-  EXPECT_NE(s.find("Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84"), std::string::npos) << s;
+  EXPECT_NE(s.find("Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84"),
+            std::string::npos)
+      << s;
   EXPECT_NE(s.find("\xE2\x95\x94\xE2\x95\x90"), std::string::npos) << s;  // the double frame
   EXPECT_EQ(format("#{alternate_on} #{mouse_any_flag}"), "1 1\n");
 
@@ -116,7 +118,8 @@ TEST_F(TmuxScreen, KeysReachTheScreenAndTheTerminalIsRestored) {
 
   for (const char* file : {"after_esc.txt", "after_terminate.txt"}) {
     std::istringstream words(readFile(dir_ / file));
-    std::set<std::string> flags{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+    std::set<std::string> flags{std::istream_iterator<std::string>(words),
+                                std::istream_iterator<std::string>()};
     for (const char* flag : {"icanon", "echo", "isig", "ixon", "icrnl", "opost", "iexten"}) {
       EXPECT_TRUE(flags.count(flag)) << file << " lacks " << flag;
     }

@@ -2,7 +2,9 @@
 
 namespace term::ansi {
 
-std::string moveTo(int row, int col) { return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H"; }
+std::string moveTo(int row, int col) {
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+}
 
 std::string colours(Attr a, bool blink) {
   // DOS order blue-green-red against ANSI red-green-blue.
@@ -33,7 +35,8 @@ std::string enterProgramMode(const std::string& keypadOn) {
 }
 
 const char* leaveProgramMode() {
-  return "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1l\x1b>\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+  return "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1l\x1b>\x1b[0m\x1b[0 "
+         "q\x1b[?25h\x1b[?1049l";
 }
 
 }  // namespace term::ansi

@@ -18,8 +18,10 @@ std::string DisplayBuffer::renderNotice() {
   notice_ = true;
   valid_ = false;
   cursorShape_ = 0;
-  std::string text = "Okno terminala jest za ma\xC5\x82" "e (" + std::to_string(cols_) + " x " + std::to_string(rows_) +
-                     "), program potrzebuje 80 x 25.";
+  std::string text =
+      "Okno terminala jest za ma\xC5\x82"
+      "e (" +
+      std::to_string(cols_) + " x " + std::to_string(rows_) + "), program potrzebuje 80 x 25.";
   if (static_cast<int>(text.size()) > cols_ * 2) text.resize(static_cast<size_t>(cols_ > 0 ? cols_ : 0));
   return ansi::clearScreen() + ansi::moveTo(0, 0) + text + ansi::cursorShape(0);
 }
@@ -34,7 +36,7 @@ std::string DisplayBuffer::render(const Frame& frame) {
   bool all = !valid_ || frame.blink != shownBlink_;
   int atRow = -1;  // where the terminal's cursor is after our writes, -1 unknown
   int atCol = -1;
-  int attr = -1;   // colours last set
+  int attr = -1;  // colours last set
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenCols; ++c) {
       const Cell& cell = frame.cells.at(r, c);

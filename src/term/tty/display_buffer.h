@@ -21,12 +21,12 @@ class DisplayBuffer {
   std::string renderNotice();
 
   CellGrid shown_{kScreenRows, kScreenCols};  // cells as the terminal shows them
-  bool valid_ = false;      // shown_ is what the terminal shows
-  bool shownBlink_ = true;  // blink mode the shown cells were written in
-  int rows_ = kScreenRows;  // terminal size
+  bool valid_ = false;                        // shown_ is what the terminal shows
+  bool shownBlink_ = true;                    // blink mode the shown cells were written in
+  int rows_ = kScreenRows;                    // terminal size
   int cols_ = kScreenCols;
-  int cursorShape_ = -1;    // shape the terminal shows, -1 unknown
-  bool notice_ = false;     // the too-small notice is on the terminal
+  int cursorShape_ = -1;  // shape the terminal shows, -1 unknown
+  bool notice_ = false;   // the too-small notice is on the terminal
 };
 
 }  // namespace term

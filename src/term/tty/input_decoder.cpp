@@ -17,7 +17,8 @@ std::vector<int> numbers(std::string_view params) {
   size_t start = 0;
   while (start <= params.size()) {
     size_t semi = params.find(';', start);
-    std::string_view part = params.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start);
+    std::string_view part =
+        params.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start);
     int n = 0;
     for (char c : part) {
       if (c >= '0' && c <= '9' && n < 100000) n = n * 10 + (c - '0');
@@ -35,14 +36,27 @@ int param(const std::vector<int>& p, size_t i, int fallback) { return i < p.size
 bool tildeKey(int n, NamedKey& key, int& fn) {
   switch (n) {
     case 1:
-    case 7: key = NamedKey::Home; return true;
-    case 2: key = NamedKey::Ins; return true;
-    case 3: key = NamedKey::Del; return true;
+    case 7:
+      key = NamedKey::Home;
+      return true;
+    case 2:
+      key = NamedKey::Ins;
+      return true;
+    case 3:
+      key = NamedKey::Del;
+      return true;
     case 4:
-    case 8: key = NamedKey::End; return true;
-    case 5: key = NamedKey::PgUp; return true;
-    case 6: key = NamedKey::PgDn; return true;
-    default: break;
+    case 8:
+      key = NamedKey::End;
+      return true;
+    case 5:
+      key = NamedKey::PgUp;
+      return true;
+    case 6:
+      key = NamedKey::PgDn;
+      return true;
+    default:
+      break;
   }
   static constexpr int kF[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
   for (int i = 0; i < 12; ++i) {
@@ -58,12 +72,24 @@ bool tildeKey(int n, NamedKey& key, int& fn) {
 // The final letter of ESC [ ... X or ESC O X for cursor keys, Home, End and F1..F4.
 bool letterKey(char final, NamedKey& key, int& fn) {
   switch (final) {
-    case 'A': key = NamedKey::Up; return true;
-    case 'B': key = NamedKey::Down; return true;
-    case 'C': key = NamedKey::Right; return true;
-    case 'D': key = NamedKey::Left; return true;
-    case 'H': key = NamedKey::Home; return true;
-    case 'F': key = NamedKey::End; return true;
+    case 'A':
+      key = NamedKey::Up;
+      return true;
+    case 'B':
+      key = NamedKey::Down;
+      return true;
+    case 'C':
+      key = NamedKey::Right;
+      return true;
+    case 'D':
+      key = NamedKey::Left;
+      return true;
+    case 'H':
+      key = NamedKey::Home;
+      return true;
+    case 'F':
+      key = NamedKey::End;
+      return true;
     case 'P':
     case 'Q':
     case 'R':
@@ -71,7 +97,8 @@ bool letterKey(char final, NamedKey& key, int& fn) {
       key = NamedKey::F;
       fn = final - 'P' + 1;
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -152,7 +179,11 @@ size_t InputDecoder::decodeOne(std::vector<Event>& out, double now) {
 
 size_t InputDecoder::decodeUtf8(std::vector<Event>& out, uint8_t mods, size_t start) {
   unsigned char lead = static_cast<unsigned char>(buffer_[start]);
-  size_t len = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+  size_t len = lead < 0x80             ? 1
+               : (lead & 0xE0) == 0xC0 ? 2
+               : (lead & 0xF0) == 0xE0 ? 3
+               : (lead & 0xF8) == 0xF0 ? 4
+                                       : 1;
   if (buffer_.size() - start < len) return 0;
   std::string cp = rt::utf8ToCp852(std::string_view(buffer_).substr(start, len));
   if (!cp.empty()) out.push_back(characterEvent(static_cast<unsigned char>(cp[0]), mods));

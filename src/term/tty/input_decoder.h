@@ -39,9 +39,9 @@ class InputDecoder {
   size_t decodeUtf8(std::vector<Event>& out, uint8_t mods, size_t start);
   bool decodePaste(std::vector<Event>& out);
 
-  std::string buffer_;                                 // bytes not decoded yet
-  bool inPaste_ = false;                               // between the paste brackets
-  std::string paste_;                                  // pasted bytes so far (UTF-8)
+  std::string buffer_;                                // bytes not decoded yet
+  bool inPaste_ = false;                              // between the paste brackets
+  std::string paste_;                                 // pasted bytes so far (UTF-8)
   std::vector<std::pair<std::string, Event>> extra_;  // terminfo sequences
   MouseDecoder mouse_;
 };

@@ -18,9 +18,9 @@ class MouseDecoder {
   std::optional<Event> decode(int button, int col, int row, bool release, double now);
 
  private:
-  int lastButton_ = -1;   // button of the last press that may start a double click
-  double lastTime_ = 0;   // when it was pressed
-  int lastRow_ = -1;      // where
+  int lastButton_ = -1;  // button of the last press that may start a double click
+  double lastTime_ = 0;  // when it was pressed
+  int lastRow_ = -1;     // where
   int lastCol_ = -1;
 };
 

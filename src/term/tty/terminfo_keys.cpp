@@ -30,10 +30,10 @@ TerminfoKeys loadTerminfoKeys() {
     uint8_t mods;
   };
   static constexpr Named kNamed[] = {
-      {"kcuu1", NamedKey::Up, 0},   {"kcud1", NamedKey::Down, 0}, {"kcub1", NamedKey::Left, 0},
-      {"kcuf1", NamedKey::Right, 0}, {"khome", NamedKey::Home, 0}, {"kend", NamedKey::End, 0},
-      {"kpp", NamedKey::PgUp, 0},   {"knp", NamedKey::PgDn, 0},   {"kich1", NamedKey::Ins, 0},
-      {"kdch1", NamedKey::Del, 0},  {"kcbt", NamedKey::Tab, kShift}};
+      {"kcuu1", NamedKey::Up, 0},    {"kcud1", NamedKey::Down, 0},   {"kcub1", NamedKey::Left, 0},
+      {"kcuf1", NamedKey::Right, 0}, {"khome", NamedKey::Home, 0},   {"kend", NamedKey::End, 0},
+      {"kpp", NamedKey::PgUp, 0},    {"knp", NamedKey::PgDn, 0},     {"kich1", NamedKey::Ins, 0},
+      {"kdch1", NamedKey::Del, 0},   {"kcbt", NamedKey::Tab, kShift}};
   for (const auto& n : kNamed) {
     std::string seq = capability(n.cap);
     if (!seq.empty()) out.keys.emplace_back(seq, namedKeyEvent(n.key, n.mods));

@@ -24,7 +24,8 @@ void onWinch(int) { gResized = 1; }
 TtyBackend::TtyBackend() {
   TerminfoKeys info = loadTerminfoKeys();
   for (auto& [seq, event] : info.keys) decoder_.addSequence(seq, event);
-  if (!guard_.start(ansi::enterProgramMode(info.keypadOn))) throw std::runtime_error("no terminal (/dev/tty)");
+  if (!guard_.start(ansi::enterProgramMode(info.keypadOn)))
+    throw std::runtime_error("no terminal (/dev/tty)");
   struct sigaction sa {};
   sa.sa_handler = onWinch;
   sigemptyset(&sa.sa_mask);

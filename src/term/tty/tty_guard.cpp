@@ -52,7 +52,8 @@ bool TtyGuard::start(const std::string& setup) {
   if (gFd < 0) gFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (gFd < 0 || tcgetattr(gFd, &gSaved) != 0) return false;
   termios raw = gSaved;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
