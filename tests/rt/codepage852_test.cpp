@@ -1,0 +1,63 @@
+#include "rt/codepage852.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Codepage852, EveryPrintableByteSurvivesTheRoundTrip) {
+  for (int b = 1; b < 256; ++b) {
+    if (b == 0x15) continue;  // its glyph is the section sign, which reads back as 0xF5
+    std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(rt::utf8ToCp852(rt::cp852ToUtf8(one)), one) << "byte " << b;
+  }
+}
+
+TEST(Codepage852, KnownCharacters) {
+  struct Row {
+    const char* name;
+    std::string cp852;
+    std::string utf8;
+  };
+  const Row rows[] = {
+      {"polish lower", "\xA5\x86\xA9\x88\xE4\xA2\x98\xAB\xBE",
+       "\xC4\x85\xC4\x87\xC4\x99\xC5\x82\xC5\x84\xC3\xB3\xC5\x9B\xC5\xBA\xC5\xBC"},
+      {"polish upper", "\xA4\x8F\xA8\x9D\xE3\xE0\x97\x8D\xBD",
+       "\xC4\x84\xC4\x86\xC4\x98\xC5\x81\xC5\x83\xC3\x93\xC5\x9A\xC5\xB9\xC5\xBB"},
+      {"double frame", "\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},
+      {"single frame", "\xDA\xC4\xBF", "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90"},
+      {"shades and block", "\xB0\xDB", "\xE2\x96\x91\xE2\x96\x88"},
+      {"dos glyphs of control bytes", "\x01\x1A\x7F", "\xE2\x98\xBA\xE2\x86\x92\xE2\x8C\x82"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(rt::cp852ToUtf8(r.cp852), r.utf8) << r.name;
+    EXPECT_EQ(rt::utf8ToCp852(r.utf8), r.cp852) << r.name;
+  }
+}
+
+TEST(Codepage852, UnmappableAndMalformedBecomeQuestionMarks) {
+  struct Row {
+    const char* name;
+    std::string utf8;
+    std::string cp852;
+  };
+  const Row rows[] = {
+      {"euro sign",
+       "a\xE2\x82\xAC"
+       "b",
+       "a?b"},
+      {"stray continuation byte",
+       "a\x80"
+       "b",
+       "a?b"},
+      {"cut sequence at the end", "ab\xC5", "ab?"},
+      {"lead without continuation",
+       "\xC5"
+       "a",
+       "?a"},
+      {"control bytes pass", "\r\n", "\r\n"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(rt::utf8ToCp852(r.utf8), r.cp852) << r.name;
+  EXPECT_EQ(rt::cp852ToUtf8(std::string(1, '\0')), " ");
+}
+
+}  // namespace

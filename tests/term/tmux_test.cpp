@@ -1,0 +1,130 @@
+// Runs the demo screen in a real 80 x 25 terminal (tmux), types keys into it and reads the screen
+// back; afterwards the terminal must be as it was (line mode, echo, signals, no mouse reports,
+// primary screen, cursor shown), both after a normal end and after std::terminate.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class TmuxScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    dir_ = fs::temp_directory_path() / ("kvor_tmux_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    socket_ = "kvor_term_" + std::to_string(getpid());
+    std::ofstream(dir_ / "tmux.conf") << "set -g status off\n";
+  }
+  void TearDown() override {
+    if (!socket_.empty()) run(tmux("kill-server") + " 2>/dev/null");
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  std::string tmux(const std::string& args) const {
+    return "tmux -L " + socket_ + " -f " + (dir_ / "tmux.conf").string() + " " + args;
+  }
+  std::string screen() { return run(tmux("capture-pane -p -t demo")); }
+  std::string format(const std::string& f) { return run(tmux("display-message -p -t demo '" + f + "'")); }
+  void keys(const std::string& k) { run(tmux("send-keys -t demo " + k)); }
+  // Waits (real time; this is a behaviour test, not a timing one) until the screen shows text.
+  bool waitFor(const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+      if (screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  fs::path dir_;
+  std::string socket_;
+};
+
+TEST_F(TmuxScreen, KeysReachTheScreenAndTheTerminalIsRestored) {
+  std::string demo = KVOR_SCREEN_DEMO;
+  std::string d = dir_.string();
+  std::string script = "TERM=xterm-256color " + demo + "; stty -a > " + d + "/after_esc.txt; " + demo +
+                       " 2>/dev/null; stty -a > " + d + "/after_terminate.txt; echo FINISHED; sleep 60";
+  run(tmux("new-session -d -s demo -x 80 -y 25 \"sh -c '" + script + "'\""));
+
+  ASSERT_TRUE(waitFor("Demo ekranu")) << screen();
+  std::string s = screen();
+  EXPECT_NE(s.find("Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84"),
+            std::string::npos)
+      << s;
+  EXPECT_NE(s.find("\xE2\x95\x94\xE2\x95\x90"), std::string::npos) << s;  // the double frame
+  EXPECT_EQ(format("#{alternate_on} #{mouse_any_flag}"), "1 1\n");
+
+  struct Step {
+    const char* name;
+    const char* keys;
+    const char* shows;
+  };
+  const Step steps[] = {
+      {"letter", "a", "Klawisz: 97\n"},
+      {"ctrl+c is a key", "C-c", "Klawisz: 3\n"},
+      {"ctrl+s is a key", "C-s", "Klawisz: 19\n"},
+      {"ctrl+q is a key", "C-q", "Klawisz: 17\n"},
+      {"ctrl+z is a key", "C-z", "Klawisz: 26\n"},
+      {"alt+s", "M-s", "Klawisz: 287\n"},
+      {"f1", "F1", "Klawisz: 28\n"},
+      {"shift+f1", "S-F1", "Klawisz: -10\n"},
+      {"ctrl+right", "C-Right", "Klawisz: 2\n"},
+      {"shift+tab", "BTab", "Klawisz: 271\n"},
+      {"dialog opens", "F2", "W oknie"},
+      {"dialog closes", "F3", "Klawisz: -2\n"},
+  };
+  for (const auto& st : steps) {
+    keys(st.keys);
+    EXPECT_TRUE(waitFor(st.shows)) << st.name << "\n" << screen();
+  }
+  EXPECT_EQ(screen().find("W oknie"), std::string::npos);
+
+  keys("Escape");
+  ASSERT_TRUE(fs::exists(dir_ / "after_esc.txt") || waitFor("Demo ekranu"));
+  for (int i = 0; i < 100 && !fs::exists(dir_ / "after_esc.txt"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(waitFor("Demo ekranu")) << screen();  // the second run
+  keys("t");
+  ASSERT_TRUE(waitFor("FINISHED")) << screen();
+
+  for (const char* file : {"after_esc.txt", "after_terminate.txt"}) {
+    std::istringstream words(readFile(dir_ / file));
+    std::set<std::string> flags{std::istream_iterator<std::string>(words),
+                                std::istream_iterator<std::string>()};
+    for (const char* flag : {"icanon", "echo", "isig", "ixon", "icrnl", "opost", "iexten"}) {
+      EXPECT_TRUE(flags.count(flag)) << file << " lacks " << flag;
+    }
+  }
+  EXPECT_EQ(format("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"), "0 0 1\n");
+}
+
+}  // namespace
