@@ -57,7 +57,8 @@ uint32_t MemoFile::allocate(uint32_t blocks) {
   if (shared_) {
     int tries = 0;
     while (file_.lock(kMemoLockOffset, 1, true) != 0) {
-      if (++tries >= kMemoLockTries) failTable(rt::ErrorCode::Lock, "Memo file locked", name_, os::dos::kLock);
+      if (++tries >= kMemoLockTries)
+        failTable(rt::ErrorCode::Lock, "Memo file locked", name_, os::dos::kLock);
       os::clock().sleep(kMemoLockPause);
     }
   }
@@ -70,7 +71,8 @@ uint32_t MemoFile::allocate(uint32_t blocks) {
   char header[4];
   auto r = file_.readAt(0, header, sizeof header);
   auto size = file_.size();
-  if (!r.ok() || !size.ok() || r.value != sizeof header) failTable(rt::ErrorCode::Read, "Read error", name_, r.error);
+  if (!r.ok() || !size.ok() || r.value != sizeof header)
+    failTable(rt::ErrorCode::Read, "Read error", name_, r.error);
   uint32_t next = 0;
   try {
     next = decodeNextFree(std::string_view(header, sizeof header), size.value);

@@ -14,7 +14,8 @@ class MemoFile {
   // Creates an empty memo file (block 0 only); throws the Create error on failure.
   static void create(std::string_view dosPath);
 
-  MemoFile(os::File file, std::string name, bool shared) : file_(std::move(file)), name_(std::move(name)), shared_(shared) {}
+  MemoFile(os::File file, std::string name, bool shared)
+      : file_(std::move(file)), name_(std::move(name)), shared_(shared) {}
   MemoFile(const MemoFile&) = delete;
   MemoFile& operator=(const MemoFile&) = delete;
 

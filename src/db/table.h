@@ -115,7 +115,7 @@ class Table {
   std::string memoText(int index);
 
   os::File file_;
-  std::string path_;                // DOS path it was opened by, for error reports
+  std::string path_;  // DOS path it was opened by, for error reports
   OpenOptions options_;
   RecordLayout layout_;
   uint16_t headerLength_ = 0;
@@ -124,13 +124,13 @@ class Table {
   uint32_t recno_ = 0;              // current record; count_ + 1 at the end position
   bool bof_ = false;
   bool eof_ = true;
-  std::string record_;              // bytes of the current record, flag included
-  bool dirty_ = false;              // record_ changed since read
-  bool stampDirty_ = false;         // header date and count to be written
-  bool appendPending_ = false;      // exclusive append not yet on disk (written with its record)
-  std::string window_;              // read-ahead of consecutive records for skips
-  uint32_t windowFirst_ = 0;        // record number of the window's first record
-  uint32_t windowCount_ = 0;        // records in the window, 0 when none
+  std::string record_;          // bytes of the current record, flag included
+  bool dirty_ = false;          // record_ changed since read
+  bool stampDirty_ = false;     // header date and count to be written
+  bool appendPending_ = false;  // exclusive append not yet on disk (written with its record)
+  std::string window_;          // read-ahead of consecutive records for skips
+  uint32_t windowFirst_ = 0;    // record number of the window's first record
+  uint32_t windowCount_ = 0;    // records in the window, 0 when none
   std::function<bool()> filter_;
   std::function<void()> afterMove_;
   std::vector<uint32_t> lockedRecords_;

@@ -11,8 +11,10 @@ namespace {
 
 using rt::ErrorCode;
 
-const std::vector<FieldDesc> kExtendedFields = {
-    {"FIELD_NAME", 'C', 10, 0}, {"FIELD_TYPE", 'C', 1, 0}, {"FIELD_LEN", 'N', 3, 0}, {"FIELD_DEC", 'N', 3, 0}};
+const std::vector<FieldDesc> kExtendedFields = {{"FIELD_NAME", 'C', 10, 0},
+                                                {"FIELD_TYPE", 'C', 1, 0},
+                                                {"FIELD_LEN", 'N', 3, 0},
+                                                {"FIELD_DEC", 'N', 3, 0}};
 
 // Appends a blank record, asking the error handler whether to try again while the append lock is held
 // elsewhere.
@@ -28,7 +30,8 @@ void appendOrFail(Table& t) {
 rt::ArrayRef structureOf(const Table& table) {
   auto out = rt::Array::make();
   for (const FieldDesc& f : table.layout().fields()) {
-    out->add(rt::arrayOf({rt::Value(f.name), rt::Value(std::string(1, f.type)), rt::Value(f.len), rt::Value(f.dec)}));
+    out->add(rt::arrayOf(
+        {rt::Value(f.name), rt::Value(std::string(1, f.type)), rt::Value(f.len), rt::Value(f.dec)}));
   }
   return out;
 }

@@ -60,7 +60,8 @@ bool WorkAreas::use(int area, std::string_view dosPath, std::string_view alias, 
   close(n);
   current_ = n;
   std::string name = alias.empty() ? defaultAlias(dosPath) : rt::upperAscii(alias);
-  if (aliasArea(name) != 0) failTable(ErrorCode::DupAlias, "Alias already in use", std::string(dosPath), 0, "DBUSEAREA");
+  if (aliasArea(name) != 0)
+    failTable(ErrorCode::DupAlias, "Alias already in use", std::string(dosPath), 0, "DBUSEAREA");
   std::unique_ptr<Table> t = Table::open(dosPath, options);
   if (!t) return false;
   Area& a = areas_[size_t(n)];
@@ -167,7 +168,8 @@ void WorkAreas::setFilter(std::string_view text) {
       current_,
       [e] {
         rt::Value v = e->eval();
-        if (!v.isLogical()) failArea(ErrorCode::DataType, "Filter is not a logical expression", "DBSETFILTER");
+        if (!v.isLogical())
+          failArea(ErrorCode::DataType, "Filter is not a logical expression", "DBSETFILTER");
         return v.logical();
       },
       std::string(text));
@@ -229,7 +231,9 @@ void WorkAreas::positionChild(int parent) {
   }
 }
 
-uint64_t WorkAreas::areaStamp() const { return areas_[size_t(current_)].table ? areas_[size_t(current_)].serial : 0; }
+uint64_t WorkAreas::areaStamp() const {
+  return areas_[size_t(current_)].table ? areas_[size_t(current_)].serial : 0;
+}
 
 int WorkAreas::fieldIndex(std::string_view name) const {
   Table* t = tableIn(0);

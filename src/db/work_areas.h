@@ -82,10 +82,10 @@ class WorkAreas : public rt::FieldAccess {
   // One work area.
   struct Area {
     std::unique_ptr<Table> table;
-    std::string alias;          // upper case
-    uint64_t serial = 0;        // unique per opened table, for areaStamp
+    std::string alias;    // upper case
+    uint64_t serial = 0;  // unique per opened table, for areaStamp
     std::string filterText;
-    int relationChild = 0;      // child area, 0 when no relation
+    int relationChild = 0;  // child area, 0 when no relation
     rt::ExpressionRef relationKey;
   };
 
