@@ -103,15 +103,15 @@ void Table::readHeader() {
   char prefix[kDbfPrefixSize];
   auto r = file_.readAt(0, prefix, sizeof prefix);
   if (!r.ok()) failTable(ErrorCode::Read, "Read error", path_, r.error);
-  auto size = file_.size();
-  if (!size.ok()) failTable(ErrorCode::Read, "Read error", path_, size.error);
   try {
     std::string_view p(prefix, r.value);
     std::string bytes(headerLengthOf(p), '\0');
-    if (bytes.size() > size.value) throw FormatError(ErrorCode::Corruption, "header longer than the file");
     auto h = file_.readAt(0, bytes.data(), bytes.size());
     if (!h.ok()) failTable(ErrorCode::Read, "Read error", path_, h.error);
     bytes.resize(h.value);
+    // The size is taken after the count: an appender writes its record before the count that shows it.
+    auto size = file_.size();
+    if (!size.ok()) failTable(ErrorCode::Read, "Read error", path_, size.error);
     DbfHeader header = decodeHeader(bytes, size.value);
     layout_ = RecordLayout(std::move(header.fields));
     headerLength_ = header.headerLength;
