@@ -49,6 +49,34 @@ std::string_view trimBlanks(std::string_view s) {
   return s;
 }
 
+// Plain "-123.45" forms of up to 15 digits: the digits are an exact integer and the scale an exact
+// power of ten, so one division gives the correctly rounded value that strtod would give, faster.
+bool parseSimpleNumber(std::string_view t, double& out) {
+  static constexpr double kPow10[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t i = 0;
+  bool negative = !t.empty() && t[0] == '-';
+  if (negative) ++i;
+  int64_t digits = 0;
+  int count = 0, scale = -1;
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + (c - '0');
+      if (++count > 15) return false;
+      if (scale >= 0) ++scale;
+    } else if (c == '.' && scale < 0) {
+      scale = 0;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  double v = double(digits) / kPow10[scale < 0 ? 0 : scale];
+  out = negative ? -v : v;
+  return true;
+}
+
 }  // namespace
 
 void validateField(const FieldDesc& f) {
@@ -202,6 +230,7 @@ rt::Value decodeField(const FieldDesc& f, std::string_view bytes) {
       return rt::Value(std::string(bytes));
     case 'N': {
       std::string_view t = trimBlanks(bytes);
+      if (double v; parseSimpleNumber(t, v)) return rt::Value(v, f.dec);
       char buf[40];
       size_t n = std::min(t.size(), sizeof buf - 1);
       std::memcpy(buf, t.data(), n);
