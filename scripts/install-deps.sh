@@ -7,7 +7,9 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   tmux
-  libncurses-dev libvterm-dev
+  libncurses-dev
+  # test-only: terminal emulation to check the renderer, DBF readers and writers of other tools
+  libvterm-dev python3-dbfread python3-dbf
 )
 
 missing=()
