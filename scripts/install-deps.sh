@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   tmux
+  python3-dbfread python3-dbf
 )
 
 missing=()

@@ -1,0 +1,321 @@
+#include "db/dbf_format.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "rt/clock_source.h"
+#include "rt/text.h"
+
+namespace db {
+
+namespace {
+
+using rt::ErrorCode;
+
+uint32_t le32(std::string_view b, size_t at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+         uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+uint16_t le16(std::string_view b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+
+void put32(char* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
+}
+
+void put16(char* p, uint16_t v) {
+  p[0] = char(v & 0xFF);
+  p[1] = char(v >> 8);
+}
+
+[[noreturn]] void corrupt(const std::string& what) { throw FormatError(ErrorCode::Corruption, what); }
+
+bool validName(std::string_view n) {
+  if (n.empty() || n.size() > 10) return false;
+  if (!((n[0] >= 'A' && n[0] <= 'Z'))) return false;
+  for (char c : n) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+void validateField(const FieldDesc& f) {
+  if (!validName(f.name)) throw FormatError(ErrorCode::Arg, "invalid field name \"" + f.name + "\"");
+  bool ok = false;
+  switch (f.type) {
+    case 'C':
+      ok = f.len >= 1 && f.len <= 254 && f.dec == 0;
+      break;
+    case 'N':
+      ok = f.len >= 1 && f.len <= 19 && f.dec >= 0 && f.dec <= 15 && (f.dec == 0 || f.dec <= f.len - 2);
+      break;
+    case 'D':
+      ok = f.len == 8 && f.dec == 0;
+      break;
+    case 'L':
+      ok = f.len == 1 && f.dec == 0;
+      break;
+    case 'M':
+      ok = f.len == 10 && f.dec == 0;
+      break;
+    default:
+      throw FormatError(ErrorCode::Arg, "invalid type of field " + f.name);
+  }
+  if (!ok) throw FormatError(ErrorCode::DataWidth, "invalid width of field " + f.name);
+}
+
+DbfHeader makeHeader(std::vector<FieldDesc> fields, UpdateDate updated) {
+  if (fields.empty() || fields.size() > size_t(kMaxFields))
+    throw FormatError(ErrorCode::Arg, "bad field count");
+  size_t length = 1;
+  bool memo = false;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    fields[i].name = rt::upperAscii(fields[i].name);
+    fields[i].type = char(std::toupper(uint8_t(fields[i].type)));
+    validateField(fields[i]);
+    for (size_t j = 0; j < i; ++j) {
+      if (fields[j].name == fields[i].name)
+        throw FormatError(ErrorCode::Arg, "duplicate field " + fields[i].name);
+    }
+    length += size_t(fields[i].len);
+    memo = memo || fields[i].type == 'M';
+  }
+  if (length > 65535) throw FormatError(ErrorCode::DataWidth, "record too long");
+  DbfHeader h;
+  h.hasMemo = memo;
+  h.updated = updated;
+  h.headerLength = uint16_t(kDbfPrefixSize + kFieldDescriptorSize * fields.size() + 1);
+  h.recordLength = uint16_t(length);
+  h.fields = std::move(fields);
+  return h;
+}
+
+std::string encodeHeader(const DbfHeader& h) {
+  std::string out(kDbfPrefixSize + kFieldDescriptorSize * h.fields.size() + 1, '\0');
+  out[0] = char(h.hasMemo ? 0x83 : 0x03);
+  auto stamp = encodeUpdateStamp(h.updated, h.recordCount);
+  std::memcpy(&out[1], stamp.data(), stamp.size());
+  put16(&out[8], uint16_t(out.size()));
+  put16(&out[10], h.recordLength);
+  char* d = &out[kDbfPrefixSize];
+  for (const FieldDesc& f : h.fields) {
+    std::memcpy(d, f.name.data(), std::min<size_t>(f.name.size(), 10));
+    d[11] = f.type;
+    d[16] = char(uint8_t(f.len));
+    d[17] = char(uint8_t(f.dec));
+    d += kFieldDescriptorSize;
+  }
+  *d = kHeaderTerminator;
+  return out;
+}
+
+std::array<char, 7> encodeUpdateStamp(UpdateDate updated, uint32_t recordCount) {
+  std::array<char, 7> s{};
+  s[0] = char(uint8_t(std::clamp(updated.year - 1900, 0, 255)));
+  s[1] = char(uint8_t(updated.month));
+  s[2] = char(uint8_t(updated.day));
+  put32(&s[3], recordCount);
+  return s;
+}
+
+uint16_t headerLengthOf(std::string_view prefix) {
+  if (prefix.size() < kDbfPrefixSize) corrupt("table header is shorter than 32 bytes");
+  return le16(prefix, 8);
+}
+
+DbfHeader decodeHeader(std::string_view b, uint64_t fileSize) {
+  if (b.size() < kDbfPrefixSize) corrupt("table header is shorter than 32 bytes");
+  uint8_t version = uint8_t(b[0]);
+  if ((version & 0x07) != 0x03)
+    corrupt("not a dBASE III table (version byte " + std::to_string(version) + ")");
+  DbfHeader h;
+  h.hasMemo = (version & 0x80) != 0;
+  h.updated = {1900 + uint8_t(b[1]), uint8_t(b[2]), uint8_t(b[3])};
+  h.recordCount = le32(b, 4);
+  h.headerLength = le16(b, 8);
+  h.recordLength = le16(b, 10);
+  if (h.headerLength < kDbfPrefixSize + kFieldDescriptorSize + 1 || h.headerLength > b.size() ||
+      h.headerLength > fileSize) {
+    corrupt("bad header length " + std::to_string(h.headerLength));
+  }
+  size_t pos = kDbfPrefixSize;
+  size_t length = 1;
+  while (pos < h.headerLength && b[pos] != kHeaderTerminator) {
+    if (pos + kFieldDescriptorSize > h.headerLength) corrupt("field descriptor cut by the header end");
+    std::string_view d = b.substr(pos, kFieldDescriptorSize);
+    FieldDesc f;
+    f.name = std::string(d.substr(0, std::min<size_t>(d.substr(0, 11).find('\0'), 11)));
+    f.type = d[11];
+    f.len = uint8_t(d[16]);
+    f.dec = uint8_t(d[17]);
+    if (f.type == 'C' && f.dec != 0) corrupt("character field " + f.name + " wider than 254");
+    try {
+      validateField(f);
+    } catch (const FormatError& e) {
+      corrupt(std::string("bad field descriptor: ") + e.what());
+    }
+    length += size_t(f.len);
+    h.fields.push_back(std::move(f));
+    pos += kFieldDescriptorSize;
+  }
+  if (pos >= h.headerLength) corrupt("header terminator missing");
+  if (h.fields.empty()) corrupt("table has no fields");
+  if (length != h.recordLength) corrupt("record length does not match the fields");
+  uint64_t needed = uint64_t(h.headerLength) + uint64_t(h.recordCount) * h.recordLength;
+  if (needed > fileSize) corrupt("header counts more records than the file holds");
+  return h;
+}
+
+RecordLayout::RecordLayout(std::vector<FieldDesc> fields) : fields_(std::move(fields)) {
+  offsets_.reserve(fields_.size());
+  for (const FieldDesc& f : fields_) {
+    offsets_.push_back(length_);
+    length_ += size_t(f.len);
+  }
+}
+
+int RecordLayout::find(std::string_view name) const {
+  std::string upper = rt::upperAscii(name);
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    if (fields_[i].name == upper) return int(i);
+  }
+  return -1;
+}
+
+std::string RecordLayout::blankRecord() const { return std::string(length_, ' '); }
+
+rt::Value decodeField(const FieldDesc& f, std::string_view bytes) {
+  switch (f.type) {
+    case 'C':
+      return rt::Value(std::string(bytes));
+    case 'N': {
+      std::string_view t = trimBlanks(bytes);
+      char buf[40];
+      size_t n = std::min(t.size(), sizeof buf - 1);
+      std::memcpy(buf, t.data(), n);
+      buf[n] = '\0';
+      char* end = nullptr;
+      double v = std::strtod(buf, &end);
+      if (end == buf || !std::isfinite(v)) v = 0;  // an overflow marker or garbage reads as zero
+      return rt::Value(v, f.dec);
+    }
+    case 'D': {
+      int parts[3] = {0, 0, 0};
+      const int widths[3] = {4, 2, 2};
+      size_t at = 0;
+      for (int p = 0; p < 3; ++p) {
+        for (int k = 0; k < widths[p]; ++k, ++at) {
+          char c = bytes[at];
+          if (c < '0' || c > '9') return rt::Value(rt::Date{});
+          parts[p] = parts[p] * 10 + (c - '0');
+        }
+      }
+      return rt::Value(rt::Date{rt::dayNumber(parts[0], parts[1], parts[2])});
+    }
+    case 'L': {
+      char c = bytes.empty() ? ' ' : bytes[0];
+      return rt::Value(c == 'T' || c == 't' || c == 'Y' || c == 'y');
+    }
+    default:
+      throw FormatError(ErrorCode::DataType, "field " + f.name + " is not read as a plain value");
+  }
+}
+
+bool formatNumber(double v, int width, int dec, char* out) {
+  if (!std::isfinite(v)) return false;
+  double scale = std::pow(10.0, dec);
+  double a = std::fabs(v) * scale;
+  // The relative nudge makes 2.675 round up as written, not as its nearest binary value.
+  double r = std::floor(a + 0.5 + a * 4e-16);
+  if (r >= 1e19) return false;
+  char digits[48];
+  int n = std::snprintf(digits, sizeof digits, "%.0f", r);
+  std::string text;
+  if (v < 0 && r != 0) text += '-';
+  if (dec > 0) {
+    std::string d(digits, size_t(n));
+    if (d.size() <= size_t(dec)) d.insert(0, size_t(dec) + 1 - d.size(), '0');
+    text += d.substr(0, d.size() - size_t(dec));
+    text += '.';
+    text += d.substr(d.size() - size_t(dec));
+  } else {
+    text.append(digits, size_t(n));
+  }
+  if (text.size() > size_t(width)) return false;
+  std::memset(out, ' ', size_t(width) - text.size());
+  std::memcpy(out + (size_t(width) - text.size()), text.data(), text.size());
+  return true;
+}
+
+void encodeField(const FieldDesc& f, const rt::Value& v, char* out) {
+  auto wrongType = [&] { throw FormatError(ErrorCode::DataType, "wrong type of value for field " + f.name); };
+  switch (f.type) {
+    case 'C': {
+      if (!v.isText()) wrongType();
+      const std::string& s = v.text();
+      size_t n = std::min(s.size(), size_t(f.len));
+      std::memcpy(out, s.data(), n);
+      std::memset(out + n, ' ', size_t(f.len) - n);
+      return;
+    }
+    case 'N':
+      if (!v.isNumber()) wrongType();
+      if (!formatNumber(v.num(), f.len, f.dec, out)) {
+        throw FormatError(ErrorCode::DataWidth, "number does not fit field " + f.name);
+      }
+      return;
+    case 'D': {
+      if (!v.isDate()) wrongType();
+      int y, m, d;
+      if (!rt::calendarDate(v.date(), y, m, d) || y < 0 || y > 9999) {
+        std::memset(out, ' ', 8);
+        return;
+      }
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
+      std::memcpy(out, buf, 8);
+      return;
+    }
+    case 'L':
+      if (!v.isLogical()) wrongType();
+      out[0] = v.logical() ? 'T' : 'F';
+      return;
+    default:
+      throw FormatError(ErrorCode::DataType, "field " + f.name + " is not written as a plain value");
+  }
+}
+
+uint32_t memoBlockOf(std::string_view bytes) {
+  std::string_view t = trimBlanks(bytes);
+  uint64_t n = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') corrupt("memo field holds no block number");
+    n = n * 10 + uint64_t(c - '0');
+    if (n > 0xFFFFFFFFu) corrupt("memo block number out of range");
+  }
+  return uint32_t(n);
+}
+
+void encodeMemoBlock(uint32_t block, char* out) {
+  if (block == 0) {
+    std::memset(out, ' ', 10);
+    return;
+  }
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%10u", block);
+  std::memcpy(out, buf, 10);
+}
+
+}  // namespace db

@@ -1,0 +1,39 @@
+#include "db/dbt_format.h"
+
+namespace db {
+
+std::string encodeMemoHeader(uint32_t nextFree) {
+  std::string b(kMemoBlockSize, '\0');
+  for (int i = 0; i < 4; ++i) b[size_t(i)] = char((nextFree >> (8 * i)) & 0xFF);
+  return b;
+}
+
+uint32_t decodeNextFree(std::string_view header, uint64_t fileSize) {
+  if (header.size() < 4) throw FormatError(rt::ErrorCode::Corruption, "memo file header is cut short");
+  uint32_t next = 0;
+  for (int i = 3; i >= 0; --i) next = next << 8 | uint8_t(header[size_t(i)]);
+  uint64_t blocksInFile = (fileSize + kMemoBlockSize - 1) / kMemoBlockSize;
+  if (next == 0 || next > blocksInFile + 1) {
+    throw FormatError(rt::ErrorCode::Corruption, "memo file header points outside the file");
+  }
+  return next;
+}
+
+uint32_t memoBlockCount(size_t textLength) {
+  return uint32_t((textLength + 2 + kMemoBlockSize - 1) / kMemoBlockSize);
+}
+
+std::string encodeMemo(std::string_view text) {
+  if (text.find(kMemoEnd) != std::string_view::npos) {
+    throw FormatError(rt::ErrorCode::DataType, "memo text holds the end-of-memo byte 0x1A");
+  }
+  std::string out(size_t(memoBlockCount(text.size())) * kMemoBlockSize, '\0');
+  out.replace(0, text.size(), text);
+  out[text.size()] = kMemoEnd;
+  out[text.size() + 1] = kMemoEnd;
+  return out;
+}
+
+size_t memoTextEnd(std::string_view bytes) { return bytes.find(kMemoEnd); }
+
+}  // namespace db

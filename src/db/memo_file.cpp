@@ -1,0 +1,117 @@
+#include "db/memo_file.h"
+
+#include "db/dbt_format.h"
+#include "db/lock_offsets.h"
+#include "db/table_error.h"
+#include "os/clock.h"
+
+namespace db {
+
+namespace {
+// The memo lock is held only while block 0 is read and written, so a short wait always ends.
+constexpr int kMemoLockTries = 500;
+constexpr double kMemoLockPause = 0.01;
+}  // namespace
+
+void MemoFile::create(std::string_view dosPath) {
+  auto f = os::File::create(dosPath);
+  if (!f.ok()) failTable(rt::ErrorCode::Create, "Create error", std::string(dosPath), f.error, "DBCREATE");
+  std::string header = encodeMemoHeader(1);
+  auto w = f.value.writeAt(0, header.data(), header.size());
+  if (!w.ok()) failTable(rt::ErrorCode::Write, "Write error", std::string(dosPath), w.error, "DBCREATE");
+}
+
+std::string MemoFile::read(uint32_t block) {
+  if (block == 0) return {};
+  auto size = file_.size();
+  if (!size.ok()) failTable(rt::ErrorCode::Read, "Read error", name_, size.error);
+  uint64_t at = uint64_t(block) * kMemoBlockSize;
+  if (at >= size.value) failTable(rt::ErrorCode::Corruption, "Memo block beyond the end of the file", name_);
+  std::string text;
+  char chunk[4 * kMemoBlockSize];
+  while (at < size.value) {
+    size_t want = size_t(std::min<uint64_t>(sizeof chunk, size.value - at));
+    auto r = file_.readAt(at, chunk, want);
+    if (!r.ok()) failTable(rt::ErrorCode::Read, "Read error", name_, r.error);
+    if (r.value == 0) break;
+    std::string_view got(chunk, r.value);
+    size_t end = memoTextEnd(got);
+    if (end != std::string_view::npos) {
+      text.append(got.substr(0, end));
+      return text;
+    }
+    text.append(got);
+    at += r.value;
+  }
+  failTable(rt::ErrorCode::Corruption, "Memo without its end mark", name_);
+}
+
+size_t MemoFile::storedLength(uint32_t block) { return read(block).size(); }
+
+void MemoFile::writeBytes(uint64_t offset, std::string_view bytes) {
+  auto w = file_.writeAt(offset, bytes.data(), bytes.size());
+  if (!w.ok()) failTable(rt::ErrorCode::Write, "Write error", name_, w.error);
+}
+
+uint32_t MemoFile::allocate(uint32_t blocks) {
+  if (shared_) {
+    int tries = 0;
+    while (file_.lock(kMemoLockOffset, 1, true) != 0) {
+      if (++tries >= kMemoLockTries)
+        failTable(rt::ErrorCode::Lock, "Memo file locked", name_, os::dos::kLock);
+      os::clock().sleep(kMemoLockPause);
+    }
+  }
+  struct Unlock {
+    MemoFile* m;
+    ~Unlock() {
+      if (m->shared_) m->file_.unlock(kMemoLockOffset, 1);
+    }
+  } unlock{this};
+  char header[4];
+  auto r = file_.readAt(0, header, sizeof header);
+  auto size = file_.size();
+  if (!r.ok() || !size.ok() || r.value != sizeof header)
+    failTable(rt::ErrorCode::Read, "Read error", name_, r.error);
+  uint32_t next = 0;
+  try {
+    next = decodeNextFree(std::string_view(header, sizeof header), size.value);
+  } catch (const FormatError& e) {
+    failFormat(e, name_);
+  }
+  if (uint64_t(next) + blocks > 0xFFFFFFFFu) failTable(rt::ErrorCode::Write, "Memo file full", name_);
+  std::string moved = encodeMemoHeader(next + blocks).substr(0, 4);
+  writeBytes(0, moved);
+  return next;
+}
+
+uint32_t MemoFile::write(uint32_t oldBlock, std::string_view text) {
+  if (text.empty()) return 0;
+  std::string bytes;
+  try {
+    bytes = encodeMemo(text);
+  } catch (const FormatError& e) {
+    failFormat(e, name_);
+  }
+  uint32_t blocks = memoBlockCount(text.size());
+  if (oldBlock != 0 && blocks <= memoBlockCount(storedLength(oldBlock))) {
+    writeBytes(uint64_t(oldBlock) * kMemoBlockSize, bytes);
+    return oldBlock;
+  }
+  uint32_t block = allocate(blocks);
+  writeBytes(uint64_t(block) * kMemoBlockSize, bytes);
+  return block;
+}
+
+void MemoFile::reset() {
+  int rc = file_.resize(0);
+  if (rc != 0) failTable(rt::ErrorCode::Write, "Write error", name_, rc);
+  writeBytes(0, encodeMemoHeader(1));
+}
+
+void MemoFile::sync() {
+  int rc = file_.sync();
+  if (rc != 0) failTable(rt::ErrorCode::Write, "Write error", name_, rc);
+}
+
+}  // namespace db

@@ -1,0 +1,43 @@
+// The .DBT memo file of one open table: memo texts read and written by their first block number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "os/file.h"
+
+namespace db {
+
+class MemoFile {
+ public:
+  // Creates an empty memo file (block 0 only); throws the Create error on failure.
+  static void create(std::string_view dosPath);
+
+  MemoFile(os::File file, std::string name, bool shared)
+      : file_(std::move(file)), name_(std::move(name)), shared_(shared) {}
+  MemoFile(const MemoFile&) = delete;
+  MemoFile& operator=(const MemoFile&) = delete;
+
+  // The text of the memo starting at block (empty for 0).  A block outside the file or a memo without
+  // its terminator raises the Corruption error.
+  std::string read(uint32_t block);
+  // Stores text for a field that held oldBlock and gives the block the field holds now: the same one
+  // when the text fits the old memo's blocks, else new blocks at the end; 0 for empty text.
+  uint32_t write(uint32_t oldBlock, std::string_view text);
+  void sync();
+  // Empties the memo file (the table was zapped).
+  void reset();
+  const std::string& name() const { return name_; }
+
+ private:
+  uint32_t allocate(uint32_t blocks);
+  size_t storedLength(uint32_t block);
+  void writeBytes(uint64_t offset, std::string_view bytes);
+
+  os::File file_;
+  std::string name_;  // file name for error reports
+  bool shared_;       // other openers may allocate blocks too, so allocation takes the memo lock
+};
+
+}  // namespace db

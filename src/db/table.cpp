@@ -1,0 +1,500 @@
+#include "db/table.h"
+
+#include <algorithm>
+
+#include "db/lock_offsets.h"
+#include "db/table_error.h"
+#include "rt/clock_source.h"
+#include "rt/sets.h"
+
+namespace db {
+
+namespace {
+
+using rt::ErrorCode;
+
+// Skips read this many bytes of consecutive records at once.
+constexpr size_t kWindowBytes = 32 * 1024;
+
+UpdateDate today() {
+  UpdateDate d;
+  rt::calendarDate(rt::currentTime().date, d.year, d.month, d.day);
+  return d;
+}
+
+}  // namespace
+
+std::string Table::memoPathFor(std::string_view dosPath) {
+  std::string p(dosPath);
+  size_t slash = p.find_last_of("\\/:");
+  size_t dot = p.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return p + ".DBT";
+  bool lower = dot + 1 < p.size() && p[dot + 1] >= 'a' && p[dot + 1] <= 'z';
+  return p.substr(0, dot) + (lower ? ".dbt" : ".DBT");
+}
+
+void Table::create(std::string_view dosPath, const std::vector<FieldDesc>& fields) {
+  std::string name(dosPath);
+  DbfHeader h;
+  try {
+    h = makeHeader(fields, today());
+  } catch (const FormatError& e) {
+    failTable(e.code(), e.what(), name, 0, "DBCREATE");
+  }
+  std::string bytes = encodeHeader(h);
+  bytes += kEndOfFile;
+  if (h.hasMemo) MemoFile::create(memoPathFor(dosPath));
+  auto f = os::File::create(dosPath);
+  if (!f.ok()) failTable(ErrorCode::Create, "Create error", name, f.error, "DBCREATE");
+  auto w = f.value.writeAt(0, bytes.data(), bytes.size());
+  if (!w.ok()) failTable(ErrorCode::Write, "Write error", name, w.error, "DBCREATE");
+  int rc = f.value.sync();
+  if (rc != 0) failTable(ErrorCode::Write, "Write error", name, rc, "DBCREATE");
+}
+
+std::unique_ptr<Table> Table::open(std::string_view dosPath, OpenOptions options) {
+  const std::string name(dosPath);
+  const os::Access access = options.readOnly ? os::Access::Read : os::Access::ReadWrite;
+  const os::Share share = options.shared ? os::Share::DenyNone : os::Share::Exclusive;
+  for (;;) {
+    auto f = os::File::open(dosPath, access, share);
+    if (!f.ok()) {
+      auto e = tableError(ErrorCode::Open, "Open error", name, f.error, "DBUSEAREA");
+      e->canDefault = true;
+      if (rt::raiseRetry(e)) continue;
+      return nullptr;
+    }
+    std::unique_ptr<Table> t(new Table(std::move(f.value), name, options));
+    t->readHeader();
+    bool memoFields = std::any_of(t->layout_.fields().begin(), t->layout_.fields().end(),
+                                  [](const FieldDesc& d) { return d.type == 'M'; });
+    if (memoFields) {
+      std::string memoName = memoPathFor(dosPath);
+      auto m = os::File::open(memoName, access, share);
+      if (!m.ok()) failTable(ErrorCode::Open, "Open error", memoName, m.error, "DBUSEAREA");
+      t->memo_ = std::make_unique<MemoFile>(std::move(m.value), memoName, options.shared);
+    }
+    t->goTop();
+    return t;
+  }
+}
+
+Table::Table(os::File file, std::string path, OpenOptions options)
+    : file_(std::move(file)), path_(std::move(path)), options_(options) {}
+
+Table::~Table() {
+  try {
+    close();
+  } catch (...) {
+    // A failure to write on the way out has been reported to the handler already.
+  }
+}
+
+void Table::close() {
+  if (!file_.isOpen()) return;
+  flush();
+  if (stampDirty_) writeStamp();
+  unlockAll();
+  file_.close();
+  memo_.reset();
+}
+
+void Table::readHeader() {
+  char prefix[kDbfPrefixSize];
+  auto r = file_.readAt(0, prefix, sizeof prefix);
+  if (!r.ok()) failTable(ErrorCode::Read, "Read error", path_, r.error);
+  try {
+    std::string_view p(prefix, r.value);
+    std::string bytes(headerLengthOf(p), '\0');
+    auto h = file_.readAt(0, bytes.data(), bytes.size());
+    if (!h.ok()) failTable(ErrorCode::Read, "Read error", path_, h.error);
+    bytes.resize(h.value);
+    // The size is taken after the count: an appender writes its record before the count that shows it.
+    auto size = file_.size();
+    if (!size.ok()) failTable(ErrorCode::Read, "Read error", path_, size.error);
+    DbfHeader header = decodeHeader(bytes, size.value);
+    layout_ = RecordLayout(std::move(header.fields));
+    headerLength_ = header.headerLength;
+    count_ = header.recordCount;
+  } catch (const FormatError& e) {
+    failFormat(e, path_);
+  }
+  record_ = layout_.blankRecord();
+}
+
+void Table::refreshCount() {
+  if (!options_.shared) return;
+  char b[4];
+  auto r = file_.readAt(4, b, sizeof b);
+  if (!r.ok() || r.value != sizeof b) failTable(ErrorCode::Read, "Read error", path_, r.error);
+  count_ = uint32_t(uint8_t(b[0])) | uint32_t(uint8_t(b[1])) << 8 | uint32_t(uint8_t(b[2])) << 16 |
+           uint32_t(uint8_t(b[3])) << 24;
+}
+
+uint64_t Table::recordOffset(uint32_t record) const {
+  return headerLength_ + uint64_t(record - 1) * layout_.recordLength();
+}
+
+void Table::readRecord(uint32_t record, bool sequential, bool backward) {
+  const size_t len = layout_.recordLength();
+  if (windowCount_ > 0 && record >= windowFirst_ && record < windowFirst_ + windowCount_) {
+    record_.assign(window_, size_t(record - windowFirst_) * len, len);
+    return;
+  }
+  uint32_t first = record;
+  uint32_t n = 1;
+  if (sequential) {
+    uint32_t span = uint32_t(std::max<size_t>(1, kWindowBytes / len));
+    first = backward ? (record > span ? record - span + 1 : 1) : record;
+    n = std::min(span, count_ - first + 1);
+  }
+  window_.resize(size_t(n) * len);
+  auto r = file_.readAt(recordOffset(first), window_.data(), window_.size());
+  if (!r.ok()) failTable(ErrorCode::Read, "Read error", path_, r.error);
+  if (r.value < window_.size()) failTable(ErrorCode::Corruption, "Record beyond the end of the file", path_);
+  windowFirst_ = first;
+  windowCount_ = sequential ? n : 0;
+  record_.assign(window_, size_t(record - first) * len, len);
+}
+
+void Table::setEofPosition() {
+  recno_ = count_ + 1;
+  record_ = layout_.blankRecord();
+  eof_ = true;
+}
+
+bool Table::visible() {
+  if (eof_) return true;
+  if (rt::sets().deleted && deleted()) return false;
+  return !filter_ || filter_();
+}
+
+// Steps from a hidden record in the direction until a visible one; false when the table ends first
+// (forward: at the end position; backward: nothing changed past the first record).
+bool Table::skipHidden(int direction) {
+  while (!visible()) {
+    if (direction > 0) {
+      if (recno_ + 1 > count_) refreshCount();
+      if (recno_ + 1 > count_) {
+        setEofPosition();
+        return false;
+      }
+    } else if (recno_ <= 1) {
+      return false;
+    }
+    uint32_t next = direction > 0 ? recno_ + 1 : recno_ - 1;
+    readRecord(next, true, direction < 0);
+    recno_ = next;
+  }
+  return true;
+}
+
+void Table::moved() {
+  if (afterMove_) afterMove_();
+}
+
+void Table::topPosition() {
+  refreshCount();
+  bof_ = false;
+  if (count_ == 0) {
+    setEofPosition();
+    bof_ = true;
+    return;
+  }
+  readRecord(1, true);
+  recno_ = 1;
+  eof_ = false;
+  if (!skipHidden(1)) bof_ = true;
+}
+
+void Table::goTop() {
+  flush();
+  dropWindow();
+  topPosition();
+  moved();
+}
+
+void Table::goBottom() {
+  flush();
+  dropWindow();
+  refreshCount();
+  bof_ = false;
+  if (count_ == 0) {
+    setEofPosition();
+    bof_ = true;
+  } else {
+    readRecord(count_, true, true);
+    recno_ = count_;
+    eof_ = false;
+    if (!skipHidden(-1)) {
+      setEofPosition();
+      bof_ = true;
+    }
+  }
+  moved();
+}
+
+void Table::goTo(uint32_t record) {
+  flush();
+  dropWindow();
+  if (record > count_) refreshCount();
+  bof_ = false;
+  if (record >= 1 && record <= count_) {
+    readRecord(record, false);
+    recno_ = record;
+    eof_ = false;
+  } else {
+    setEofPosition();
+  }
+  moved();
+}
+
+void Table::skip(long count) {
+  flush();
+  if (count == 0) {
+    dropWindow();
+    if (!eof_) readRecord(recno_, false);
+    moved();
+    return;
+  }
+  bof_ = false;
+  for (long i = 0; i < std::labs(count); ++i) {
+    if (count > 0) {
+      if (eof_) break;
+      if (recno_ + 1 > count_) refreshCount();
+      if (recno_ + 1 > count_) {
+        setEofPosition();
+        break;
+      }
+      readRecord(recno_ + 1, true);
+      ++recno_;
+      if (!skipHidden(1)) break;
+    } else {
+      if (eof_) refreshCount();
+      uint32_t prev = eof_ ? count_ : recno_ - 1;
+      bool found = prev >= 1;
+      if (found) {
+        readRecord(prev, true, true);
+        recno_ = prev;
+        eof_ = false;
+        found = skipHidden(-1);
+      }
+      if (!found) {
+        topPosition();
+        bof_ = true;
+        break;
+      }
+    }
+  }
+  moved();
+}
+
+uint32_t Table::recCount() {
+  refreshCount();
+  return count_;
+}
+
+rt::Value Table::get(int index) {
+  if (index < 0 || size_t(index) >= layout_.fieldCount()) {
+    failTable(ErrorCode::Arg, "No such field", path_, 0, "FIELDGET");
+  }
+  const FieldDesc& f = layout_.fields()[size_t(index)];
+  std::string_view bytes = std::string_view(record_).substr(layout_.offset(size_t(index)), size_t(f.len));
+  if (f.type == 'M') return rt::Value::memo(memoText(index));
+  return decodeField(f, bytes);
+}
+
+std::string Table::memoText(int index) {
+  const FieldDesc& f = layout_.fields()[size_t(index)];
+  uint32_t block = 0;
+  try {
+    block = memoBlockOf(std::string_view(record_).substr(layout_.offset(size_t(index)), size_t(f.len)));
+  } catch (const FormatError& e) {
+    failFormat(e, path_);
+  }
+  return memo_ ? memo_->read(block) : std::string();
+}
+
+void Table::requireWritable(const char* operation) {
+  if (options_.readOnly) failTable(ErrorCode::ReadOnly, "Table is read-only", path_, 0, operation);
+  if (!eof_ && !isLocked(recno_)) failTable(ErrorCode::Unlocked, "Record not locked", path_, 0, operation);
+}
+
+bool Table::isLocked(uint32_t record) const {
+  return !options_.shared || fileLocked_ ||
+         std::find(lockedRecords_.begin(), lockedRecords_.end(), record) != lockedRecords_.end();
+}
+
+void Table::put(int index, const rt::Value& value) {
+  if (index < 0 || size_t(index) >= layout_.fieldCount()) {
+    failTable(ErrorCode::Arg, "No such field", path_, 0, "FIELDPUT");
+  }
+  requireWritable("FIELDPUT");
+  if (eof_) return;  // the end position is no record: nothing to write into
+  const FieldDesc& f = layout_.fields()[size_t(index)];
+  char* out = &record_[layout_.offset(size_t(index))];
+  try {
+    if (f.type == 'M') {
+      if (!value.isText()) throw FormatError(ErrorCode::DataType, "wrong type of value for field " + f.name);
+      uint32_t old = memoBlockOf(std::string_view(out, size_t(f.len)));
+      encodeMemoBlock(memo_->write(old, value.text()), out);
+    } else {
+      encodeField(f, value, out);
+    }
+  } catch (const FormatError& e) {
+    failFormat(e, path_);
+  }
+  dirty_ = true;
+}
+
+void Table::writeRecord() {
+  std::string bytes = record_;
+  if (appendPending_) bytes += kEndOfFile;
+  auto w = file_.writeAt(recordOffset(recno_), bytes.data(), bytes.size());
+  if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error);
+}
+
+void Table::writeStamp() {
+  auto stamp = encodeUpdateStamp(today(), count_);
+  // A shared table's count belongs to whoever holds the append lock; only the date is written here.
+  size_t n = options_.shared ? 3 : stamp.size();
+  auto w = file_.writeAt(1, stamp.data(), n);
+  if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error);
+  stampDirty_ = false;
+}
+
+void Table::flush() {
+  if (!dirty_) return;
+  writeRecord();
+  dirty_ = false;
+  appendPending_ = false;
+  stampDirty_ = true;
+  dropWindow();
+}
+
+void Table::commit() {
+  flush();
+  if (stampDirty_) writeStamp();
+  if (options_.readOnly) return;
+  int rc = file_.sync();
+  if (rc != 0) failTable(ErrorCode::Write, "Write error", path_, rc, "DBCOMMIT");
+  if (memo_) memo_->sync();
+}
+
+bool Table::appendBlank(bool releaseLocks) {
+  if (options_.readOnly) failTable(ErrorCode::ReadOnly, "Table is read-only", path_, 0, "DBAPPEND");
+  flush();
+  dropWindow();
+  if (!options_.shared) {
+    ++count_;
+    recno_ = count_;
+    record_ = layout_.blankRecord();
+    dirty_ = appendPending_ = stampDirty_ = true;
+    eof_ = bof_ = false;
+    moved();
+    return true;
+  }
+  if (releaseLocks) unlockAll();
+  if (file_.lock(kAppendLockOffset, 1, true) != 0) return false;
+  struct AppendLock {
+    os::File& f;
+    ~AppendLock() { f.unlock(kAppendLockOffset, 1); }
+  } held{file_};
+  refreshCount();
+  const uint32_t record = count_ + 1;
+  if (!fileLocked_) {
+    if (file_.lock(recordLockOffset(record), 1, true) != 0) return false;
+    lockedRecords_.push_back(record);
+  }
+  std::string bytes = layout_.blankRecord() + kEndOfFile;
+  auto w = file_.writeAt(recordOffset(record), bytes.data(), bytes.size());
+  if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error, "DBAPPEND");
+  auto stamp = encodeUpdateStamp(today(), record);
+  w = file_.writeAt(1, stamp.data(), stamp.size());
+  if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error, "DBAPPEND");
+  count_ = record;
+  recno_ = record;
+  record_ = layout_.blankRecord();
+  eof_ = bof_ = false;
+  moved();
+  return true;
+}
+
+void Table::markDeleted() {
+  requireWritable("DBDELETE");
+  if (eof_) return;
+  record_[0] = kDeletedFlag;
+  dirty_ = true;
+}
+
+void Table::recall() {
+  requireWritable("DBRECALL");
+  if (eof_) return;
+  record_[0] = kLiveFlag;
+  dirty_ = true;
+}
+
+void Table::rereadCurrent() {
+  dropWindow();
+  refreshCount();
+  if (!eof_ && recno_ <= count_) readRecord(recno_, false);
+}
+
+bool Table::lockRecord(uint32_t record, bool addToList) {
+  if (!options_.shared || fileLocked_) return true;
+  if (!addToList) unlockAll();
+  if (std::find(lockedRecords_.begin(), lockedRecords_.end(), record) == lockedRecords_.end()) {
+    flush();
+    if (file_.lock(recordLockOffset(record), 1, true) != 0) return false;
+    lockedRecords_.push_back(record);
+  }
+  if (record == recno_) rereadCurrent();
+  return true;
+}
+
+bool Table::lockFile() {
+  if (!options_.shared || fileLocked_) return true;
+  unlockAll();
+  if (file_.lock(kFileLockOffset, kFileLockLength, true) != 0) return false;
+  fileLocked_ = true;
+  rereadCurrent();
+  return true;
+}
+
+void Table::unlock(uint32_t record) {
+  auto it = std::find(lockedRecords_.begin(), lockedRecords_.end(), record);
+  if (it == lockedRecords_.end()) return;
+  if (record == recno_) flush();
+  if (stampDirty_) writeStamp();
+  lockedRecords_.erase(it);
+  // Under a file lock the byte stays covered; unlocking it would cut a hole in the file lock.
+  if (!fileLocked_) file_.unlock(recordLockOffset(record), 1);
+}
+
+void Table::unlockAll() {
+  flush();
+  if (options_.shared && stampDirty_ && !options_.readOnly) writeStamp();
+  for (uint32_t r : lockedRecords_) {
+    if (!fileLocked_) file_.unlock(recordLockOffset(r), 1);
+  }
+  lockedRecords_.clear();
+  if (fileLocked_) file_.unlock(kFileLockOffset, kFileLockLength);
+  fileLocked_ = false;
+}
+
+void Table::zap() {
+  if (options_.readOnly) failTable(ErrorCode::ReadOnly, "Table is read-only", path_, 0, "__DBZAP");
+  if (options_.shared) failTable(ErrorCode::Shared, "Exclusive use required", path_, 0, "__DBZAP");
+  dirty_ = appendPending_ = false;
+  dropWindow();
+  count_ = 0;
+  int rc = file_.resize(headerLength_);
+  const char eofByte = kEndOfFile;
+  auto w = file_.writeAt(headerLength_, &eofByte, 1);
+  if (rc != 0 || !w.ok()) failTable(ErrorCode::Write, "Write error", path_, rc ? rc : w.error, "__DBZAP");
+  writeStamp();
+  if (memo_) memo_->reset();
+  goTop();
+}
+
+}  // namespace db

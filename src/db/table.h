@@ -1,0 +1,140 @@
+// One open .DBF table (with its .DBT when it has memo fields): the current record, navigation,
+// field access, changes and the table locks.  Work areas hold tables; a table knows nothing of areas,
+// aliases or expressions (a filter and the after-move hook are plain callbacks).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/dbf_format.h"
+#include "db/memo_file.h"
+#include "os/file.h"
+#include "rt/value.h"
+
+namespace db {
+
+struct OpenOptions {
+  bool shared = true;     // false: exclusive, nobody else may open the table
+  bool readOnly = false;  // changes raise the ReadOnly error
+};
+
+class Table {
+ public:
+  // Opens a table.  An open refused by another holder raises Open with DOS code 32 (the handler may
+  // retry); when the handler lets it fail, the result is nullptr.  A damaged header raises Corruption.
+  static std::unique_ptr<Table> open(std::string_view dosPath, OpenOptions options = {});
+  // Creates a new empty table of these fields, with its memo file when a field is M.
+  static void create(std::string_view dosPath, const std::vector<FieldDesc>& fields);
+  // The memo file name that goes with a table file name (extension replaced by .DBT).
+  static std::string memoPathFor(std::string_view dosPath);
+
+  ~Table();
+  // Writes what is pending, releases the locks and closes the files; failures raise errors (the
+  // destructor does the same but cannot report).
+  void close();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  const std::string& path() const { return path_; }
+  const RecordLayout& layout() const { return layout_; }
+  bool shared() const { return options_.shared; }
+  bool readOnly() const { return options_.readOnly; }
+  int fieldIndex(std::string_view name) const { return layout_.find(name); }
+
+  // --- navigation: deleted records (while SET DELETED is on) and filtered ones are skipped ---
+  void goTop();
+  void goBottom();
+  // Goes to a record whatever the filter says; a number outside 1..count gives the end position.
+  void goTo(uint32_t record);
+  void skip(long count);
+  bool bof() const { return bof_; }
+  bool eof() const { return eof_; }
+  uint32_t recNo() const { return recno_; }
+  // The number of records, read again from the header when the table is shared.
+  uint32_t recCount();
+  bool deleted() const { return record_[0] == kDeletedFlag; }
+
+  // A condition a record must meet to be seen; empty to remove.  Evaluated with this table's record
+  // current, so it may read fields through the work areas.
+  void setFilter(std::function<bool()> filter) { filter_ = std::move(filter); }
+  bool hasFilter() const { return bool(filter_); }
+  // Called after every move (relations position their child areas here).
+  void setAfterMove(std::function<void()> hook) { afterMove_ = std::move(hook); }
+
+  // --- fields of the current record (0-based positions) ---
+  rt::Value get(int index);
+  void put(int index, const rt::Value& value);
+
+  // --- changes ---
+  // Adds a blank record and makes it current.  Shared: under the append lock, the new record locked;
+  // false (nothing added) when another holder has the append lock.  releaseLocks drops held record
+  // locks first, as a plain append does.
+  bool appendBlank(bool releaseLocks = true);
+  void markDeleted();
+  void recall();
+  // Writes the current record and the header and puts the files on the medium.
+  void commit();
+  // Writes a changed current record (moves and unlocks do it too).
+  void flush();
+
+  // --- locks (shared tables; on an exclusive table every lock is granted) ---
+  // Locks a record: alone (every other lock released first) or added to the held ones.  The record
+  // is read again when it is the current one.  False when another holder has it.
+  bool lockRecord(uint32_t record, bool addToList = false);
+  bool lockFile();
+  void unlock(uint32_t record);
+  void unlockAll();
+  bool fileLocked() const { return fileLocked_; }
+  const std::vector<uint32_t>& lockedRecords() const { return lockedRecords_; }
+  bool isLocked(uint32_t record) const;
+
+  // Empties the table (exclusive opens only).
+  void zap();
+
+ private:
+  Table(os::File file, std::string path, OpenOptions options);
+  void readHeader();
+  void topPosition();
+  void rereadCurrent();
+  void refreshCount();
+  void readRecord(uint32_t record, bool sequential, bool backward = false);
+  void setEofPosition();
+  bool visible();
+  bool skipHidden(int direction);
+  void moved();
+  void writeRecord();
+  void writeStamp();
+  void requireWritable(const char* operation);
+  void dropWindow() { windowCount_ = 0; }
+  uint64_t recordOffset(uint32_t record) const;
+  std::string memoText(int index);
+
+  os::File file_;
+  std::string path_;  // DOS path it was opened by, for error reports
+  OpenOptions options_;
+  RecordLayout layout_;
+  uint16_t headerLength_ = 0;
+  uint32_t count_ = 0;              // record count as last read or written
+  std::unique_ptr<MemoFile> memo_;  // present when the table has memo fields
+  uint32_t recno_ = 0;              // current record; count_ + 1 at the end position
+  bool bof_ = false;
+  bool eof_ = true;
+  std::string record_;          // bytes of the current record, flag included
+  bool dirty_ = false;          // record_ changed since read
+  bool stampDirty_ = false;     // header date and count to be written
+  bool appendPending_ = false;  // exclusive append not yet on disk (written with its record)
+  std::string window_;          // read-ahead of consecutive records for skips
+  uint32_t windowFirst_ = 0;    // record number of the window's first record
+  uint32_t windowCount_ = 0;    // records in the window, 0 when none
+  std::function<bool()> filter_;
+  std::function<void()> afterMove_;
+  std::vector<uint32_t> lockedRecords_;
+  bool fileLocked_ = false;
+};
+
+}  // namespace db

@@ -1,0 +1,172 @@
+#include "db/dbf_format.h"
+
+#include <gtest/gtest.h>
+
+#include "rt/clock_source.h"
+
+namespace db {
+namespace {
+
+std::vector<FieldDesc> everyType() {
+  return {
+      {"NAME", 'C', 5, 0}, {"PRICE", 'N', 7, 2}, {"DAY", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"NOTE", 'M', 10, 0}};
+}
+
+TEST(DbfHeader, GoldenBytesOfEveryFieldType) {
+  DbfHeader h = makeHeader(everyType(), {2024, 3, 9});
+  h.recordCount = 2;
+  std::string bytes = encodeHeader(h);
+  ASSERT_EQ(bytes.size(), 32u + 5 * 32 + 1);
+  const unsigned char prefix[] = {0x83, 124, 3, 9, 2, 0, 0, 0, 0xC1, 0, 32, 0};
+  for (size_t i = 0; i < sizeof prefix; ++i) EXPECT_EQ(uint8_t(bytes[i]), prefix[i]) << "byte " << i;
+  for (size_t i = 12; i < 32; ++i) EXPECT_EQ(bytes[i], '\0') << "reserved byte " << i;
+  // Second descriptor: PRICE N 7.2
+  std::string d = bytes.substr(64, 32);
+  EXPECT_EQ(d.substr(0, 11), std::string("PRICE\0\0\0\0\0\0", 11));
+  EXPECT_EQ(d[11], 'N');
+  EXPECT_EQ(d[16], 7);
+  EXPECT_EQ(d[17], 2);
+  EXPECT_EQ(bytes.back(), 0x0D);
+  DbfHeader plain = makeHeader({{"A", 'C', 1, 0}}, {1999, 12, 31});
+  EXPECT_EQ(uint8_t(encodeHeader(plain)[0]), 0x03);
+}
+
+TEST(DbfHeader, RoundTripAndStamp) {
+  DbfHeader h = makeHeader(everyType(), {2031, 1, 2});
+  h.recordCount = 70000;
+  std::string bytes = encodeHeader(h);
+  uint64_t size = bytes.size() + 70000ull * h.recordLength + 1;
+  DbfHeader back = decodeHeader(bytes, size);
+  EXPECT_EQ(back.fields, h.fields);
+  EXPECT_EQ(back.recordCount, 70000u);
+  EXPECT_EQ(back.updated, (UpdateDate{2031, 1, 2}));
+  EXPECT_TRUE(back.hasMemo);
+  EXPECT_EQ(headerLengthOf(bytes), h.headerLength);
+  auto stamp = encodeUpdateStamp({2024, 12, 31}, 0x01020304);
+  EXPECT_EQ(std::string(stamp.data(), 7), std::string("\x7C\x0C\x1F\x04\x03\x02\x01", 7));
+}
+
+TEST(DbfHeader, DamagedHeadersAreRefused) {
+  DbfHeader h = makeHeader(everyType(), {2024, 1, 1});
+  h.recordCount = 3;
+  const std::string good = encodeHeader(h);
+  const uint64_t size = good.size() + 3ull * h.recordLength + 1;
+  struct Case {
+    const char* name;
+    size_t at;
+    char value;
+    uint64_t fileSize;
+  } cases[] = {
+      {"version byte", 0, 0x30, size},
+      {"header length too large", 9, 0x7F, size},
+      {"record length", 10, 33, size},
+      {"unknown type", 32 + 11, 'X', size},
+      {"character width with decimals", 32 + 17, 1, size},
+      {"numeric too wide", 64 + 16, 40, size},
+      {"terminator missing", 32 + 5 * 32, 'A', size},
+      {"records beyond the file", 4, 4, size},
+      {"file shorter than the header", 4, 3, 100},
+  };
+  for (const Case& c : cases) {
+    std::string bad = good;
+    bad[c.at] = c.value;
+    EXPECT_THROW(decodeHeader(bad, c.fileSize), FormatError) << c.name;
+  }
+  EXPECT_THROW(decodeHeader(good.substr(0, 20), size), FormatError);
+}
+
+TEST(DbfHeader, InvalidDefinitionsAreRefused) {
+  struct Case {
+    const char* name;
+    std::vector<FieldDesc> fields;
+  } cases[] = {
+      {"no fields", {}},
+      {"name too long", {{"ABCDEFGHIJK", 'C', 1, 0}}},
+      {"name with blank", {{"A B", 'C', 1, 0}}},
+      {"duplicate", {{"A", 'C', 1, 0}, {"a", 'N', 2, 0}}},
+      {"date width", {{"D", 'D', 6, 0}}},
+      {"numeric decimals", {{"N", 'N', 3, 2}}},
+      {"character width", {{"C", 'C', 255, 0}}},
+      {"type", {{"X", 'F', 5, 0}}},
+  };
+  for (const Case& c : cases) EXPECT_THROW(makeHeader(c.fields, {}), FormatError) << c.name;
+}
+
+TEST(DbfRecord, FieldsEncodeAndDecode) {
+  RecordLayout layout(everyType());
+  ASSERT_EQ(layout.recordLength(), 32u);
+  std::string rec = layout.blankRecord();
+  encodeField(layout.fields()[0], rt::Value("\xA5zy"), &rec[layout.offset(0)]);
+  encodeField(layout.fields()[1], rt::Value(-12.345, 3), &rec[layout.offset(1)]);
+  encodeField(layout.fields()[2], rt::Value(rt::Date{rt::dayNumber(2024, 2, 29)}), &rec[layout.offset(2)]);
+  encodeField(layout.fields()[3], rt::Value(true), &rec[layout.offset(3)]);
+  encodeMemoBlock(17, &rec[layout.offset(4)]);
+  EXPECT_EQ(rec, " \xA5zy   -12.3520240229T        17");
+  auto field = [&](size_t i) {
+    return decodeField(layout.fields()[i],
+                       std::string_view(rec).substr(layout.offset(i), size_t(layout.fields()[i].len)));
+  };
+  EXPECT_EQ(field(0).text(), "\xA5zy  ");
+  EXPECT_DOUBLE_EQ(field(1).num(), -12.35);
+  EXPECT_EQ(field(1).decimals(), 2);
+  EXPECT_EQ(field(2).date().day, rt::dayNumber(2024, 2, 29));
+  EXPECT_TRUE(field(3).logical());
+  EXPECT_EQ(memoBlockOf(std::string_view(rec).substr(layout.offset(4), 10)), 17u);
+  EXPECT_EQ(layout.find("price"), 1);
+  EXPECT_EQ(layout.find("nothing"), -1);
+}
+
+TEST(DbfRecord, BlankFieldsReadAsEmptyValues) {
+  RecordLayout layout(everyType());
+  std::string rec = layout.blankRecord();
+  EXPECT_EQ(decodeField(layout.fields()[1], "       ").num(), 0);
+  EXPECT_TRUE(decodeField(layout.fields()[2], "        ").date().empty());
+  EXPECT_TRUE(decodeField(layout.fields()[2], "20230231").date().empty());
+  EXPECT_FALSE(decodeField(layout.fields()[3], "?").logical());
+  EXPECT_EQ(decodeField(layout.fields()[1], "*******").num(), 0);
+  EXPECT_EQ(memoBlockOf("          "), 0u);
+  EXPECT_THROW(memoBlockOf("   12x    "), FormatError);
+}
+
+TEST(DbfRecord, NumbersFormatOrAreRefused) {
+  struct Case {
+    const char* name;
+    double v;
+    int width, dec;
+    const char* expected;  // nullptr: refused
+  } cases[] = {
+      {"integer", 42, 5, 0, "   42"},
+      {"rounds half away", 2.675, 6, 2, "  2.68"},
+      {"negative rounds away", -0.125, 6, 2, " -0.13"},
+      {"small fraction", 0.05, 4, 1, " 0.1"},
+      {"negative zero", -0.001, 5, 2, " 0.00"},
+      {"exact fit", 99999, 5, 0, "99999"},
+      {"too wide", 100000, 5, 0, nullptr},
+      {"too wide after rounding", 99.996, 5, 2, nullptr},
+      {"minus does not fit", -1234, 4, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string out(size_t(c.width), '#');
+    bool ok = formatNumber(c.v, c.width, c.dec, out.data());
+    if (c.expected) {
+      EXPECT_TRUE(ok) << c.name;
+      EXPECT_EQ(out, c.expected) << c.name;
+    } else {
+      EXPECT_FALSE(ok) << c.name;
+      EXPECT_EQ(out, std::string(size_t(c.width), '#')) << c.name << ": bytes must stay untouched";
+    }
+  }
+  FieldDesc n{"N", 'N', 3, 0};
+  char buf[3] = {'a', 'b', 'c'};
+  try {
+    encodeField(n, rt::Value(1000), buf);
+    FAIL() << "overflow accepted";
+  } catch (const FormatError& e) {
+    EXPECT_EQ(e.code(), rt::ErrorCode::DataWidth);
+  }
+  EXPECT_THROW(encodeField(n, rt::Value("12"), buf), FormatError);
+  EXPECT_EQ(std::string(buf, 3), "abc");
+}
+
+}  // namespace
+}  // namespace db

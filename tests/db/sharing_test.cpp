@@ -1,0 +1,193 @@
+// Several openers of one table: other processes (forked) and other opens in this process.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+
+#include "db/work_areas.h"
+#include "db_fixture.h"
+
+namespace db {
+namespace {
+
+using testing::DbTest;
+
+class SharingTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    Table::create("S.DBF", {{"WHO", 'N', 1, 0}, {"N", 'N', 6, 0}});
+  }
+  // Runs fn in a child process; the child's exit code is 0 when fn returned true.
+  template <class F>
+  pid_t spawn(F&& fn) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      bool ok = false;
+      try {
+        ok = fn();
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "child failed: %s\n", e.what());
+      }
+      _exit(ok ? 0 : 1);
+    }
+    return pid;
+  }
+  static int waitExit(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(SharingTest, TwoProcessesAppendingAtOnceKeepEveryRecord) {
+  constexpr int kEach = 5000;
+  auto appender = [](int who) {
+    auto t = Table::open("S.DBF");
+    for (int i = 1; i <= kEach; ++i) {
+      long tries = 0;
+      while (!t->appendBlank()) {
+        if (++tries > 10'000'000) return false;
+      }
+      t->put(0, rt::Value(who));
+      t->put(1, rt::Value(i));
+      t->unlockAll();
+    }
+    t->commit();
+    return true;
+  };
+  pid_t a = spawn([&] { return appender(1); });
+  pid_t b = spawn([&] { return appender(2); });
+  ASSERT_EQ(waitExit(a), 0);
+  ASSERT_EQ(waitExit(b), 0);
+  auto t = Table::open("S.DBF", {.readOnly = true});
+  ASSERT_EQ(t->recCount(), uint32_t(2 * kEach));
+  std::set<std::pair<int, int>> seen;
+  for (t->goTop(); !t->eof(); t->skip(1)) seen.insert({int(t->get(0).num()), int(t->get(1).num())});
+  EXPECT_EQ(seen.size(), size_t(2 * kEach));
+  EXPECT_EQ(seen.begin()->first, 1);
+  EXPECT_EQ(seen.rbegin()->first, 2);
+  EXPECT_EQ(slurp("S.DBF").back(), '\x1A');
+}
+
+TEST_F(SharingTest, KilledWriterLeavesEveryCommittedRecord) {
+  int pipeFd[2];
+  ASSERT_EQ(pipe(pipeFd), 0);
+  pid_t writer = spawn([&] {
+    close(pipeFd[0]);
+    auto t = Table::open("S.DBF");
+    for (int i = 1; i <= 100000; ++i) {
+      if (!t->appendBlank()) return false;
+      t->put(1, rt::Value(i));
+      t->commit();
+      if (write(pipeFd[1], &i, sizeof i) != sizeof i) return false;
+      t->appendBlank();  // an uncommitted record in the making when the kill comes
+      t->put(1, rt::Value(-1));
+    }
+    return true;
+  });
+  close(pipeFd[1]);
+  int committed = 0, value = 0;
+  while (committed < 300 && read(pipeFd[0], &value, sizeof value) == sizeof value) committed = value;
+  kill(writer, SIGKILL);
+  waitExit(writer);
+  while (read(pipeFd[0], &value, sizeof value) == sizeof value) committed = value;
+  close(pipeFd[0]);
+  ASSERT_GE(committed, 300);
+
+  auto t = Table::open("S.DBF");
+  ASSERT_TRUE(t);
+  ASSERT_GE(t->recCount(), uint32_t(2 * committed - 1));
+  std::set<int> found;
+  for (t->goTop(); !t->eof(); t->skip(1)) found.insert(int(t->get(1).num()));
+  for (int i = 1; i <= committed; ++i) ASSERT_TRUE(found.count(i)) << "committed record " << i << " lost";
+}
+
+TEST_F(SharingTest, RecordLockOfAnotherProcessIsRefusedUntilReleased) {
+  {
+    auto t = Table::open("S.DBF");
+    t->appendBlank();
+    t->put(1, rt::Value(7));
+    t->unlockAll();
+  }
+  int toChild[2], toParent[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(toParent), 0);
+  pid_t holder = spawn([&] {
+    auto t = Table::open("S.DBF");
+    char c = 0;
+    if (!t->lockRecord(1)) return false;
+    t->put(1, rt::Value(8));
+    if (write(toParent[1], "L", 1) != 1 || read(toChild[0], &c, 1) != 1) return false;
+    t->unlockAll();
+    return write(toParent[1], "U", 1) == 1;
+  });
+  char c = 0;
+  ASSERT_EQ(read(toParent[0], &c, 1), 1);
+  auto t = Table::open("S.DBF");
+  EXPECT_FALSE(t->lockRecord(1));
+  EXPECT_TRUE(t->lockRecord(2)) << "other records stay free";
+  EXPECT_FALSE(t->lockFile());
+  ASSERT_EQ(write(toChild[1], "go", 1), 1);
+  ASSERT_EQ(read(toParent[0], &c, 1), 1);
+  EXPECT_EQ(waitExit(holder), 0);
+  t->goTo(1);
+  EXPECT_TRUE(t->lockRecord(1));
+  EXPECT_EQ(t->get(1).num(), 8) << "the record is read again once locked";
+  for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
+}
+
+TEST_F(SharingTest, ClosingAnotherOpenOfTheFileKeepsTheLocks) {
+  auto holder = Table::open("S.DBF");
+  ASSERT_TRUE(holder->lockRecord(5));
+  ASSERT_TRUE(holder->lockRecord(6, true));
+  Table::open("S.DBF")->close();  // another open of the same file in this process, closed again
+  auto other = Table::open("S.DBF");
+  EXPECT_FALSE(other->lockRecord(5));
+  EXPECT_FALSE(other->lockRecord(6));
+  holder->unlock(5);
+  EXPECT_TRUE(other->lockRecord(5));
+  EXPECT_FALSE(other->lockRecord(6));
+  EXPECT_EQ(holder->lockedRecords(), std::vector<uint32_t>{6});
+}
+
+TEST_F(SharingTest, FileLockAndAppendLockExcludeOthers) {
+  auto a = Table::open("S.DBF");
+  auto b = Table::open("S.DBF");
+  ASSERT_TRUE(a->lockFile());
+  EXPECT_FALSE(b->lockRecord(3));
+  EXPECT_TRUE(a->lockRecord(3)) << "a file lock covers the records";
+  a->unlock(3);
+  EXPECT_FALSE(b->lockRecord(3)) << "unlocking a record must not cut the file lock";
+  a->unlockAll();
+  EXPECT_TRUE(b->lockRecord(3));
+  ASSERT_TRUE(a->appendBlank());
+  EXPECT_EQ(a->recNo(), 1u);
+  EXPECT_FALSE(b->lockRecord(1)) << "the appended record stays locked by its appender";
+}
+
+TEST_F(SharingTest, ExclusiveOpenRefusesOthersWithSharingCode) {
+  auto exclusive = Table::open("S.DBF", {.shared = false});
+  ASSERT_TRUE(exclusive);
+  try {
+    Table::open("S.DBF");
+    FAIL() << "opened beside an exclusive holder";
+  } catch (const rt::ErrorException& e) {
+    EXPECT_EQ(e.error()->genCode, 21);
+    EXPECT_EQ(e.error()->osCode, 32);
+    EXPECT_TRUE(e.error()->canDefault);
+  }
+  // A handler that lets the open fail gets no table.
+  rt::ErrorBlockGuard handler(rt::Value(rt::makeBlock([](rt::Args&) { return rt::Value(false); })));
+  WorkAreas areas;
+  EXPECT_FALSE(areas.use(1, "S.DBF"));
+  EXPECT_FALSE(areas.used(1));
+  exclusive.reset();
+  EXPECT_TRUE(areas.use(1, "S.DBF"));
+}
+
+}  // namespace
+}  // namespace db

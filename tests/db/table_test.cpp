@@ -1,0 +1,257 @@
+#include "db/table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "db_fixture.h"
+
+namespace db {
+namespace {
+
+using testing::DbTest;
+using testing::everyTypeFields;
+
+rt::Value day(int y, int m, int d) { return rt::Value(rt::Date{rt::dayNumber(y, m, d)}); }
+
+class TableTest : public DbTest {
+ protected:
+  // A table of numbered records: ID N 5, TEXT C 8.
+  std::unique_ptr<Table> numbered(int count, OpenOptions options = {.shared = false}) {
+    Table::create("NUM.DBF", {{"ID", 'N', 5, 0}, {"TEXT", 'C', 8, 0}});
+    auto t = Table::open("NUM.DBF", options);
+    for (int i = 1; i <= count; ++i) {
+      EXPECT_TRUE(t->appendBlank());
+      t->put(0, rt::Value(i));
+      t->put(1, rt::Value("r" + std::to_string(i)));
+    }
+    t->commit();
+    return t;
+  }
+  static int id(Table& t) { return int(t.get(0).num()); }
+};
+
+TEST_F(TableTest, GoldenBytesOfEveryFieldTypeAndMemo) {
+  Table::create("GOLD.DBF", everyTypeFields());
+  auto t = Table::open("GOLD.DBF", {.shared = false});
+  ASSERT_TRUE(t);
+  t->appendBlank();
+  t->put(0, rt::Value("Ab"));
+  t->put(1, rt::Value(12.5, 1));
+  t->put(2, day(2024, 3, 9));
+  t->put(3, rt::Value(true));
+  t->put(4, rt::Value("memo one"));
+  t->appendBlank();
+  t->put(0, rt::Value("Zz\xA5xyz"));
+  t->put(1, rt::Value(-3));
+  t->put(3, rt::Value(false));
+  t->markDeleted();
+  t->close();
+
+  std::string expected("\x83\x7C\x03\x09\x02\x00\x00\x00\xC1\x00\x20\x00", 12);
+  expected += std::string(20, '\0');
+  auto descriptor = [](const char* name, char type, int len, int dec) {
+    std::string d(32, '\0');
+    d.replace(0, std::strlen(name), name);
+    d[11] = type;
+    d[16] = char(len);
+    d[17] = char(dec);
+    return d;
+  };
+  expected += descriptor("NAME", 'C', 5, 0) + descriptor("PRICE", 'N', 7, 2) + descriptor("DAY", 'D', 8, 0) +
+              descriptor("OK", 'L', 1, 0) + descriptor("NOTE", 'M', 10, 0) + "\x0D";
+  expected += " Ab     12.5020240309T         1";
+  expected += "*Zz\xA5xy  -3.00        F          ";
+  expected += "\x1A";
+  EXPECT_EQ(slurp("GOLD.DBF"), expected);
+
+  std::string memo = slurp("GOLD.DBT");
+  std::string memoExpected("\x02\0\0\0", 4);
+  memoExpected.resize(512, '\0');
+  memoExpected += "memo one\x1A\x1A";
+  memoExpected.resize(1024, '\0');
+  EXPECT_EQ(memo, memoExpected);
+}
+
+TEST_F(TableTest, FieldsReadBackAfterReopen) {
+  Table::create("RT.DBF", everyTypeFields());
+  {
+    auto t = Table::open("RT.DBF", {.shared = false});
+    t->appendBlank();
+    t->put(t->fieldIndex("name"), rt::Value("\xA5\xA9"));
+    t->put(t->fieldIndex("price"), rt::Value(-234.5, 1));
+    t->put(t->fieldIndex("day"), day(1999, 12, 31));
+    t->put(t->fieldIndex("ok"), rt::Value(true));
+    t->put(t->fieldIndex("note"), rt::Value(std::string(700, 'm')));
+    t->close();
+  }
+  auto t = Table::open("RT.DBF", {.readOnly = true});
+  ASSERT_EQ(t->recCount(), 1u);
+  EXPECT_EQ(t->get(0).text(), "\xA5\xA9   ");
+  EXPECT_DOUBLE_EQ(t->get(1).num(), -234.5);
+  EXPECT_EQ(t->get(1).decimals(), 2);
+  EXPECT_EQ(t->get(2).date().day, rt::dayNumber(1999, 12, 31));
+  EXPECT_TRUE(t->get(3).logical());
+  rt::Value memo = t->get(4);
+  EXPECT_TRUE(memo.isMemo());
+  EXPECT_EQ(memo.text(), std::string(700, 'm'));
+  EXPECT_EQ(failureCode([&] { t->put(0, rt::Value("x")); }), int(rt::ErrorCode::ReadOnly));
+}
+
+TEST_F(TableTest, MemoRewrittenInPlaceWhenItFitsElseAppended) {
+  Table::create("M.DBF", {{"NOTE", 'M', 10, 0}});
+  auto t = Table::open("M.DBF", {.shared = false});
+  t->appendBlank();
+  t->put(0, rt::Value(std::string(600, 'a')));  // blocks 1-2
+  t->flush();
+  EXPECT_EQ(slurp("M.DBF").substr(slurp("M.DBF").size() - 11, 10), "         1");
+  struct Step {
+    const char* name;
+    size_t length;
+    const char* pointer;  // block the field holds afterwards
+    size_t memoSize;      // bytes of the .DBT afterwards
+  } steps[] = {
+      {"text filling both blocks stays", 1022, "         1", 3 * 512},
+      {"shorter text stays", 100, "         1", 3 * 512},
+      // Only the text tells how long a memo is, so after the short text the memo owns one block.
+      {"longer text moves to the end", 600, "         3", 5 * 512},
+  };
+  for (const Step& s : steps) {
+    t->put(0, rt::Value(std::string(s.length, 'b')));
+    t->flush();
+    std::string dbf = slurp("M.DBF");
+    EXPECT_EQ(dbf.substr(dbf.size() - 11, 10), s.pointer) << s.name;
+    EXPECT_EQ(slurp("M.DBT").size(), s.memoSize) << s.name;
+    EXPECT_EQ(t->get(0).text(), std::string(s.length, 'b')) << s.name;
+  }
+  EXPECT_EQ(failureCode([&] { t->put(0, rt::Value("bad\x1A")); }), int(rt::ErrorCode::DataType));
+}
+
+TEST_F(TableTest, NumberTooWideIsRefusedAndRecordKept) {
+  auto t = numbered(1);
+  EXPECT_EQ(failureCode([&] { t->put(0, rt::Value(123456)); }), int(rt::ErrorCode::DataWidth));
+  EXPECT_EQ(failureCode([&] { t->put(0, rt::Value("12")); }), int(rt::ErrorCode::DataType));
+  t->commit();
+  t->goTo(1);
+  EXPECT_EQ(id(*t), 1);
+}
+
+TEST_F(TableTest, NavigationHidesDeletedRecordsWhileTheSettingIsOn) {
+  auto t = numbered(6);
+  for (uint32_t r : {1u, 3u, 4u, 6u}) {
+    t->goTo(r);
+    t->markDeleted();
+  }
+  t->commit();
+  t->goTop();
+  EXPECT_EQ(id(*t), 2);
+  t->skip(1);
+  EXPECT_EQ(id(*t), 5);
+  t->skip(1);
+  EXPECT_TRUE(t->eof());
+  EXPECT_EQ(t->recNo(), 7u);
+  t->skip(-1);
+  EXPECT_EQ(id(*t), 5);
+  t->skip(-5);
+  EXPECT_TRUE(t->bof());
+  EXPECT_EQ(id(*t), 2);
+  t->goBottom();
+  EXPECT_EQ(id(*t), 5);
+  t->goTo(4);  // a direct go-to shows a deleted record
+  EXPECT_TRUE(t->deleted());
+  rt::sets().deleted = false;
+  t->goTop();
+  EXPECT_EQ(id(*t), 1);
+  t->skip(5);
+  EXPECT_EQ(id(*t), 6);
+  EXPECT_EQ(t->recCount(), 6u);
+}
+
+TEST_F(TableTest, FilterAndEmptyResults) {
+  auto t = numbered(10);
+  t->setFilter([&] { return id(*t) % 4 == 0; });
+  t->goTop();
+  EXPECT_EQ(id(*t), 4);
+  t->skip(1);
+  EXPECT_EQ(id(*t), 8);
+  t->skip(1);
+  EXPECT_TRUE(t->eof());
+  t->goBottom();
+  EXPECT_EQ(id(*t), 8);
+  t->setFilter([] { return false; });
+  t->goTop();
+  EXPECT_TRUE(t->eof());
+  EXPECT_TRUE(t->bof());
+  t->goBottom();
+  EXPECT_TRUE(t->eof());
+  t->setFilter({});
+  t->goTo(11);
+  EXPECT_TRUE(t->eof());
+  EXPECT_EQ(t->get(1).text(), "        ");
+  t->skip(-1);
+  EXPECT_EQ(id(*t), 10);
+}
+
+TEST_F(TableTest, LongScanCrossesReadAheadWindows) {
+  auto t = numbered(5000);
+  int expected = 1;
+  for (t->goTop(); !t->eof(); t->skip(1)) ASSERT_EQ(id(*t), expected++);
+  EXPECT_EQ(expected, 5001);
+  for (t->goBottom(); !t->bof(); t->skip(-1)) ASSERT_EQ(id(*t), --expected);
+  EXPECT_EQ(expected, 1);
+}
+
+TEST_F(TableTest, SharedWritesNeedALock) {
+  numbered(2)->close();
+  auto t = Table::open("NUM.DBF");
+  EXPECT_EQ(failureCode([&] { t->put(0, rt::Value(5)); }), int(rt::ErrorCode::Unlocked));
+  ASSERT_TRUE(t->lockRecord(1));
+  t->put(0, rt::Value(5));
+  t->unlockAll();
+  t->goTo(1);
+  EXPECT_EQ(id(*t), 5);
+  EXPECT_EQ(failureCode([&] { t->zap(); }), int(rt::ErrorCode::Shared));
+}
+
+TEST_F(TableTest, ZapEmptiesTableAndMemo) {
+  Table::create("Z.DBF", everyTypeFields());
+  auto t = Table::open("Z.DBF", {.shared = false});
+  t->appendBlank();
+  t->put(4, rt::Value("text"));
+  t->zap();
+  EXPECT_EQ(t->recCount(), 0u);
+  EXPECT_TRUE(t->eof() && t->bof());
+  t->close();
+  std::string dbf = slurp("Z.DBF");
+  EXPECT_EQ(dbf.size(), 32u + 5 * 32 + 2);
+  EXPECT_EQ(dbf.back(), '\x1A');
+  EXPECT_EQ(slurp("Z.DBT").size(), 512u);
+}
+
+TEST_F(TableTest, OpenErrorsCarryTheirCodes) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string content;
+    int genCode;
+    int osCode;
+  } cases[] = {
+      {"missing", "NONE.DBF", "", 21, 2},
+      {"garbage", "BAD.DBF", std::string(40, 'x'), 32, 0},
+      {"short", "SHORT.DBF", "\x03", 32, 0},
+  };
+  for (const Case& c : cases) {
+    if (!c.content.empty()) put(c.file, c.content);
+    try {
+      Table::open(c.file);
+      ADD_FAILURE() << c.name;
+    } catch (const rt::ErrorException& e) {
+      EXPECT_EQ(e.error()->genCode, c.genCode) << c.name;
+      EXPECT_EQ(e.error()->osCode, c.osCode) << c.name;
+      EXPECT_EQ(e.error()->filename, c.file) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace db
