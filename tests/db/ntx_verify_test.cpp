@@ -1,8 +1,9 @@
+#include "db/ntx_verify.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "db/ntx_verify.h"
 #include "ntx_support.h"
 
 namespace db {
@@ -35,16 +36,21 @@ TEST(NtxVerify, FaultsAreFound) {
     std::function<void(MemoryPageFile&, std::vector<NtxEntry>&)> damage;
   } cases[] = {
       {"key out of order", [](MemoryPageFile& f, auto&) { f.bytes()[kFirstLeafKey] = '9'; }},
-      {"record without a key", [](MemoryPageFile&, auto& e) { e.push_back({"2000", 301}); }},
+      {"record without a key",
+       [](MemoryPageFile&, auto& e) {
+         e.push_back({"2000", 301});
+       }},
       {"key of a record that does not satisfy the condition", [](MemoryPageFile&, auto& e) { e.pop_back(); }},
       {"stale key", [](MemoryPageFile&, auto& e) { e[5].key = "1006X"; }},
-      {"child pointing at the header", [](MemoryPageFile& f, auto&) {
+      {"child pointing at the header",
+       [](MemoryPageFile& f, auto&) {
          // the root is the last page: point its first child at page 0
          size_t root = f.bytes().size() - kNtxPageSize;
          f.bytes()[root + 2 + 2 * 51 + 1] = 0;
          f.bytes()[root + 2 + 2 * 51 + 2] = 0;
        }},
-      {"page reached twice", [](MemoryPageFile& f, auto&) {
+      {"page reached twice",
+       [](MemoryPageFile& f, auto&) {
          size_t root = f.bytes().size() - kNtxPageSize;
          size_t first = root + 2 + 2 * 51;
          std::copy_n(f.bytes().begin() + first, 4, f.bytes().begin() + first + 18);
