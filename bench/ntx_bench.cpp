@@ -1,0 +1,203 @@
+// Index benchmarks, each against a baseline measured in the same run:
+//   build      building an index over 1,000,000 records  vs  std::sort of the same keys + writing them
+//   seek       1,000,000 random exact seeks, warm cache   vs  std::lower_bound over the sorted keys
+//   skip       a full walk through the index              vs  a full scan of the records' bytes
+// The ratios are printed at the end (goals: build <= 3, seek <= 10, skip <= 3).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+
+#include "db/ntx_index.h"
+#include "db/ntx_key.h"
+
+namespace {
+
+constexpr uint32_t kRecords = 1'000'000;
+constexpr uint16_t kKeySize = 10;
+constexpr size_t kRecordSize = 64;  // a table record of a few fields, the key among them
+
+const std::vector<std::string>& keys() {
+  static const std::vector<std::string> k = [] {
+    std::vector<std::string> out;
+    std::mt19937 rng(42);
+    const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xa4\x8f\xa8\x9d\xe3\xe0\x97\x8d\xbd";
+    for (uint32_t r = 0; r < kRecords; ++r) {
+      std::string key(kKeySize, ' ');
+      for (auto& c : key) c = letters[rng() % (sizeof letters - 1)];
+      out.push_back(key);
+    }
+    return out;
+  }();
+  return k;
+}
+
+db::NtxScan scanAll() {
+  auto at = std::make_shared<uint32_t>(0);
+  return [at](db::NtxScanItem& item) {
+    if (*at == kRecords) return false;
+    item.key = keys()[*at];
+    item.recno = ++*at;
+    return true;
+  };
+}
+
+db::NtxBuildOptions buildOptions() {
+  db::NtxBuildOptions o;
+  o.keyText = "FIELD->SWW";
+  o.keySize = kKeySize;
+  return o;
+}
+
+void BM_Build(benchmark::State& state) {
+  for (auto _ : state) {
+    db::MemoryPageFile file;
+    auto index = db::NtxIndex::build(file, buildOptions(), scanAll());
+    benchmark::DoNotOptimize(index->header().root);
+  }
+}
+
+void BM_BuildBaseline(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<std::pair<std::string, uint32_t>> items;
+    items.reserve(kRecords);
+    for (uint32_t r = 0; r < kRecords; ++r) items.emplace_back(keys()[r], r + 1);
+    std::sort(items.begin(), items.end());
+    db::MemoryPageFile file;
+    std::array<uint8_t, db::kNtxPageSize> page{};
+    size_t used = 0;
+    uint32_t offset = 0;
+    for (const auto& [key, recno] : items) {
+      if (used + kKeySize + 4 > page.size()) {
+        file.writePage(offset, page);
+        offset += db::kNtxPageSize;
+        used = 0;
+      }
+      std::memcpy(&page[used], key.data(), kKeySize);
+      std::memcpy(&page[used + kKeySize], &recno, 4);
+      used += kKeySize + 4;
+    }
+    file.writePage(offset, page);
+    benchmark::DoNotOptimize(file.size());
+  }
+}
+
+struct Built {
+  db::MemoryPageFile file;
+  std::unique_ptr<db::NtxIndex> index;
+  std::vector<std::string> sorted;
+  std::vector<uint32_t> probes;
+};
+
+Built& built() {
+  static Built b = [] {
+    Built out;
+    out.index = db::NtxIndex::build(out.file, buildOptions(), scanAll());
+    out.sorted = keys();
+    std::sort(out.sorted.begin(), out.sorted.end());
+    std::mt19937 rng(7);
+    for (uint32_t i = 0; i < kRecords; ++i) out.probes.push_back(rng() % kRecords);
+    return out;
+  }();
+  return b;
+}
+
+void BM_Seek(benchmark::State& state) {
+  Built& b = built();
+  // The cache is sized for the whole tree here: the measure is of a warm cache.
+  db::MemoryPageFile& file = b.file;
+  auto index = db::NtxIndex::open(file, file.size() / db::kNtxPageSize + 1);
+  for (uint32_t p : b.probes) index->seek(keys()[p]);
+  for (auto _ : state) {
+    size_t found = 0;
+    for (uint32_t p : b.probes) found += index->seek(keys()[p]);
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+void BM_SeekBaseline(benchmark::State& state) {
+  Built& b = built();
+  for (auto _ : state) {
+    size_t found = 0;
+    for (uint32_t p : b.probes) {
+      const std::string& k = keys()[p];
+      auto it = std::lower_bound(b.sorted.begin(), b.sorted.end(), k);
+      found += it != b.sorted.end() && *it == k;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+void BM_Skip(benchmark::State& state) {
+  Built& b = built();
+  auto index = db::NtxIndex::open(b.file);  // default bounded cache: pages come from the file
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (bool ok = index->goTop(); ok; ok = index->next()) sum += index->recno();
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void BM_SkipBaseline(benchmark::State& state) {
+  // The table scan: every record read from the file's bytes, its key field copied out.
+  static const std::vector<uint8_t> table = [] {
+    std::vector<uint8_t> t(size_t(kRecords) * kRecordSize, ' ');
+    for (uint32_t r = 0; r < kRecords; ++r)
+      std::memcpy(&t[size_t(r) * kRecordSize + 1], keys()[r].data(), kKeySize);
+    return t;
+  }();
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    std::array<uint8_t, kRecordSize> record;
+    for (uint32_t r = 0; r < kRecords; ++r) {
+      std::memcpy(record.data(), &table[size_t(r) * kRecordSize], kRecordSize);
+      std::string key(reinterpret_cast<const char*>(&record[1]), kKeySize);
+      sum += uint8_t(key[0]) + r;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Seek)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SeekBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Skip)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SkipBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Keeps each run's time so that the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  struct Goal {
+    const char* name;
+    double limit;
+  } goals[] = {{"BM_Build", 3}, {"BM_Seek", 10}, {"BM_Skip", 3}};
+  for (const auto& g : goals) {
+    std::string base = std::string(g.name) + "Baseline";
+    auto find = [&](const std::string& prefix) {
+      for (const auto& [name, t] : reporter.times)
+        if (name.rfind(prefix + "/", 0) == 0 || name == prefix) return t;
+      return 0.0;
+    };
+    double t = find(g.name), b = find(base);
+    if (t > 0 && b > 0) std::printf("%-10s ratio %.2f (goal at most %.0f)\n", g.name + 3, t / b, g.limit);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

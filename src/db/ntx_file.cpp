@@ -1,0 +1,58 @@
+#include "db/ntx_file.h"
+
+#include <string>
+
+#include "db/ntx_error.h"
+#include "os/clock.h"
+
+namespace db {
+namespace {
+
+[[noreturn]] void failed(const char* what, uint64_t offset, int code) {
+  throw NtxError(NtxError::Kind::Io,
+                 std::string(what) + " of the index file failed at " + std::to_string(offset), code);
+}
+
+}  // namespace
+
+void NtxFile::readPage(uint32_t offset, std::span<uint8_t, kNtxPageSize> out) {
+  auto r = file_.readAt(offset, out.data(), out.size());
+  if (!r.ok()) failed("a read", offset, r.error);
+  if (r.value != out.size()) failed("a read", offset, os::dos::kReadFault);
+}
+
+void NtxFile::writePage(uint32_t offset, std::span<const uint8_t, kNtxPageSize> page) {
+  auto r = file_.writeAt(offset, page.data(), page.size());
+  if (!r.ok()) failed("a write", offset, r.error);
+  if (r.value != page.size()) failed("a write", offset, os::dos::kWriteFault);
+}
+
+uint64_t NtxFile::size() {
+  auto r = file_.size();
+  if (!r.ok()) failed("reading the size", 0, r.error);
+  return r.value;
+}
+
+void NtxFile::truncate(uint64_t length) {
+  if (int e = file_.resize(length)) failed("cutting", length, e);
+}
+
+void NtxFile::sync() {
+  if (int e = file_.sync()) failed("a flush", 0, e);
+}
+
+int NtxFile::tryLock() { return file_.lock(kIndexLockOffset, 1, true); }
+
+void NtxFile::unlock() { file_.unlock(kIndexLockOffset, 1); }
+
+NtxLockGuard::NtxLockGuard(NtxFile& file, int tries) : file_(file) {
+  for (int i = 0;; ++i) {
+    int e = file.tryLock();
+    if (e == 0) return;
+    if (e != os::dos::kLock || i + 1 >= tries)
+      throw NtxError(NtxError::Kind::Io, "the index is locked by another user", e);
+    os::clock().sleep(0.002);
+  }
+}
+
+}  // namespace db

@@ -1,0 +1,50 @@
+// An index file on disk: the page file of an NTX index over an operating-system file, with the
+// index's update lock (the byte at 1,000,000,000 of the .NTX file, as the suite's other programs
+// lock it) held around every read or change of the tree.
+#pragma once
+
+#include <string_view>
+
+#include "db/ntx_page_file.h"
+#include "os/file.h"
+
+namespace db {
+
+inline constexpr uint64_t kIndexLockOffset = 1'000'000'000ULL;
+
+class NtxFile : public PageFile {
+ public:
+  explicit NtxFile(os::File file) : file_(std::move(file)) {}
+  NtxFile(const NtxFile&) = delete;
+  NtxFile& operator=(const NtxFile&) = delete;
+
+  void readPage(uint32_t offset, std::span<uint8_t, kNtxPageSize> out) override;
+  void writePage(uint32_t offset, std::span<const uint8_t, kNtxPageSize> page) override;
+  uint64_t size() override;
+  void truncate(uint64_t length) override;
+  void sync() override;
+
+  // Takes the update lock without waiting: 0, or the DOS code (33 while another holds it).  The
+  // caller's time-out loop retries.
+  int tryLock();
+  void unlock();
+  os::File& file() { return file_; }
+
+ private:
+  os::File file_;
+};
+
+// Holds the index lock for a scope, waiting for it in short sleeps up to a number of tries.
+class NtxLockGuard {
+ public:
+  // Throws NtxError(Io, code 33) when the lock is not had after the tries.
+  NtxLockGuard(NtxFile& file, int tries = 1000);
+  ~NtxLockGuard() { file_.unlock(); }
+  NtxLockGuard(const NtxLockGuard&) = delete;
+  NtxLockGuard& operator=(const NtxLockGuard&) = delete;
+
+ private:
+  NtxFile& file_;
+};
+
+}  // namespace db

@@ -1,0 +1,203 @@
+// NTX index file layout.  All numbers are little-endian; the file is a sequence of 1024-byte pages.
+//
+// Header (page at offset 0)
+//   offset size  meaning
+//      0    2    signature: 6; | 1 with a FOR condition; | 8 when built over a partial scope
+//      2    2    update counter: every change adds one, so other processes drop pages they cached
+//      4    4    offset of the root page
+//      8    4    offset of the first unused page (a chain through the unused pages), 0 when none
+//     12    2    item size = key size + 8
+//     14    2    key size in bytes
+//     16    2    decimals of a numeric key
+//     18    2    max items: keys per page
+//     20    2    half page: max items / 2, the least a page other than the root keeps
+//     22  256    key expression text, NUL terminated
+//    278    1    unique flag (1 = only the first record of each key value is indexed)
+//    279    1    (unused)
+//    280    1    descending flag (later revision)
+//    281    1    (unused)
+//    282  256    FOR condition text, NUL terminated (later revision; empty when none)
+//    538  485    (unused, zero)
+//   1023    1    this program's mark that a change was begun and not finished: a writer that dies
+//                between the first and the last page of a change leaves it set (others ignore it)
+//
+// Tree page
+//      0    2    count: keys in the page
+//      2    2 x (max items + 1)   byte offset inside the page of each item, in key order; the item
+//                after the last key holds only the child page right of all keys
+//      ...       items, item size each:
+//                  0  4  offset of the child page left of this key (0 in a leaf)
+//                  4  4  record number
+//                  8  key size  key bytes
+//
+// Unused page: 0 4 offset of the next unused page (0 ends the chain); the rest is unused.
+#include "db/ntx_format.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "db/ntx_error.h"
+
+namespace db {
+namespace {
+
+constexpr size_t kOffSignature = 0, kOffUpdate = 2, kOffRoot = 4, kOffFree = 8, kOffItemSize = 12,
+                 kOffKeySize = 14, kOffKeyDec = 16, kOffMaxItems = 18, kOffHalf = 20, kOffKeyText = 22,
+                 kOffUnique = 278, kOffDescend = 280, kOffForText = 282, kOffUpdating = 1023;
+
+uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t get32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+void put16(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
+void put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+[[noreturn]] void corrupt(const std::string& what) { throw NtxError(NtxError::Kind::Corrupt, what); }
+
+std::string getText(const uint8_t* p, size_t room, const char* what) {
+  const uint8_t* end = std::find(p, p + room, 0);
+  if (end == p + room) corrupt(std::string("the ") + what + " text is not terminated");
+  return std::string(reinterpret_cast<const char*>(p), size_t(end - p));
+}
+
+void putText(uint8_t* p, const std::string& text, const char* what) {
+  if (text.size() >= kNtxExprSize || text.find('\0') != std::string::npos)
+    throw NtxError(NtxError::Kind::BadKey,
+                   std::string("the ") + what + " text does not fit the index header");
+  std::memcpy(p, text.data(), text.size());
+}
+
+bool pageOffsetValid(uint32_t offset, uint64_t fileSize) {
+  return offset != 0 && offset % kNtxPageSize == 0 && uint64_t(offset) + kNtxPageSize <= fileSize;
+}
+
+size_t firstItemOffset(const NtxHeader& h) { return 2 + 2 * (size_t(h.maxItems) + 1); }
+
+}  // namespace
+
+NtxHeader ntxGeometry(uint16_t keySize) {
+  if (keySize == 0 || keySize > kNtxMaxKeySize)
+    throw NtxError(NtxError::Kind::BadKey, "an index key must be 1 to 256 bytes long");
+  NtxHeader h;
+  h.keySize = keySize;
+  h.itemSize = uint16_t(keySize + 8);
+  // count, one offset per item and the items themselves, with one item more than keys
+  h.maxItems = uint16_t((kNtxPageSize - 2) / (h.itemSize + 2) - 1);
+  h.halfPage = uint16_t(h.maxItems / 2);
+  return h;
+}
+
+NtxPageBytes encodeHeader(const NtxHeader& h) {
+  NtxPageBytes b{};
+  put16(&b[kOffSignature], h.signature);
+  put16(&b[kOffUpdate], h.updateCount);
+  put32(&b[kOffRoot], h.root);
+  put32(&b[kOffFree], h.freeList);
+  put16(&b[kOffItemSize], h.itemSize);
+  put16(&b[kOffKeySize], h.keySize);
+  put16(&b[kOffKeyDec], h.keyDecimals);
+  put16(&b[kOffMaxItems], h.maxItems);
+  put16(&b[kOffHalf], h.halfPage);
+  putText(&b[kOffKeyText], h.keyText, "key");
+  b[kOffUnique] = h.unique ? 1 : 0;
+  b[kOffDescend] = h.descending ? 1 : 0;
+  putText(&b[kOffForText], h.forText, "FOR");
+  b[kOffUpdating] = h.updating ? 1 : 0;
+  return b;
+}
+
+NtxHeader decodeHeader(std::span<const uint8_t, kNtxPageSize> bytes, uint64_t fileSize) {
+  const uint8_t* b = bytes.data();
+  NtxHeader h;
+  h.signature = get16(b + kOffSignature);
+  if ((h.signature & ~uint16_t(kNtxSignatureFor | kNtxSignaturePartial)) != kNtxSignature)
+    corrupt("not an index file (signature " + std::to_string(h.signature) + ")");
+  h.updateCount = get16(b + kOffUpdate);
+  h.root = get32(b + kOffRoot);
+  h.freeList = get32(b + kOffFree);
+  h.itemSize = get16(b + kOffItemSize);
+  h.keySize = get16(b + kOffKeySize);
+  h.keyDecimals = get16(b + kOffKeyDec);
+  h.maxItems = get16(b + kOffMaxItems);
+  h.halfPage = get16(b + kOffHalf);
+  if (h.keySize == 0 || h.keySize > kNtxMaxKeySize || h.itemSize != h.keySize + 8)
+    corrupt("bad key size " + std::to_string(h.keySize) + " / item size " + std::to_string(h.itemSize));
+  if (h.maxItems < 2 || 2 + (size_t(h.maxItems) + 1) * (h.itemSize + 2) > kNtxPageSize)
+    corrupt("bad number of keys per page " + std::to_string(h.maxItems));
+  if (h.halfPage > h.maxItems / 2) corrupt("bad half page " + std::to_string(h.halfPage));
+  if (!pageOffsetValid(h.root, fileSize)) corrupt("bad root page offset " + std::to_string(h.root));
+  if (h.freeList != 0 && !pageOffsetValid(h.freeList, fileSize))
+    corrupt("bad unused page offset " + std::to_string(h.freeList));
+  h.keyText = getText(b + kOffKeyText, kNtxExprSize, "key");
+  if (h.keyText.empty()) corrupt("the key text is empty");
+  h.unique = b[kOffUnique] != 0;
+  h.descending = b[kOffDescend] != 0;
+  h.forText = getText(b + kOffForText, kNtxExprSize, "FOR");
+  h.updating = b[kOffUpdating] != 0;
+  return h;
+}
+
+NtxPageBytes encodePage(const NtxHeader& h, const NtxPage& page) {
+  const size_t n = page.count();
+  if (n > h.maxItems || page.child.size() != n + 1 || page.keys.size() != n * h.keySize)
+    throw NtxError(NtxError::Kind::Corrupt, "a page to be written is malformed");
+  NtxPageBytes b{};
+  put16(&b[0], uint16_t(n));
+  const size_t first = firstItemOffset(h);
+  for (size_t i = 0; i <= h.maxItems; ++i) put16(&b[2 + 2 * i], uint16_t(first + i * h.itemSize));
+  for (size_t i = 0; i <= n; ++i) {
+    uint8_t* item = &b[first + i * h.itemSize];
+    put32(item, page.child[i]);
+    if (i == n) break;
+    put32(item + 4, page.recno[i]);
+    std::memcpy(item + 8, page.keys.data() + i * h.keySize, h.keySize);
+  }
+  return b;
+}
+
+NtxPage decodePage(const NtxHeader& h, std::span<const uint8_t, kNtxPageSize> bytes, uint64_t fileSize,
+                   uint32_t offset) {
+  const uint8_t* b = bytes.data();
+  const std::string where = " in the page at " + std::to_string(offset);
+  const size_t n = get16(b);
+  if (n > h.maxItems) corrupt("key count " + std::to_string(n) + where);
+  NtxPage page;
+  page.child.resize(n + 1);
+  page.recno.resize(n);
+  page.keys.resize(n * h.keySize);
+  const size_t first = firstItemOffset(h);
+  std::vector<bool> used((kNtxPageSize - first) / h.itemSize + 1, false);
+  for (size_t i = 0; i <= n; ++i) {
+    const size_t at = get16(b + 2 + 2 * i);
+    // Items sit in whole slots after the offset array; two keys never share one.
+    if (at < first || at + h.itemSize > kNtxPageSize || (at - first) % h.itemSize != 0 ||
+        used[(at - first) / h.itemSize])
+      corrupt("bad item offset " + std::to_string(at) + where);
+    used[(at - first) / h.itemSize] = true;
+    const uint8_t* item = b + at;
+    page.child[i] = get32(item);
+    if (page.child[i] != 0 && !pageOffsetValid(page.child[i], fileSize))
+      corrupt("bad child page offset " + std::to_string(page.child[i]) + where);
+    if ((page.child[i] == 0) != (page.child[0] == 0)) corrupt("a page mixes leaf and branch items" + where);
+    if (i == n) break;
+    page.recno[i] = get32(item + 4);
+    if (page.recno[i] == 0) corrupt("record number 0" + where);
+    std::memcpy(page.keys.data() + i * h.keySize, item + 8, h.keySize);
+  }
+  return page;
+}
+
+NtxPageBytes encodeFreePage(uint32_t next) {
+  NtxPageBytes b{};
+  put32(&b[0], next);
+  return b;
+}
+
+uint32_t decodeFreePage(std::span<const uint8_t, kNtxPageSize> bytes) { return get32(bytes.data()); }
+
+}  // namespace db

@@ -1,0 +1,520 @@
+#include "db/ntx_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "db/ntx_error.h"
+#include "db/ntx_key.h"
+
+namespace db {
+namespace {
+
+// Deeper than any real tree of 1024-byte pages; a walk that goes further has met a cycle.
+constexpr size_t kMaxDepth = 40;
+
+NtxHeader readHeader(PageFile& file) {
+  NtxPageBytes b;
+  file.readPage(0, b);
+  return decodeHeader(b, file.size());
+}
+
+void checkFinished(const NtxHeader& h) {
+  if (h.updating)
+    throw NtxError(NtxError::Kind::Corrupt, "a change to the index was begun and never finished");
+}
+
+}  // namespace
+
+NtxIndex::NtxIndex(PageFile& file, NtxHeader header, size_t cachePages)
+    : file_(file), header_(std::move(header)), fileSize_(file.size()), cache_(cachePages) {}
+
+std::unique_ptr<NtxIndex> NtxIndex::open(PageFile& file, size_t cachePages) {
+  NtxHeader h = readHeader(file);
+  checkFinished(h);
+  std::unique_ptr<NtxIndex> index(new NtxIndex(file, std::move(h), cachePages));
+  index->page(index->header_.root);
+  return index;
+}
+
+bool NtxIndex::refresh() {
+  NtxHeader h = readHeader(file_);
+  checkFinished(h);
+  const bool moved = h.updateCount != header_.updateCount || h.root != header_.root ||
+                     h.freeList != header_.freeList || h.keySize != header_.keySize;
+  header_ = std::move(h);
+  fileSize_ = file_.size();
+  if (moved) {
+    cache_.clear();
+    ++generation_;
+  }
+  return moved;
+}
+
+std::shared_ptr<NtxPage> NtxIndex::page(uint32_t offset) {
+  if (auto cached = cache_.find(offset)) return cached;
+  NtxPageBytes b;
+  file_.readPage(offset, b);
+  auto p = std::make_shared<NtxPage>(decodePage(header_, b, fileSize_, offset));
+  weighInPlace(p->keys);
+  cache_.put(offset, p);
+  return p;
+}
+
+// --- comparison ---
+
+int NtxIndex::compare(std::string_view a, std::string_view b) const {
+  int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+  if (c == 0 && a.size() != b.size()) c = a.size() < b.size() ? -1 : 1;
+  return header_.descending ? -c : c;
+}
+
+std::string_view NtxIndex::keyAt(const NtxPage& p, size_t i) const {
+  return std::string_view(p.keys).substr(i * header_.keySize, header_.keySize);
+}
+
+bool NtxIndex::entryBelow(const NtxPage& p, size_t i, std::string_view key, bool withRecno,
+                          uint32_t recno) const {
+  int c = compare(keyAt(p, i).substr(0, key.size()), key);
+  if (c != 0) return c < 0;
+  return withRecno && p.recno[i] < recno;
+}
+
+std::string NtxIndex::searchKey(std::string_view key, bool pad) const {
+  std::string k = pad ? characterKey(key, header_.keySize) : std::string(key.substr(0, header_.keySize));
+  weighInPlace(k);
+  return k;
+}
+
+// --- positions ---
+
+NtxIndex::Path NtxIndex::descend(std::string_view key, bool withRecno, uint32_t recno) {
+  Path path;
+  uint32_t offset = header_.root;
+  for (;;) {
+    if (path.size() == kMaxDepth) throw NtxError(NtxError::Kind::Corrupt, "the index tree has a cycle");
+    auto p = page(offset);
+    size_t lo = 0, hi = p->count();
+    while (lo < hi) {
+      size_t mid = (lo + hi) / 2;
+      if (entryBelow(*p, mid, key, withRecno, recno))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    path.push_back({offset, lo});
+    if (p->leaf()) return path;
+    offset = p->child[lo];
+  }
+}
+
+bool NtxIndex::settleForward(Path& path) {
+  while (!path.empty() && path.back().index >= page(path.back().page)->count()) path.pop_back();
+  return !path.empty();
+}
+
+bool NtxIndex::climbBackward(Path& path) {
+  while (!path.empty()) {
+    if (path.back().index > 0) {
+      --path.back().index;
+      return true;
+    }
+    path.pop_back();
+  }
+  return false;
+}
+
+bool NtxIndex::descendLeftmost(Path& path, uint32_t offset) {
+  for (;;) {
+    if (path.size() >= kMaxDepth) throw NtxError(NtxError::Kind::Corrupt, "the index tree has a cycle");
+    auto p = page(offset);
+    path.push_back({offset, 0});
+    if (p->leaf()) return settleForward(path);
+    offset = p->child[0];
+  }
+}
+
+bool NtxIndex::descendRightmost(Path& path, uint32_t offset) {
+  for (;;) {
+    if (path.size() >= kMaxDepth) throw NtxError(NtxError::Kind::Corrupt, "the index tree has a cycle");
+    auto p = page(offset);
+    path.push_back({offset, p->count()});
+    if (p->leaf()) return climbBackward(path);
+    offset = p->child[p->count()];
+  }
+}
+
+bool NtxIndex::stepForward(Path& path) {
+  auto p = page(path.back().page);
+  ++path.back().index;
+  if (p->leaf()) return settleForward(path);
+  return descendLeftmost(path, p->child[path.back().index]);
+}
+
+bool NtxIndex::stepBackward(Path& path) {
+  auto p = page(path.back().page);
+  if (p->leaf()) return climbBackward(path);
+  return descendRightmost(path, p->child[path.back().index]);
+}
+
+bool NtxIndex::entryIs(const Path& path, std::string_view key, uint32_t recno) {
+  if (path.empty()) return false;
+  auto p = page(path.back().page);
+  return p->recno[path.back().index] == recno && keyAt(*p, path.back().index) == key;
+}
+
+void NtxIndex::adopt(Path path) {
+  path_ = std::move(path);
+  pathGeneration_ = generation_;
+  if (path_.empty()) {
+    current_ = {};
+    return;
+  }
+  auto p = page(path_.back().page);
+  current_.key = std::string(keyAt(*p, path_.back().index));
+  current_.recno = p->recno[path_.back().index];
+}
+
+bool NtxIndex::relocate() {
+  if (path_.empty() || pathGeneration_ == generation_) return true;
+  NtxEntry was = current_;
+  Path path = descend(was.key, true, was.recno);
+  settleForward(path);
+  adopt(std::move(path));
+  return entryIs(path_, was.key, was.recno);
+}
+
+std::string NtxIndex::key() const {
+  if (atEnd()) return {};
+  return unweighKey(current_.key);
+}
+
+bool NtxIndex::seek(std::string_view key) {
+  const std::string k = searchKey(key, false);
+  Path path = descend(k, false, 0);
+  settleForward(path);
+  adopt(std::move(path));
+  return !path_.empty() && compare(std::string_view(current_.key).substr(0, k.size()), k) == 0;
+}
+
+bool NtxIndex::goTop() {
+  Path path;
+  descendLeftmost(path, header_.root);
+  adopt(std::move(path));
+  return !path_.empty();
+}
+
+bool NtxIndex::goBottom() {
+  Path path;
+  descendRightmost(path, header_.root);
+  adopt(std::move(path));
+  return !path_.empty();
+}
+
+bool NtxIndex::next() {
+  if (path_.empty()) return false;
+  // When the entry we stood on is gone, the position already is the one after it.
+  if (!relocate()) return !path_.empty();
+  Path path = path_;
+  stepForward(path);
+  adopt(std::move(path));
+  return !path_.empty();
+}
+
+bool NtxIndex::previous() {
+  if (path_.empty()) return goBottom();
+  relocate();
+  if (path_.empty()) return goBottom();
+  Path path = path_;
+  if (!stepBackward(path)) return false;
+  adopt(std::move(path));
+  return true;
+}
+
+// --- changes ---
+
+void NtxIndex::beginChange() {
+  if (changing_) return;
+  header_.updating = true;
+  file_.writePage(0, encodeHeader(header_));
+  changing_ = true;
+  ++generation_;
+}
+
+void NtxIndex::endChange() {
+  header_.updating = false;
+  ++header_.updateCount;
+  file_.writePage(0, encodeHeader(header_));
+  changing_ = false;
+  ++generation_;
+}
+
+void NtxIndex::abandonChange() {
+  // The file may hold part of the change; what we cached may hold more.  Trust neither: the mark
+  // left in the header makes the next refresh or open report the index as damaged.
+  changing_ = false;
+  cache_.clear();
+  ++generation_;
+  path_.clear();
+  current_ = {};
+}
+
+template <class F>
+void NtxIndex::change(F&& body) {
+  try {
+    beginChange();
+    body();
+    endChange();
+  } catch (...) {
+    abandonChange();
+    throw;
+  }
+}
+
+void NtxIndex::writePage(uint32_t offset, const std::shared_ptr<NtxPage>& p) {
+  NtxPage raw = *p;
+  unweighInPlace(raw.keys.data(), raw.keys.size());
+  file_.writePage(offset, encodePage(header_, raw));
+  cache_.put(offset, p);
+}
+
+uint32_t NtxIndex::allocatePage() {
+  if (header_.freeList != 0) {
+    const uint32_t offset = header_.freeList;
+    NtxPageBytes b;
+    file_.readPage(offset, b);
+    const uint32_t next = decodeFreePage(b);
+    if (next != 0 &&
+        (next % kNtxPageSize != 0 || uint64_t(next) + kNtxPageSize > fileSize_ || next == offset))
+      throw NtxError(NtxError::Kind::Corrupt, "bad unused page chain at " + std::to_string(offset));
+    header_.freeList = next;
+    cache_.erase(offset);
+    return offset;
+  }
+  const uint64_t offset = (fileSize_ + kNtxPageSize - 1) / kNtxPageSize * kNtxPageSize;
+  if (offset + kNtxPageSize > UINT32_MAX) throw NtxError(NtxError::Kind::Io, "the index file is full", 29);
+  fileSize_ = offset + kNtxPageSize;
+  return uint32_t(offset);
+}
+
+void NtxIndex::freePage(uint32_t offset) {
+  file_.writePage(offset, encodeFreePage(header_.freeList));
+  header_.freeList = offset;
+  cache_.erase(offset);
+}
+
+bool NtxIndex::insert(std::string_view key, uint32_t recno) {
+  bool added = false;
+  const std::string k = searchKey(key, true);
+  if (insertWanted(k, recno)) change([&] { added = insertKey(k, recno); });
+  return added;
+}
+
+bool NtxIndex::insertWanted(const std::string& k, uint32_t recno) {
+  if (recno == 0) throw NtxError(NtxError::Kind::BadKey, "record number 0 cannot be indexed");
+  if (!header_.unique) return true;
+  Path found = descend(k, false, 0);
+  return !(settleForward(found) && compare(keyAt(*page(found.back().page), found.back().index), k) == 0);
+}
+
+bool NtxIndex::insertKey(const std::string& k, uint32_t recno) {
+  if (!insertWanted(k, recno)) return false;
+  Path path = descend(k, true, recno);
+  insertAt(path, k, recno);
+  return true;
+}
+
+void NtxIndex::replace(std::string_view oldKey, bool oldIn, std::string_view newKey, bool newIn,
+                       uint32_t recno) {
+  const std::string before = searchKey(oldKey, true), after = searchKey(newKey, true);
+  if (oldIn && newIn && before == after) return;
+  if (!oldIn && !newIn) return;
+  change([&] {
+    if (oldIn) removeKey(before, recno);
+    if (newIn) insertKey(after, recno);
+  });
+}
+
+void NtxIndex::insertAt(Path& path, std::string_view key, uint32_t recno) {
+  const size_t ks = header_.keySize;
+  size_t level = path.size() - 1;
+  uint32_t offset = path[level].page;
+  auto p = page(offset);
+  const size_t i = path[level].index;
+  p->keys.insert(i * ks, key);
+  p->recno.insert(p->recno.begin() + i, recno);
+  p->child.push_back(0);
+  while (p->count() > header_.maxItems) {
+    // Split: the middle key moves up, the keys after it go to a new page on the right.
+    const size_t mid = p->count() / 2;
+    auto right = std::make_shared<NtxPage>();
+    right->keys = p->keys.substr((mid + 1) * ks);
+    right->recno.assign(p->recno.begin() + mid + 1, p->recno.end());
+    right->child.assign(p->child.begin() + mid + 1, p->child.end());
+    const std::string upKey = p->keys.substr(mid * ks, ks);
+    const uint32_t upRecno = p->recno[mid];
+    p->keys.resize(mid * ks);
+    p->recno.resize(mid);
+    p->child.resize(mid + 1);
+    const uint32_t rightOffset = allocatePage();
+    writePage(rightOffset, right);
+    if (level == 0) {
+      writePage(offset, p);
+      auto root = std::make_shared<NtxPage>();
+      root->keys = upKey;
+      root->recno = {upRecno};
+      root->child = {offset, rightOffset};
+      const uint32_t rootOffset = allocatePage();
+      writePage(rootOffset, root);
+      header_.root = rootOffset;
+      return;
+    }
+    writePage(offset, p);
+    --level;
+    offset = path[level].page;
+    p = page(offset);
+    const size_t c = path[level].index;
+    p->keys.insert(c * ks, upKey);
+    p->recno.insert(p->recno.begin() + c, upRecno);
+    p->child.insert(p->child.begin() + c + 1, rightOffset);
+  }
+  writePage(offset, p);
+}
+
+bool NtxIndex::remove(std::string_view key, uint32_t recno) {
+  bool removed = false;
+  const std::string k = searchKey(key, true);
+  Path path;
+  if (findEntry(k, recno, path)) change([&] { removed = removeKey(k, recno); });
+  return removed;
+}
+
+bool NtxIndex::removeKey(const std::string& k, uint32_t recno) {
+  Path path;
+  if (!findEntry(k, recno, path)) return false;
+  removeAt(path);
+  return true;
+}
+
+bool NtxIndex::findEntry(const std::string& k, uint32_t recno, Path& path) {
+  path = descend(k, true, recno);
+  settleForward(path);
+  if (!entryIs(path, k, recno)) {
+    // Files from other programs need not keep equal keys in record order: look through them all.
+    path = descend(k, false, 0);
+    settleForward(path);
+    while (!path.empty() && !entryIs(path, k, recno) &&
+           compare(keyAt(*page(path.back().page), path.back().index), k) == 0)
+      stepForward(path);
+    if (!entryIs(path, k, recno)) return false;
+  }
+  return true;
+}
+
+void NtxIndex::removeAt(Path& path) {
+  const size_t ks = header_.keySize;
+  const uint32_t offset = path.back().page;
+  const size_t i = path.back().index;
+  auto p = page(offset);
+  if (p->leaf()) {
+    p->keys.erase(i * ks, ks);
+    p->recno.erase(p->recno.begin() + i);
+    p->child.pop_back();
+    writePage(offset, p);
+  } else {
+    // A key in a branch page is replaced by the last key of its left subtree, taken from a leaf.
+    uint32_t down = p->child[i];
+    for (;;) {
+      if (path.size() >= kMaxDepth) throw NtxError(NtxError::Kind::Corrupt, "the index tree has a cycle");
+      auto q = page(down);
+      path.push_back({down, q->count()});
+      if (q->leaf()) break;
+      down = q->child[q->count()];
+    }
+    auto leaf = page(path.back().page);
+    if (leaf->count() == 0) throw NtxError(NtxError::Kind::Corrupt, "an empty leaf page in the index");
+    const size_t last = leaf->count() - 1;
+    p->keys.replace(i * ks, ks, leaf->keys, last * ks, ks);
+    p->recno[i] = leaf->recno[last];
+    leaf->keys.resize(last * ks);
+    leaf->recno.pop_back();
+    leaf->child.pop_back();
+    writePage(offset, p);
+    writePage(path.back().page, leaf);
+  }
+  rebalance(path, path.size() - 1);
+}
+
+void NtxIndex::rebalance(Path& path, size_t level) {
+  const size_t ks = header_.keySize;
+  const size_t half = std::max<size_t>(header_.halfPage, 1);
+  for (;; --level) {
+    const uint32_t offset = path[level].page;
+    auto p = page(offset);
+    if (level == 0) {
+      if (p->count() == 0 && !p->leaf()) {
+        header_.root = p->child[0];
+        freePage(offset);
+      }
+      return;
+    }
+    if (p->count() >= half) return;
+    const uint32_t parentOffset = path[level - 1].page;
+    auto parent = page(parentOffset);
+    const size_t c = path[level - 1].index;
+    if (parent->count() == 0) throw NtxError(NtxError::Kind::Corrupt, "a branch page without keys");
+    if (c > 0) {
+      auto left = page(parent->child[c - 1]);
+      if (left->count() > half) {
+        // Borrow through the parent from the left sibling.
+        p->keys.insert(0, parent->keys, (c - 1) * ks, ks);
+        p->recno.insert(p->recno.begin(), parent->recno[c - 1]);
+        p->child.insert(p->child.begin(), left->child.back());
+        const size_t last = left->count() - 1;
+        parent->keys.replace((c - 1) * ks, ks, left->keys, last * ks, ks);
+        parent->recno[c - 1] = left->recno[last];
+        left->keys.resize(last * ks);
+        left->recno.pop_back();
+        left->child.pop_back();
+        writePage(parent->child[c - 1], left);
+        writePage(offset, p);
+        writePage(parentOffset, parent);
+        return;
+      }
+    }
+    if (c < parent->count()) {
+      auto right = page(parent->child[c + 1]);
+      if (right->count() > half) {
+        p->keys.append(parent->keys, c * ks, ks);
+        p->recno.push_back(parent->recno[c]);
+        p->child.push_back(right->child[0]);
+        parent->keys.replace(c * ks, ks, right->keys, 0, ks);
+        parent->recno[c] = right->recno[0];
+        right->keys.erase(0, ks);
+        right->recno.erase(right->recno.begin());
+        right->child.erase(right->child.begin());
+        writePage(parent->child[c + 1], right);
+        writePage(offset, p);
+        writePage(parentOffset, parent);
+        return;
+      }
+    }
+    // Neither sibling can lend: merge with one of them around the key between them.
+    const size_t j = c > 0 ? c - 1 : c;
+    const uint32_t leftOffset = parent->child[j], rightOffset = parent->child[j + 1];
+    auto left = page(leftOffset);
+    auto right = page(rightOffset);
+    left->keys.append(parent->keys, j * ks, ks);
+    left->keys += right->keys;
+    left->recno.push_back(parent->recno[j]);
+    left->recno.insert(left->recno.end(), right->recno.begin(), right->recno.end());
+    left->child.insert(left->child.end(), right->child.begin(), right->child.end());
+    parent->keys.erase(j * ks, ks);
+    parent->recno.erase(parent->recno.begin() + j);
+    parent->child.erase(parent->child.begin() + j + 1);
+    writePage(leftOffset, left);
+    writePage(parentOffset, parent);
+    freePage(rightOffset);
+  }
+}
+
+}  // namespace db

@@ -1,0 +1,163 @@
+// One NTX index file as the table layer drives it: build, open, keep up to date key by key, and move
+// a position through the keys in index order.  It knows keys, record numbers and pages, not tables or
+// expressions: the caller evaluates the key and FOR texts and holds the index lock around each call
+// that reads or changes the file (refresh() first, so pages another process changed are dropped).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/ntx_format.h"
+#include "db/ntx_page_cache.h"
+#include "db/ntx_page_file.h"
+
+namespace db {
+
+inline constexpr size_t kNtxDefaultCachePages = 256;
+
+// What an index is built with.  Scope and FOR filtering happen in the scan the caller supplies.
+struct NtxBuildOptions {
+  std::string keyText;
+  std::string forText;  // stored as the order's condition; empty when none
+  uint16_t keySize = 0;
+  uint16_t keyDecimals = 0;
+  bool unique = false;
+  bool descending = false;
+  bool partialScope = false;   // built over a WHILE, NEXT or REST scope
+  uint64_t progressEvery = 0;  // records scanned between calls of progress (0: never)
+  std::function<void(uint64_t scanned)> progress;
+  size_t cachePages = kNtxDefaultCachePages;
+};
+
+// One record of the scan an index is built from; included is false for a record the FOR condition
+// leaves out (it still counts for the progress).
+struct NtxScanItem {
+  uint32_t recno = 0;
+  std::string key;
+  bool included = true;
+};
+// Fills the next record and answers true, or answers false at the end.
+using NtxScan = std::function<bool(NtxScanItem&)>;
+
+// An index entry as stored (raw key bytes).
+struct NtxEntry {
+  std::string key;
+  uint32_t recno = 0;
+  friend bool operator==(const NtxEntry&, const NtxEntry&) = default;
+};
+
+class NtxIndex {
+ public:
+  // Builds a new index into file (whatever it held is replaced) and opens it.
+  static std::unique_ptr<NtxIndex> build(PageFile& file, const NtxBuildOptions& options, const NtxScan& scan);
+  // Opens an existing index; throws NtxError(Corrupt) when the header or root page is bad or a change
+  // was left half done.
+  static std::unique_ptr<NtxIndex> open(PageFile& file, size_t cachePages = kNtxDefaultCachePages);
+
+  NtxIndex(const NtxIndex&) = delete;
+  NtxIndex& operator=(const NtxIndex&) = delete;
+
+  const NtxHeader& header() const { return header_; }
+  const std::string& keyText() const { return header_.keyText; }
+  const std::string& forText() const { return header_.forText; }
+  size_t keySize() const { return header_.keySize; }
+
+  // Rereads the header; when another process changed the file since, drops the cached pages and
+  // answers true.  Throws NtxError(Corrupt) when a change was left half done.
+  bool refresh();
+
+  // Adds a key (cut or padded with blanks to the key size).  In a unique index a key value already
+  // present is not added again and the answer is false.
+  bool insert(std::string_view key, uint32_t recno);
+  // Removes the entry of key and recno; false when there is none.
+  bool remove(std::string_view key, uint32_t recno);
+  // A record write as one change of the file: the old key leaves when the record was in the index
+  // (oldIn) and the new key enters when it is in now (newIn, the FOR condition's answer); nothing is
+  // written when both are in under the same key.
+  void replace(std::string_view oldKey, bool oldIn, std::string_view newKey, bool newIn, uint32_t recno);
+
+  // Positions at the first entry whose key, cut to the search key's length, is not below it in index
+  // order (at the end when none) and answers whether that entry's key begins with the search key.
+  bool seek(std::string_view key);
+  bool goTop();     // false when the index is empty
+  bool goBottom();  // false when the index is empty
+  // One entry forwards; false (and at the end) past the last.
+  bool next();
+  // One entry backwards; from the end to the last entry; false before the first, staying on it.
+  bool previous();
+
+  bool atEnd() const { return path_.empty(); }
+  uint32_t recno() const { return atEnd() ? 0 : current_.recno; }
+  std::string key() const;  // raw key bytes, empty at the end
+
+  // The cache, for tests of its bound.
+  const NtxPageCache& cache() const { return cache_; }
+
+  // Walks every entry in index order, reading pages through the cache (used by the verifier).
+  std::shared_ptr<NtxPage> page(uint32_t offset);
+
+ private:
+  struct Frame {
+    uint32_t page;  // offset of the page
+    size_t index;   // key index in the last frame; child index taken in the frames above it
+  };
+  using Path = std::vector<Frame>;
+
+  NtxIndex(PageFile& file, NtxHeader header, size_t cachePages);
+
+  // Order of two weighted keys in this index (descending turns it round).
+  int compare(std::string_view a, std::string_view b) const;
+  std::string_view keyAt(const NtxPage& p, size_t i) const;
+  // Whether entry i of p sorts before key (cut to the key's length), then before recno when asked.
+  bool entryBelow(const NtxPage& p, size_t i, std::string_view key, bool withRecno, uint32_t recno) const;
+  // A caller's key weighted: padded to the key size for stored keys, only cut for search keys.
+  std::string searchKey(std::string_view key, bool pad) const;
+
+  // The path from the root to the leaf slot where key (and recno) would go.
+  Path descend(std::string_view key, bool withRecno, uint32_t recno);
+  // Moves a path off slots past the end of their page; false when nothing follows.
+  bool settleForward(Path& path);
+  bool climbBackward(Path& path);
+  bool descendLeftmost(Path& path, uint32_t offset);
+  bool descendRightmost(Path& path, uint32_t offset);
+  bool stepForward(Path& path);
+  bool stepBackward(Path& path);
+  bool entryIs(const Path& path, std::string_view key, uint32_t recno);
+  void adopt(Path path);
+  // Finds the position again after the pages changed; false when its entry is gone (the position
+  // is then the entry after it).
+  bool relocate();
+
+  template <class F>
+  void change(F&& body);
+  void beginChange();
+  void endChange();
+  void abandonChange();
+  void writePage(uint32_t offset, const std::shared_ptr<NtxPage>& page);
+  uint32_t allocatePage();
+  void freePage(uint32_t offset);
+  // The steps of insert and remove inside a change; keys weighted and padded.
+  bool insertWanted(const std::string& k, uint32_t recno);
+  bool insertKey(const std::string& k, uint32_t recno);
+  bool removeKey(const std::string& k, uint32_t recno);
+  bool findEntry(const std::string& k, uint32_t recno, Path& path);
+  void insertAt(Path& path, std::string_view weighted, uint32_t recno);
+  void removeAt(Path& path);
+  void rebalance(Path& path, size_t level);
+
+  PageFile& file_;
+  NtxHeader header_;         // as last read or written
+  uint64_t fileSize_;        // file length as we know it, pages we allocated included
+  NtxPageCache cache_;       // decoded pages, keys weighted
+  bool changing_ = false;    // between beginChange and endChange
+  uint64_t generation_ = 0;  // bumped whenever pages may have moved; a path from an older one is stale
+  Path path_;                // position: root to the current entry; empty at the end
+  uint64_t pathGeneration_ = 0;
+  NtxEntry current_;  // weighted key and record number of the position
+};
+
+}  // namespace db
