@@ -24,5 +24,7 @@ class Clock {
 Clock& clock();
 // Installs a clock (nullptr puts the real one back) and makes it the run time's time source.
 void installClock(std::shared_ptr<Clock> c);
+// Seconds since midnight on the clock in use, with fractions (SECONDS()).
+double secondsSinceMidnight();
 
 }  // namespace os

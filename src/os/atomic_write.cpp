@@ -1,0 +1,72 @@
+#include "os/atomic_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "os/fault.h"
+#include "os/path_mapper.h"
+
+namespace os {
+
+namespace {
+
+std::string temporaryName(const std::string& hostPath) {
+  static std::atomic<unsigned> counter{0};
+  size_t slash = hostPath.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash);
+  std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  return dir + "/." + base + ".~" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+void syncDirectory(const std::string& hostPath) {
+  size_t slash = hostPath.rfind('/');
+  std::string dir = slash == std::string::npos || slash == 0 ? "/" : hostPath.substr(0, slash);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  ::close(fd);
+}
+
+int writeAndReplace(File& temp, const std::string& hostPath, const std::function<int(File&)>& fill) {
+  if (int code = fill(temp)) return code;
+  if (int code = temp.sync()) return code;
+  // The new file keeps the permissions of the one it replaces.
+  struct stat old {};
+  if (stat(hostPath.c_str(), &old) == 0) fchmod(temp.descriptor(), old.st_mode & 07777);
+  if (int code = temp.close()) return code;
+  if (int code = injectedFault(FaultPoint::Rename, hostPath)) return code;
+  if (::rename(temp.hostPath().c_str(), hostPath.c_str()) != 0) return dosCodeFromErrno(errno);
+  syncDirectory(hostPath);
+  return dos::kOk;
+}
+
+}  // namespace
+
+int rewriteHostFile(const std::string& hostPath, const std::function<int(File&)>& fill) {
+  std::string tempPath = temporaryName(hostPath);
+  auto temp = File::openHost(tempPath, O_RDWR | O_CREAT | O_EXCL);
+  if (!temp.ok()) return noteError(temp.error);
+  int code = writeAndReplace(temp.value, hostPath, fill);
+  if (code != dos::kOk) {
+    temp.value.close();
+    ::unlink(tempPath.c_str());
+  }
+  return noteError(code);
+}
+
+int rewriteFile(std::string_view dosPath, const std::function<int(File&)>& fill) {
+  auto mapped = mapPath(dosPath);
+  if (!mapped.ok()) return noteError(mapped.error);
+  if (mapped.value.device) return noteError(dos::kOk);
+  return rewriteHostFile(mapped.value.host, fill);
+}
+
+int rewriteFile(std::string_view dosPath, std::string_view content) {
+  return rewriteFile(dosPath, [content](File& f) { return f.write(content).error; });
+}
+
+}  // namespace os

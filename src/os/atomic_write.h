@@ -1,0 +1,21 @@
+// Rewriting a whole file safely: the new content goes to a temporary file in the same folder, is put on
+// the medium and then renamed over the old file.  Until the rename the old file is untouched; after a
+// failure it stays as it was and the temporary file is gone.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "os/file.h"
+
+namespace os {
+
+// Writes the content as the file's new content; returns 0 or the DOS code of the failed step.
+int rewriteFile(std::string_view dosPath, std::string_view content);
+// The same with the content written by fill into the open temporary file; fill returns 0 or a DOS code.
+int rewriteFile(std::string_view dosPath, const std::function<int(File&)>& fill);
+// The same for a host path this layer has already mapped.
+int rewriteHostFile(const std::string& hostPath, const std::function<int(File&)>& fill);
+
+}  // namespace os

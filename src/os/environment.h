@@ -1,0 +1,26 @@
+// Environment variables and the questions the program asks about the system it runs on.
+#pragma once
+
+#include <string>
+
+namespace os {
+
+// The value of an environment variable, empty when it is not set.
+std::string getEnv(const std::string& name);
+
+// The system version as the program compares it (major.minor as a pair): on Linux the kernel's
+// release, e.g. 6.1 for "6.1.0-18-amd64", with the full text for reports.
+struct SystemVersion {
+  int major = 0;
+  int minor = 0;
+  std::string text;  // "Linux 6.1.0-18-amd64"
+};
+SystemVersion systemVersion();
+
+// Whether this process is a 32-bit one emulated on a 64-bit system.  A Linux build runs natively, so
+// this is always false.
+bool isWow64Process();
+// Whether the system runs a 64-bit kernel.
+bool is64BitSystem();
+
+}  // namespace os

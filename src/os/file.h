@@ -1,0 +1,80 @@
+// An open file: the one way the layers above read, write and lock files.  Every failure comes back as
+// a DOS code.  Sharing modes are kept between openers (also in other processes) with open-file-
+// description locks on reserved bytes at the very top of the file's offset range, far above the table
+// locks; byte-range locks are open-file-description locks too, so two opens of one file in the same
+// process exclude each other just as two workstations do.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "os/dos_error.h"
+
+namespace os {
+
+enum class Access { Read, Write, ReadWrite };
+// DenyWrite lets others open the file for reading only; Exclusive lets nobody else open it.
+enum class Share { DenyNone, DenyWrite, DenyRead, Exclusive };
+enum class Origin { Begin, Current, End };
+
+// The first of the four bytes the sharing modes lock; byte-range locks of the layers above stay below.
+constexpr uint64_t kShareLockBase = 0x7FFFFFFFFFFFFF00ULL;
+
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens an existing file (the DOS path is mapped; "NUL" is the null device).
+  static Result<File> open(std::string_view dosPath, Access access, Share share = Share::DenyNone);
+  // Opens by the DOS open-mode number: access in the low bits (0 read, 1 write, 2 read-write), sharing
+  // in bits 4-6 (0x10 exclusive, 0x20 deny write, 0x30 deny read, 0x40 deny none).
+  static Result<File> openMode(std::string_view dosPath, int mode);
+  // Creates the file, or empties an existing one, open for reading and writing.
+  static Result<File> create(std::string_view dosPath);
+  // Opens a host path that this layer made itself (temporary files beside their target).
+  static Result<File> openHost(const std::string& hostPath, int flags, unsigned permissions = 0666);
+
+  bool isOpen() const { return fd_ >= 0; }
+  int descriptor() const { return fd_; }
+  const std::string& hostPath() const { return host_; }
+
+  // Reads and writes at the file position; the value is the count of bytes moved, also on failure.
+  Result<size_t> read(void* buffer, size_t size);
+  Result<size_t> write(const void* buffer, size_t size);
+  Result<size_t> write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+  // Reads and writes at an offset without moving the file position.
+  Result<size_t> readAt(uint64_t offset, void* buffer, size_t size);
+  Result<size_t> writeAt(uint64_t offset, const void* buffer, size_t size);
+  // Moves the file position; the value is the new position.
+  Result<uint64_t> seek(int64_t offset, Origin origin);
+
+  Result<uint64_t> size() const;
+  int resize(uint64_t size);
+  // Puts the written data on the medium.
+  int sync();
+
+  // Takes a byte-range lock without waiting: shared (others may share) or exclusive; dos::kLock when
+  // another opener holds a conflicting lock.
+  int lock(uint64_t offset, uint64_t length, bool exclusive);
+  int unlock(uint64_t offset, uint64_t length);
+  // True when another opener holds a lock that a lock of this kind would conflict with.
+  bool lockedByOther(uint64_t offset, uint64_t length, bool exclusive) const;
+
+  int close();
+
+ private:
+  File(int fd, std::string host) : fd_(fd), host_(std::move(host)) {}
+  int claimSharing(Access access, Share share);
+
+  int fd_ = -1;       // the descriptor, -1 when closed
+  std::string host_;  // host path it was opened by
+};
+
+}  // namespace os

@@ -1,0 +1,40 @@
+// A fresh temporary folder made the home drive's root for one test, removed afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "os/path_mapper.h"
+
+namespace os::testing {
+
+class TempRoot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kvor-os-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    setRoot(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  // Writes a host file below the root, making its folders.
+  void put(const std::string& relative, const std::string& content = "") {
+    std::filesystem::path p = dir_ + "/" + relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+  }
+  std::string slurp(const std::string& relative) {
+    std::ifstream in(dir_ + "/" + relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string dir_;
+};
+
+}  // namespace os::testing
