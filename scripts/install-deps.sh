@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   tmux
+  libncurses-dev libvterm-dev
 )
 
 missing=()

@@ -1,0 +1,117 @@
+#include "term/tty/tty_backend.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+
+#include "os/clock.h"
+#include "term/keys.h"
+#include "term/tty/ansi_writer.h"
+#include "term/tty/terminfo_keys.h"
+
+namespace term {
+namespace {
+
+volatile sig_atomic_t gResized = 0;
+void onWinch(int) { gResized = 1; }
+
+}  // namespace
+
+TtyBackend::TtyBackend() {
+  TerminfoKeys info = loadTerminfoKeys();
+  for (auto& [seq, event] : info.keys) decoder_.addSequence(seq, event);
+  if (!guard_.start(ansi::enterProgramMode(info.keypadOn))) throw std::runtime_error("no terminal (/dev/tty)");
+  struct sigaction sa {};
+  sa.sa_handler = onWinch;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGWINCH, &sa, nullptr);
+  querySize();
+}
+
+TtyBackend::~TtyBackend() { guard_.stop(); }
+
+void TtyBackend::writeAll(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(guard_.fd(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal went away; nothing more can be shown
+    done += static_cast<size_t>(n);
+  }
+}
+
+void TtyBackend::querySize() {
+  winsize ws{};
+  if (ioctl(guard_.fd(), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    display_.setTerminalSize(ws.ws_row, ws.ws_col);
+  }
+}
+
+void TtyBackend::present(const Frame& frame) {
+  last_ = frame;
+  writeAll(display_.render(frame));
+}
+
+bool TtyBackend::waitReadable(double seconds) {
+  pollfd p{guard_.fd(), POLLIN, 0};
+  int ms = seconds < 0 ? -1 : static_cast<int>(seconds * 1000 + 0.5);
+  int n = poll(&p, 1, ms);
+  return n > 0 && (p.revents & POLLIN);
+}
+
+std::optional<Event> TtyBackend::readEvent(double timeoutSeconds) {
+  os::Clock& clock = os::clock();
+  double deadline = clock.monotonic() + timeoutSeconds;
+  for (;;) {
+    if (gResized) {
+      gResized = 0;
+      querySize();
+      display_.invalidate();
+      present(last_);
+      return keyEvent(K_RESIZE);
+    }
+    if (!ready_.empty()) {
+      Event e = ready_.front();
+      ready_.pop_front();
+      return e;
+    }
+    double now = clock.monotonic();
+    // Bytes held after Esc are decided when nothing more came within the escape time.
+    if (decoder_.waiting() && now - lastInput_ >= InputDecoder::kEscapeSeconds) {
+      for (const Event& e : decoder_.timeOut(now)) ready_.push_back(e);
+      continue;
+    }
+    double wait = timeoutSeconds < 0 ? -1 : std::max(0.0, deadline - now);
+    if (decoder_.waiting()) {
+      double escape = InputDecoder::kEscapeSeconds - (now - lastInput_);
+      if (wait < 0 || wait > escape) wait = escape;
+    }
+    if (waitReadable(wait)) {
+      char buf[512];
+      ssize_t n = read(guard_.fd(), buf, sizeof buf);
+      if (n > 0) {
+        lastInput_ = clock.monotonic();
+        for (const Event& e : decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), lastInput_)) {
+          ready_.push_back(e);
+        }
+      }
+      continue;
+    }
+    if (gResized || !ready_.empty()) continue;
+    if (timeoutSeconds >= 0 && clock.monotonic() >= deadline) return std::nullopt;
+  }
+}
+
+void TtyBackend::discardPending() {
+  ready_.clear();
+  char buf[512];
+  while (waitReadable(0) && read(guard_.fd(), buf, sizeof buf) > 0) {
+  }
+  decoder_.timeOut(os::clock().monotonic());
+}
+
+}  // namespace term
