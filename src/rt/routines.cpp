@@ -26,6 +26,11 @@ void ensureStandard() {
   std::call_once(once, [] { registerStandardFunctions(); });
 }
 
+uint64_t& generation() {
+  static uint64_t counter = 1;
+  return counter;
+}
+
 struct Frame {
   std::string name;
   int line;
@@ -39,6 +44,7 @@ std::vector<Frame>& frames() {
 
 void defineRoutine(std::string_view name, RoutineFn fn, unsigned flags) {
   std::string key = upperAscii(name);
+  ++generation();
   auto& slot = registry().byName[key];
   if (slot) {
     slot->fn = std::move(fn);
@@ -73,7 +79,12 @@ Value callRoutine(std::string_view name) {
   return callRoutine(name, none);
 }
 
-void removeRoutine(std::string_view name) { registry().byName.erase(upperAscii(name)); }
+void removeRoutine(std::string_view name) {
+  ++generation();
+  registry().byName.erase(upperAscii(name));
+}
+
+uint64_t routineGeneration() { return generation(); }
 
 CallFrame::CallFrame(std::string_view name, int line) { frames().push_back({upperAscii(name), line}); }
 CallFrame::~CallFrame() { frames().pop_back(); }

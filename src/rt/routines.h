@@ -2,6 +2,7 @@
 // and for functions called from expressions.  Also the stack of routine frames for error reports.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ Value callRoutine(std::string_view name, Args& args);
 Value callRoutine(std::string_view name);
 // Removes a routine (tests use it to undo what they registered).
 void removeRoutine(std::string_view name);
+// Changes whenever a routine is defined, replaced or removed, so that compiled expressions holding a
+// Routine* know when to look the name up again.
+uint64_t routineGeneration();
 
 // Registers the standard functions once; findRoutine calls it on first use.
 void registerStandardFunctions();

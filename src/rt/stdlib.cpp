@@ -1,4 +1,5 @@
 #include "rt/dates.h"
+#include "rt/expr_functions.h"
 #include "rt/numbers.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
@@ -13,6 +14,7 @@ void registerStandardFunctions() {
   registerStringFunctions();
   registerNumberFunctions();
   registerTransformFunctions();
+  registerExpressionFunctions();
 }
 
 }  // namespace rt
