@@ -28,6 +28,13 @@ std::string ERRDOS(const rt::ErrorObject& e);
 // choosing the first button, Esc none.
 int MYALERT(const rt::Value& text, const rt::Value& choice = {});
 
+// The error signal: PRNBELL beeps (1 when it is not a number), each a 100 Hz tone of 2 clock ticks
+// and one tick of silence.
+void BELL();
+
+// Free memory in kilobytes as the system reports it; 0 while the system layer cannot tell.
+long long freeMemoryKb();
+
 // The row of a register's action bar; sets it when given a number and returns the previous one.
 int MW_LINIA(int row = -1);
 
