@@ -17,7 +17,7 @@ struct Composition {
   int standard, enhanced, unselected;  // role numbers from 1
 };
 constexpr Composition kCompositions[] = {
-    {"C_S", 1, 3, 4}, {"C_1", 2, 3, 4}, {"C_I", 4, 1, 1}, {"C_I1", 3, 1, 1},
+    {"C_S", 1, 3, 4}, {"C_1", 2, 3, 4},  {"C_I", 4, 1, 1}, {"C_I1", 3, 1, 1},
     {"C_R", 8, 3, 4}, {"C_R1", 7, 3, 4}, {"C_K", 5, 3, 4}, {"C_H", 6, 3, 4},
 };
 
@@ -68,8 +68,8 @@ bool writeColourFile(std::string_view fileName, const ColourRoles& roles) {
 
 void composeColourVariables(const ColourRoles& roles) {
   for (const Composition& c : kCompositions) {
-    std::string setting = roles[c.standard - 1] + ", " + roles[c.enhanced - 1] + ", N/N, N/N, " +
-                          roles[c.unselected - 1];
+    std::string setting =
+        roles[c.standard - 1] + ", " + roles[c.enhanced - 1] + ", N/N, N/N, " + roles[c.unselected - 1];
     rt::Variables::assign(c.variable, rt::Value(setting));
   }
 }
@@ -81,7 +81,11 @@ void UST_KOLORC() {
   if (!term::hasTerminal()) return;
   makeCurrent("C_S");
   if (damaged)
-    KOMENT("B\x88\xA5" "d w zbiorze COLOR.CFG - przyj\xA9" "to kolory standardowe", warningSeconds(), true);
+    KOMENT(
+        "B\x88\xA5"
+        "d w zbiorze COLOR.CFG - przyj\xA9"
+        "to kolory standardowe",
+        warningSeconds(), true);
 }
 
 std::string COLORGET() { return colourRoles()[3] + ", " + colourRoles()[2]; }

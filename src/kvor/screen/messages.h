@@ -18,8 +18,8 @@ void CMT(std::string_view text);
 // Clears the row (default the last one), writes the text in C_K at the column (default centred) and
 // leaves the cursor after it; beep sounds the error signal.  With seconds, waits for a key at most that
 // long (0: without limit) with the cursor shown, then blanks the row in C_K.
-void KOMENT(std::string_view text, std::optional<double> seconds = std::nullopt, bool beep = false, int row = -1,
-            int column = -1);
+void KOMENT(std::string_view text, std::optional<double> seconds = std::nullopt, bool beep = false,
+            int row = -1, int column = -1);
 // The column that centres the text on the screen.
 int NCENTER(std::string_view text);
 // "text - Naciśnij dowolny klawisz..." on the message line, waiting for any key.

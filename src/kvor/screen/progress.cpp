@@ -28,9 +28,7 @@ struct Layout {
 
 Layout centred() { return {static_cast<int>(scr().maxRow() / 2.0 - 3.5), scr().maxCol() / 2 - 30}; }
 
-term::Attr windowPair() {
-  return rt::Variables::exists("C_K") ? variablePair("C_K") : scr().standard();
-}
+term::Attr windowPair() { return rt::Variables::exists("C_K") ? variablePair("C_K") : scr().standard(); }
 
 void drawBar(int row, int col, double total, double done) {
   int highlighted = 0;
@@ -52,7 +50,9 @@ void drawTitle(const Layout& at, std::string_view title, bool spin) {
   scr().put(at.top + 2, at.left + 4, rt::PADC(line, kBarWidth), windowPair());
 }
 
-void drawText(int row, int col, std::string_view text) { scr().put(row, col, rt::PADR(text, kBarWidth), windowPair()); }
+void drawText(int row, int col, std::string_view text) {
+  scr().put(row, col, rt::PADR(text, kBarWidth), windowPair());
+}
 }  // namespace
 
 std::string progressBar(double total, double done, int& highlighted) {
@@ -75,8 +75,8 @@ void ODOMETER1(std::string_view title, std::string_view text, double total, doub
   drawBar(at.top + 5, at.left + 4, total, done);
 }
 
-void ODOMETER2(std::string_view title, std::string_view text1, double total1, double done1, std::string_view text2,
-               double total2, double done2, bool spin) {
+void ODOMETER2(std::string_view title, std::string_view text1, double total1, double done1,
+               std::string_view text2, double total2, double done2, bool spin) {
   Layout at = centred();
   term::ScreenBatch batch(scr());
   drawWindow(at, 9);

@@ -15,7 +15,8 @@ constexpr char kShade = '\xB0';      // light shade
 constexpr char kBlock = '\xDB';      // full block
 }  // namespace
 
-rt::Value SSCREEN(const rt::Value& top, const rt::Value& left, const rt::Value& bottom, const rt::Value& right) {
+rt::Value SSCREEN(const rt::Value& top, const rt::Value& left, const rt::Value& bottom,
+                  const rt::Value& right) {
   int t = numberOr(top, 0), l = numberOr(left, 0);
   int b = numberOr(bottom, scr().maxRow()), r = numberOr(right, scr().maxCol());
   return rt::arrayOf({t, l, b, r, rt::Value(scr().save(t, l, b, r))});
@@ -27,12 +28,13 @@ bool RSCREEN(const rt::Value& record) {
   if (a.size() < 5 || !a.at(5).isText()) return false;
   for (size_t i = 1; i <= 4; ++i)
     if (!a.at(i).isNumber()) return false;
-  scr().restore(static_cast<int>(a.at(1).num()), static_cast<int>(a.at(2).num()), static_cast<int>(a.at(3).num()),
-                static_cast<int>(a.at(4).num()), a.at(5).text());
+  scr().restore(static_cast<int>(a.at(1).num()), static_cast<int>(a.at(2).num()),
+                static_cast<int>(a.at(3).num()), static_cast<int>(a.at(4).num()), a.at(5).text());
   return true;
 }
 
-std::string WINDOW(int top, int left, int bottom, int right, const rt::Value& frame, const rt::Value& colour) {
+std::string WINDOW(int top, int left, int bottom, int right, const rt::Value& frame,
+                   const rt::Value& colour) {
   std::string saved = scr().save(top, left, bottom, right);
   term::ScreenBatch batch(scr());
   scr().clear(top, left, bottom, right, variablePair("C_S"));
@@ -40,9 +42,9 @@ std::string WINDOW(int top, int left, int bottom, int right, const rt::Value& fr
   if (frame.isText()) frameText = frame.text();
   if (frame.isNumber()) frameText = frame.num() == 2 ? term::kFrameDouble : term::kFrameSingle;
   if (!frameText.empty()) {
-    term::Attr attr = colour.isText()                           ? standardPair(colour.text())
+    term::Attr attr = colour.isText()                        ? standardPair(colour.text())
                       : frame.isNumber() && frame.num() == 2 ? variablePair("C_R1")
-                                                               : variablePair("C_R");
+                                                             : variablePair("C_R");
     scr().box(top, left, bottom, right, frameText, attr);
   }
   return saved;
@@ -81,7 +83,8 @@ void VSCROLLBAR(int top, int column, int bottom, int count, int current, int row
     for (int r = top; r <= bottom; ++r) scr().put(r, column, " ");
   } else {
     scr().put(top, column, std::string(1, current > rowInWindow + 1 ? kArrowUp : '*'));
-    scr().put(bottom, column, std::string(1, count > bottom - top - rowInWindow + current ? kArrowDown : '*'));
+    scr().put(bottom, column,
+              std::string(1, count > bottom - top - rowInWindow + current ? kArrowDown : '*'));
     for (int r = top + 1; r < bottom; ++r) scr().put(r, column, std::string(1, kShade));
     int thumb = top + 1 + static_cast<int>(static_cast<double>(current) / count * (h - 3));
     scr().put(thumb, column, std::string(1, kBlock));

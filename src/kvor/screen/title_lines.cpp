@@ -52,7 +52,8 @@ void RAMA0(const rt::Value& title, const rt::Value& subtitle) {
     label += " " + subtitle.text();
   else if (!dateText.empty())
     label += " " + dateText;
-  std::string row0 = label + " " + rt::PADC(textOf(title), 78 - len(label) - len(signature)) + " " + signature;
+  std::string row0 =
+      label + " " + rt::PADC(textOf(title), 78 - len(label) - len(signature)) + " " + signature;
 
   std::string name = rt::ALLTRIM(textOf(SETDRVRPAR(2)));
   std::string department = rt::ALLTRIM(textOf(SETDRVRPAR(3)));

@@ -46,12 +46,12 @@ class BinaryFile : public rt::Object {
   bool take(std::string_view name, int handle);
   void resetTransfer();
 
-  std::string name_;         // upper-cased and trimmed when opened or created
-  int handle_ = -1;          // -1 while closed
-  int error_ = 0;            // DOS code of the last operation
-  long long position_ = 0;   // byte offset
-  long long count_ = 0;      // bytes moved by the last read or write
-  std::string buffer_;       // text of the last read
+  std::string name_;        // upper-cased and trimmed when opened or created
+  int handle_ = -1;         // -1 while closed
+  int error_ = 0;           // DOS code of the last operation
+  long long position_ = 0;  // byte offset
+  long long count_ = 0;     // bytes moved by the last read or write
+  std::string buffer_;      // text of the last read
 };
 
 std::shared_ptr<BinaryFile> FILENEW();

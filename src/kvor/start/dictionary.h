@@ -23,7 +23,8 @@ rt::Value DICTPUT(rt::Array& dict, const rt::Value& key, const rt::Value& value)
 rt::Value DICTPUTPAIR(rt::Array& dict, const rt::Value& pair);
 // Replaces the pair with that key by {newKey, newValue} as given (not copied).  Returns a copy of the
 // old pair, or nothing (and no change) when the key is absent.
-rt::Value DICTCHANGE(rt::Array& dict, const rt::Value& key, const rt::Value& newKey, const rt::Value& newValue);
+rt::Value DICTCHANGE(rt::Array& dict, const rt::Value& key, const rt::Value& newKey,
+                     const rt::Value& newValue);
 // Removes the pair and shortens the dictionary; returns a copy of the removed pair, or nothing.
 rt::Value DICTREMOVE(rt::Array& dict, const rt::Value& key);
 // Calls the block with (value, key) for every pair in order.

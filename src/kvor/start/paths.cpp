@@ -61,7 +61,8 @@ rt::ArrayRef PATHTODIR(std::string_view path) {
   auto parts = rt::Array::make();
   std::string_view rest = path;
   if (!rest.empty() && rest.back() == '\\') rest.remove_suffix(1);
-  for (size_t slash = rest.rfind('\\'); slash != std::string_view::npos && slash > 0; slash = rest.rfind('\\')) {
+  for (size_t slash = rest.rfind('\\'); slash != std::string_view::npos && slash > 0;
+       slash = rest.rfind('\\')) {
     parts->add(rt::Value(rest.substr(slash + 1)));
     rest = rest.substr(0, slash);
   }

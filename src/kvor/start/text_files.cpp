@@ -55,7 +55,10 @@ bool READTEXTFILE(std::string_view fileName, const rt::Value& block, bool report
   int handle = os::openHandle(fileName, 0);
   if (handle < 0) {
     if (reportErrors)
-      MYALERT(rt::Value("Brak dost\xA9" "pu do zbioru " + std::string(fileName) + ";" + ERRDOSDESC(os::lastError())));
+      MYALERT(
+          rt::Value("Brak dost\xA9"
+                    "pu do zbioru " +
+                    std::string(fileName) + ";" + ERRDOSDESC(os::lastError())));
     return false;
   }
   int lineNumber = 0;

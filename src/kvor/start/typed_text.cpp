@@ -3,11 +3,13 @@
 #include <cmath>
 #include <functional>
 
+#include "kvor/screen/regions.h"
 #include "os/atomic_write.h"
 #include "os/dos_error.h"
 #include "os/handles.h"
 #include "rt/dates.h"
 #include "rt/numbers.h"
+#include "term/terminal.h"
 
 namespace kvor {
 
@@ -36,10 +38,14 @@ std::string sized(char letter, std::string_view body) {
 int writeItem(const rt::Value& v, const rt::Value& progress, const Sink& sink, int depth) {
   tick(progress);
   switch (v.type()) {
-    case rt::Value::Type::Number: return sink(sized('N', numberText(v)));
-    case rt::Value::Type::Text: return sink(sized('C', v.text()));
-    case rt::Value::Type::Date: return sink("D" + dateText(v.date()));
-    case rt::Value::Type::Logical: return sink(v.logical() ? "LT" : "LF");
+    case rt::Value::Type::Number:
+      return sink(sized('N', numberText(v)));
+    case rt::Value::Type::Text:
+      return sink(sized('C', v.text()));
+    case rt::Value::Type::Date:
+      return sink("D" + dateText(v.date()));
+    case rt::Value::Type::Logical:
+      return sink(v.logical() ? "LT" : "LF");
     case rt::Value::Type::Array: {
       // A nesting this deep is either a cycle or nothing a reader would accept.
       if (depth >= kTypedTextMaxDepth) return sink("U");
@@ -49,7 +55,8 @@ int writeItem(const rt::Value& v, const rt::Value& progress, const Sink& sink, i
         if (int code = writeItem(element, progress, sink, depth + 1)) return code;
       return 0;
     }
-    default: return sink(std::string(1, v.typeLetter()));
+    default:
+      return sink(std::string(1, v.typeLetter()));
   }
 }
 
@@ -180,7 +187,8 @@ int readItem(Source& src, rt::Value& out, const rt::Value& progress, int depth) 
       }
       return 0;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -188,10 +196,13 @@ int readItem(Source& src, rt::Value& out, const rt::Value& progress, int depth) 
 
 std::string A2S(const rt::Value& value, const rt::Value& progress) {
   std::string out;
-  writeItem(value, progress, [&out](std::string_view piece) {
-    out += piece;
-    return 0;
-  }, 0);
+  writeItem(
+      value, progress,
+      [&out](std::string_view piece) {
+        out += piece;
+        return 0;
+      },
+      0);
   return out;
 }
 
@@ -212,8 +223,8 @@ rt::Value S2AConsume(std::string& text, const rt::Value& progress) {
 }
 
 int A2F(int handle, const rt::Value& value, const rt::Value& progress) {
-  return writeItem(value, progress, [handle](std::string_view piece) { return writeToHandle(handle, piece); },
-                   0);
+  return writeItem(
+      value, progress, [handle](std::string_view piece) { return writeToHandle(handle, piece); }, 0);
 }
 
 int F2A(int handle, rt::Value& value, const rt::Value& progress) {
@@ -226,11 +237,14 @@ int F2A(int handle, rt::Value& value, const rt::Value& progress) {
 
 bool WRITEARRAY(std::string_view fileName, const rt::Value& value) {
   int code = os::rewriteFile(fileName, [&value](os::File& file) {
-    return writeItem(value, {}, [&file](std::string_view piece) {
-      auto written = file.write(piece);
-      if (!written.ok()) return written.error;
-      return written.value == piece.size() ? 0 : os::dos::kDiskFull;
-    }, 0);
+    return writeItem(
+        value, {},
+        [&file](std::string_view piece) {
+          auto written = file.write(piece);
+          if (!written.ok()) return written.error;
+          return written.value == piece.size() ? 0 : os::dos::kDiskFull;
+        },
+        0);
   });
   return code == 0;
 }
@@ -239,7 +253,10 @@ bool READARRAY(std::string_view fileName, rt::Value& value, const rt::Value& pro
   int handle = os::openHandle(fileName, 0);
   if (handle < 0) return false;
   rt::Value read;
+  // A progress block may draw; whatever it draws is taken away again.
+  rt::Value screen = progress.isBlock() && term::hasTerminal() ? SSCREEN() : rt::Value();
   int code = F2A(handle, read, progress);
+  RSCREEN(screen);
   os::closeHandle(handle);
   value = code == 0 ? std::move(read) : rt::Value();
   return code == 0;

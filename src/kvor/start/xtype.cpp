@@ -8,11 +8,18 @@ namespace kvor {
 
 std::string XTYPE(const rt::Value& expression, bool report) {
   if (!expression.isText()) {
-    if (report) MYALERT(rt::Value("B\x88\xA5" "d typu wyra\xBE" "enia !"));
+    if (report)
+      MYALERT(
+          rt::Value("B\x88\xA5"
+                    "d typu wyra\xBE"
+                    "enia !"));
     return "U";
   }
   if (expression.text().empty()) {
-    if (report) MYALERT(rt::Value("Wyra\xBE" "enie puste !"));
+    if (report)
+      MYALERT(
+          rt::Value("Wyra\xBE"
+                    "enie puste !"));
     return "U";
   }
   rt::Value result;

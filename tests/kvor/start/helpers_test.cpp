@@ -46,9 +46,9 @@ TEST(Dictionary, ChangeRemoveAndEval) {
   EXPECT_TRUE(DICTREMOVE(*dict, "a").isNil());
   std::string seen;
   DICTEVAL(*dict, rt::Value(rt::makeBlock([&](rt::Args& args) {
-             seen += args[1].text() + "=" + std::to_string(static_cast<int>(args[0].num())) + ";";
-             return rt::Value();
-           })));
+    seen += args[1].text() + "=" + std::to_string(static_cast<int>(args[0].num())) + ";";
+    return rt::Value();
+  })));
   EXPECT_EQ(seen, "B=20;c=3;");
 }
 
@@ -134,8 +134,8 @@ TEST_F(HelperFiles, ReadTextFileSplitsTrimmedFields) {
     return rt::Value();
   }));
   EXPECT_TRUE(READTEXTFILE("A.CFG", block));
-  std::vector<std::string> expected = {"1:[one][two][three]", "0:; a comment", "2:[a][b]", "3:[][a]", "4:",
-                                       "5:[last]"};
+  std::vector<std::string> expected = {
+      "1:[one][two][three]", "0:; a comment", "2:[a][b]", "3:[][a]", "4:", "5:[last]"};
   EXPECT_EQ(seen, expected);
   EXPECT_FALSE(READTEXTFILE("MISSING.CFG", block));
 }

@@ -65,7 +65,8 @@ TEST(TypedText, DamagedTextReadsAsNothingAndIsConsumed) {
       {"cut date", "D2009.0"},
       {"cut logical", "L"},
       {"letters where the count belongs", std::string(200, 'A') + "1 "},
-      {"array nests itself deeper than the limit", [] {
+      {"array nests itself deeper than the limit",
+       [] {
          std::string s;
          for (int i = 0; i < kTypedTextMaxDepth + 1; ++i) s += "A1 ";
          return s + "U";
@@ -162,7 +163,8 @@ TEST_F(TypedTextFile, F2AKeepsTheElementsBeforeABreakAndStopsAfterTheItem) {
 
 TEST_F(TypedTextFile, FailedWriteKeepsTheOldFile) {
   put("KEEP.CFG", "C3 old");
-  os::setFaultHook([](os::FaultPoint point, const std::string&) { return point == os::FaultPoint::Write ? 39 : 0; });
+  os::setFaultHook(
+      [](os::FaultPoint point, const std::string&) { return point == os::FaultPoint::Write ? 39 : 0; });
   bool written = WRITEARRAY("KEEP.CFG", rt::arrayOf({"new", "content"}));
   os::setFaultHook({});
   EXPECT_FALSE(written);
