@@ -1,0 +1,26 @@
+// Progress windows with bars and spinners, for long operations.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kvor {
+
+// The bar of 53 light-shade characters with the percentage from position 26 on; `highlighted`
+// receives how many leading characters show in the highlight colour.
+std::string progressBar(double total, double done, int& highlighted);
+
+// A window of 7 rows and 60 columns in the middle of the screen: the title (with the next spinner
+// character when spin), the text and the bar of total and done.
+void ODOMETER1(std::string_view title, std::string_view text, double total, double done, bool spin = false);
+// The same with a second text and bar, in 9 rows.
+void ODOMETER2(std::string_view title, std::string_view text1, double total1, double done1,
+               std::string_view text2, double total2, double done2, bool spin = false);
+// A window of 4 rows with the title and the next spinner character.
+void ODOMETER0(std::string_view title);
+// On one row: the label (default "Przetwarzanie") in 13 columns, then the bar.
+void ODOMETERYY(int row, double total, double done, std::string_view label = "Przetwarzanie");
+// The next character of its own spinner at the position, in C_K.
+void SMIGLO(int row, int column);
+
+}  // namespace kvor

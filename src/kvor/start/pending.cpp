@@ -1,0 +1,55 @@
+#include "kvor/start/pending.h"
+
+#include "kvor/screen/messages.h"
+#include "os/clock.h"
+#include "rt/variables.h"
+#include "term/terminal.h"
+
+namespace kvor {
+
+std::string SETDRVRPATH(std::string_view) { return ""; }
+
+rt::Value SETDRVRPAR(int) { return {}; }
+
+std::string ERRDOSDESC(int) { return ""; }
+
+std::string ERRDESC(const rt::ErrorObject& e) {
+  std::string text = e.description;
+  if (!e.filename.empty()) text += " " + e.filename;
+  if (!e.operation.empty()) text += " " + e.operation;
+  return text;
+}
+
+std::string ERRDOS(const rt::ErrorObject& e) {
+  return ";" + ERRDOSDESC(e.osCode) + " (DOS " + std::to_string(e.osCode) + ")";
+}
+
+int MYALERT(const rt::Value& text, const rt::Value& choice) {
+  if (!term::hasTerminal()) return 0;
+  std::string line(text.textOr());
+  for (char& c : line)
+    if (c == ';') c = ' ';
+  KOMENT(line, 0.0);
+  int key = term::terminal().keyboard().lastKey();
+  return key == 13 && choice.isArray() && !choice.array()->empty() ? 1 : 0;
+}
+
+void BELL() {
+  rt::Value count = rt::Variables::get("PRNBELL");
+  int beeps = count.isNumber() ? static_cast<int>(count.num()) : 1;
+  for (int i = 0; i < beeps; ++i) {
+    os::clock().tone(100, 2);
+    os::clock().sleep(1 / 18.2);
+  }
+}
+
+long long freeMemoryKb() { return 0; }
+
+int MW_LINIA(int row) {
+  static int current = 2;
+  int previous = current;
+  if (row >= 0) current = row;
+  return previous;
+}
+
+}  // namespace kvor

@@ -1,0 +1,41 @@
+// Stand-ins for routines of units that are not written yet.  Each has the interface the finished
+// routine will have and does only the least the callers in this library need today; the real unit
+// replaces it here and this file goes away.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "rt/error.h"
+#include "rt/value.h"
+
+namespace kvor {
+
+// Directory of a data class in the current data set; "" while no data set is chosen.
+std::string SETDRVRPATH(std::string_view dataClass);
+// Member n of the current data-set descriptor; nothing while no data set is chosen.
+rt::Value SETDRVRPAR(int n);
+
+// Text of a DOS error code.  For now the empty text for every code.
+std::string ERRDOSDESC(int code);
+// Description + " " + file name + " " + operation (the last two when not empty).
+std::string ERRDESC(const rt::ErrorObject& e);
+// ";" + ERRDOSDESC(os code) + " (DOS " + code + ")".
+std::string ERRDOS(const rt::ErrorObject& e);
+
+// The modal dialog: message lines separated by ";" and, for a choice, an array of button captions.
+// Result: the chosen button's position, 0 for Esc.  For now: the message on the message line, Enter
+// choosing the first button, Esc none.
+int MYALERT(const rt::Value& text, const rt::Value& choice = {});
+
+// The error signal: PRNBELL beeps (1 when it is not a number), each a 100 Hz tone of 2 clock ticks
+// and one tick of silence.
+void BELL();
+
+// Free memory in kilobytes as the system reports it; 0 while the system layer cannot tell.
+long long freeMemoryKb();
+
+// The row of a register's action bar; sets it when given a number and returns the previous one.
+int MW_LINIA(int row = -1);
+
+}  // namespace kvor

@@ -1,0 +1,33 @@
+#include "kvor/start/var_save.h"
+
+#include <string>
+
+#include "kvor/start/pending.h"
+#include "os/atomic_write.h"
+#include "rt/error.h"
+#include "rt/memfile.h"
+
+namespace kvor {
+
+namespace {
+void saveOnce(std::string_view fileName, std::string_view mask) {
+  std::string bytes = rt::encodeMem(mask);
+  if (int code = os::rewriteFile(fileName, bytes)) {
+    auto e = rt::ErrorObject::make(rt::ErrorCode::Create, "Create error", "VARSAVE");
+    e->osCode = code;
+    e->filename = std::string(fileName);
+    rt::throwError(e);
+  }
+}
+}  // namespace
+
+bool VARSAVE(std::string_view fileName, std::string_view mask) {
+  for (;;) {
+    rt::ErrorRef error = rt::guarded([&] { saveOnce(fileName, mask); });
+    if (!error) return true;
+    rt::Value buttons = rt::arrayOf({"Powt\xA2rz", "Zaniechaj"});
+    if (MYALERT(rt::Value(ERRDESC(*error) + ERRDOS(*error)), buttons) != 1) return false;
+  }
+}
+
+}  // namespace kvor
