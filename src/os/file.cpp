@@ -157,39 +157,35 @@ Result<File> File::create(std::string_view dosPath) {
 }
 
 Result<size_t> File::read(void* buffer, size_t size) {
-  if (fd_ < 0) return {0, noteError(dos::kInvalidHandle)};
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::read(fd_, static_cast<char*>(buffer) + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {done, noteError(errno == EIO ? dos::kReadFault : lastErrno())};
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return {done, noteError(dos::kOk)};
+  return readLoop(size,
+                  [&](size_t done) { return ::read(fd_, static_cast<char*>(buffer) + done, size - done); });
 }
 
 Result<size_t> File::write(const void* buffer, size_t size) {
-  if (fd_ < 0) return {0, noteError(dos::kInvalidHandle)};
-  size_t limit = size;
-  int injected = injectedFault(FaultPoint::Write, host_);
-  if (injected) limit = size / 2;
-  size_t done = 0;
-  while (done < limit) {
-    ssize_t n = ::write(fd_, static_cast<const char*>(buffer) + done, limit - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {done, noteError(lastErrno())};
-    done += static_cast<size_t>(n);
-  }
-  return {done, noteError(injected)};
+  return writeLoop(size, [&](size_t done, size_t limit) {
+    return ::write(fd_, static_cast<const char*>(buffer) + done, limit - done);
+  });
 }
 
 Result<size_t> File::readAt(uint64_t offset, void* buffer, size_t size) {
+  return readLoop(size, [&](size_t done) {
+    return ::pread(fd_, static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
+  });
+}
+
+Result<size_t> File::writeAt(uint64_t offset, const void* buffer, size_t size) {
+  return writeLoop(size, [&](size_t done, size_t limit) {
+    return ::pwrite(fd_, static_cast<const char*>(buffer) + done, limit - done,
+                    static_cast<off_t>(offset + done));
+  });
+}
+
+template <class Call>
+Result<size_t> File::readLoop(size_t size, Call call) {
   if (fd_ < 0) return {0, noteError(dos::kInvalidHandle)};
   size_t done = 0;
   while (done < size) {
-    ssize_t n =
-        ::pread(fd_, static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
+    ssize_t n = call(done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {done, noteError(errno == EIO ? dos::kReadFault : lastErrno())};
     if (n == 0) break;
@@ -198,15 +194,15 @@ Result<size_t> File::readAt(uint64_t offset, void* buffer, size_t size) {
   return {done, noteError(dos::kOk)};
 }
 
-Result<size_t> File::writeAt(uint64_t offset, const void* buffer, size_t size) {
+template <class Call>
+Result<size_t> File::writeLoop(size_t size, Call call) {
   if (fd_ < 0) return {0, noteError(dos::kInvalidHandle)};
   size_t limit = size;
   int injected = injectedFault(FaultPoint::Write, host_);
   if (injected) limit = size / 2;
   size_t done = 0;
   while (done < limit) {
-    ssize_t n = ::pwrite(fd_, static_cast<const char*>(buffer) + done, limit - done,
-                         static_cast<off_t>(offset + done));
+    ssize_t n = call(done, limit);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {done, noteError(lastErrno())};
     done += static_cast<size_t>(n);

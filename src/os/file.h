@@ -72,6 +72,11 @@ class File {
  private:
   File(int fd, std::string host) : fd_(fd), host_(std::move(host)) {}
   int claimSharing(Access access, Share share);
+  // The loops around one read or write call, which may move fewer bytes than asked.
+  template <class Call>
+  Result<size_t> readLoop(size_t size, Call call);
+  template <class Call>
+  Result<size_t> writeLoop(size_t size, Call call);
 
   int fd_ = -1;       // the descriptor, -1 when closed
   std::string host_;  // host path it was opened by

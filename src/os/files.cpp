@@ -59,6 +59,11 @@ int renameFile(std::string_view from, std::string_view to) {
   // A name that differs only in letter case is the same file; renaming it just changes the case.
   bool sameFile = foldName(source.value.host) == foldName(target.value.host);
   if (!sameFile && lstat(target.value.host.c_str(), &st) == 0) return noteError(dos::kExists);
+  if (sameFile) {
+    // The mapper found the old name for the new one; the new name is meant as the program gave it.
+    std::string_view given = to.substr(to.find_last_of("\\/:") + 1);
+    target.value.host = target.value.host.substr(0, target.value.host.rfind('/') + 1) + std::string(given);
+  }
   if (int code = injectedFault(FaultPoint::Rename, target.value.host)) return noteError(code);
   if (::rename(source.value.host.c_str(), target.value.host.c_str()) != 0)
     return noteError(failureCode(target.value.host));

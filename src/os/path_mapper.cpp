@@ -28,6 +28,17 @@ MapperState& state() {
   return s;
 }
 
+void initialiseLocked(MapperState& s);
+
+// Runs f on the state under its lock, initialised.
+template <class F>
+auto withState(F f) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  initialiseLocked(s);
+  return f(s);
+}
+
 void initialiseLocked(MapperState& s) {
   if (s.initialised) return;
   s.initialised = true;
@@ -124,24 +135,17 @@ void setRoot(const std::string& hostDirectory) {
 }
 
 std::string root() {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  initialiseLocked(s);
-  return s.root;
+  return withState([&](MapperState& s) { return s.root; });
 }
 
 std::string driveRoot(char drive) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  initialiseLocked(s);
-  return driveRootLocked(s, static_cast<char>(std::toupper(static_cast<unsigned char>(drive))));
+  return withState([&](MapperState& s) {
+    return driveRootLocked(s, static_cast<char>(std::toupper(static_cast<unsigned char>(drive))));
+  });
 }
 
 Result<MappedPath> mapPath(std::string_view dosPath) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  initialiseLocked(s);
-  return mapLocked(s, dosPath);
+  return withState([&](MapperState& s) { return mapLocked(s, dosPath); });
 }
 
 Result<std::string> hostPath(std::string_view dosPath) {
@@ -150,51 +154,45 @@ Result<std::string> hostPath(std::string_view dosPath) {
 }
 
 char currentDrive() {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  initialiseLocked(s);
-  return s.drive;
+  return withState([&](MapperState& s) { return s.drive; });
 }
 
 std::string currentDirectory(char drive) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  initialiseLocked(s);
-  char d = drive ? static_cast<char>(std::toupper(static_cast<unsigned char>(drive))) : s.drive;
-  if (d < 'A' || d > 'Z') return "";
-  std::string out;
-  for (const auto& part : s.currentDirs[d - 'A']) out += (out.empty() ? "" : "\\") + part;
-  return out;
+  return withState([&](MapperState& s) -> std::string {
+    char d = drive ? static_cast<char>(std::toupper(static_cast<unsigned char>(drive))) : s.drive;
+    if (d < 'A' || d > 'Z') return "";
+    std::string out;
+    for (const auto& part : s.currentDirs[d - 'A']) out += (out.empty() ? "" : "\\") + part;
+    return out;
+  });
 }
 
 int changeDrive(char drive) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  initialiseLocked(s);
-  char d = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
-  if (d < 'A' || d > 'Z' || !isDirectory(driveRootLocked(s, d))) return noteError(dos::kInvalidDrive);
-  s.drive = d;
-  return noteError(dos::kOk);
+  return withState([&](MapperState& s) {
+    char d = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
+    if (d < 'A' || d > 'Z' || !isDirectory(driveRootLocked(s, d))) return noteError(dos::kInvalidDrive);
+    s.drive = d;
+    return noteError(dos::kOk);
+  });
 }
 
 int changeDirectory(std::string_view dosPath) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  initialiseLocked(s);
-  auto mapped = mapLocked(s, dosPath);
-  if (!mapped.ok()) return noteError(mapped.error);
-  if (mapped.value.device || !isDirectory(mapped.value.host)) return noteError(dos::kNoPath);
-  std::vector<std::string> parts;
-  std::string_view rest = std::string_view(mapped.value.dosPath).substr(2);
-  size_t start = 1;
-  while (start < rest.size()) {
-    size_t end = rest.find('\\', start);
-    if (end == std::string_view::npos) end = rest.size();
-    parts.emplace_back(rest.substr(start, end - start));
-    start = end + 1;
-  }
-  s.currentDirs[mapped.value.drive - 'A'] = std::move(parts);
-  return noteError(dos::kOk);
+  return withState([&](MapperState& s) {
+    auto mapped = mapLocked(s, dosPath);
+    if (!mapped.ok()) return noteError(mapped.error);
+    if (mapped.value.device || !isDirectory(mapped.value.host)) return noteError(dos::kNoPath);
+    std::vector<std::string> parts;
+    std::string_view rest = std::string_view(mapped.value.dosPath).substr(2);
+    size_t start = 1;
+    while (start < rest.size()) {
+      size_t end = rest.find('\\', start);
+      if (end == std::string_view::npos) end = rest.size();
+      parts.emplace_back(rest.substr(start, end - start));
+      start = end + 1;
+    }
+    s.currentDirs[mapped.value.drive - 'A'] = std::move(parts);
+    return noteError(dos::kOk);
+  });
 }
 
 }  // namespace os

@@ -214,6 +214,24 @@ std::string readHost(const std::string& path, int& code) {
   return content;
 }
 
+// Runs f(key folder) with the key's lock held, looking the key up again when it was deleted meanwhile;
+// f answers dos::kNotFound or dos::kNoPath when the folder went away under it, to be run again.
+template <class F>
+int withLockedKey(const RegPath& p, bool create, F f) {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    auto dir = keyFolder(p, p.keys.size(), create);
+    if (!dir.ok()) return dir.error;
+    KeyLock lock;
+    int code = lock.acquire(dir.value);
+    if (code == dos::kNotFound) continue;
+    if (code) return code;
+    code = f(dir.value);
+    if (create && (code == dos::kNotFound || code == dos::kNoPath)) continue;
+    return code;
+  }
+  return dos::kSharing;
+}
+
 std::string deletionName(const std::string& parent) {
   static std::atomic<unsigned> counter{0};
   return parent + "/.del-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
@@ -292,20 +310,11 @@ int regWrite(std::string_view valuePath, const RegValue& value) {
   auto p = parse(valuePath, true);
   if (!p.ok()) return noteError(p.error);
   std::string content = serialise(value);
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    auto dir = keyFolder(p.value, p.value.keys.size(), true);
-    if (!dir.ok()) return noteError(dir.error);
-    KeyLock lock;
-    int code = lock.acquire(dir.value);
-    if (code == dos::kNotFound) continue;
-    if (code) return noteError(code);
-    std::string name = findEntry(dir.value, valueFile(p.value.value)).value_or(valueFile(p.value.value));
-    code = rewriteHostFile(dir.value + "/" + name, [&](File& f) { return f.write(content).error; });
-    // An ancestor deleted meanwhile took the folder away: write into the key made anew.
-    if (code == dos::kNotFound || code == dos::kNoPath) continue;
-    return noteError(code);
-  }
-  return noteError(dos::kSharing);
+  return noteError(withLockedKey(p.value, true, [&](const std::string& dir) {
+    std::string name = findEntry(dir, valueFile(p.value.value)).value_or(valueFile(p.value.value));
+    // An ancestor deleted meanwhile takes the folder away: the write then fails and is made again.
+    return rewriteHostFile(dir + "/" + name, [&](File& f) { return f.write(content).error; });
+  }));
 }
 
 int regWriteValue(std::string_view valuePath, const rt::Value& value) {
@@ -344,19 +353,11 @@ Result<rt::Value> regReadValue(std::string_view valuePath) {
 int regDeleteValue(std::string_view valuePath) {
   auto p = parse(valuePath, true);
   if (!p.ok()) return noteError(p.error);
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    auto dir = keyFolder(p.value, p.value.keys.size(), false);
-    if (!dir.ok()) return noteError(dir.error);
-    KeyLock lock;
-    int code = lock.acquire(dir.value);
-    if (code == dos::kNotFound) continue;
-    if (code) return noteError(code);
-    auto found = findEntry(dir.value, valueFile(p.value.value));
-    if (!found) return noteError(dos::kNotFound);
-    if (::unlink((dir.value + "/" + *found).c_str()) != 0) return noteError(dosCodeFromErrno(errno));
-    return noteError(dos::kOk);
-  }
-  return noteError(dos::kSharing);
+  return noteError(withLockedKey(p.value, false, [&](const std::string& dir) {
+    auto found = findEntry(dir, valueFile(p.value.value));
+    if (!found) return dos::kNotFound;
+    return ::unlink((dir + "/" + *found).c_str()) == 0 ? dos::kOk : dosCodeFromErrno(errno);
+  }));
 }
 
 int regDeleteKey(std::string_view keyPath) { return deleteKey(keyPath, false); }

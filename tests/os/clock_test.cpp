@@ -1,0 +1,42 @@
+#include "os/clock.h"
+
+#include <gtest/gtest.h>
+
+#include "os/virtual_clock.h"
+#include "rt/clock_source.h"
+
+namespace os {
+namespace {
+
+TEST(VirtualClock, TimeMovesOnlyThroughSleepsTonesAndAdvance) {
+  auto vc = std::make_shared<VirtualClock>(rt::LocalDateTime{rt::Date{2451545}, 86400 - 10});
+  installClock(vc);
+  EXPECT_DOUBLE_EQ(secondsSinceMidnight(), 86390);
+  clock().sleep(0.5);
+  clock().tone(880, 18.2);  // one second
+  vc->advance(8.5);
+  EXPECT_DOUBLE_EQ(clock().monotonic(), 10);
+  // Past midnight the date moves on; the run time's DATE() and SECONDS() see the same clock.
+  EXPECT_EQ(rt::currentTime().date.day, 2451546);
+  EXPECT_DOUBLE_EQ(rt::currentTime().secondsOfDay, 0);
+  EXPECT_EQ(vc->sleeps(), std::vector<double>{0.5});
+  ASSERT_EQ(vc->tones().size(), 1u);
+  EXPECT_DOUBLE_EQ(vc->tones()[0].frequency, 880);
+  EXPECT_DOUBLE_EQ(vc->tones()[0].ticks, 18.2);
+  installClock(nullptr);
+  EXPECT_GT(rt::currentTime().date.day, 2451546);
+}
+
+TEST(RealClock, ToneTakesItsDuration) {
+  installClock(nullptr);
+  double start = clock().monotonic();
+  clock().tone(440, 1.82);  // a tenth of a second
+  double took = clock().monotonic() - start;
+  EXPECT_GE(took, 0.09);
+  auto now = clock().now();
+  EXPECT_GE(now.secondsOfDay, 0);
+  EXPECT_LT(now.secondsOfDay, 86400);
+}
+
+}  // namespace
+}  // namespace os
