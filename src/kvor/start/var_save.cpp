@@ -3,16 +3,14 @@
 #include <string>
 
 #include "kvor/start/pending.h"
-#include "os/atomic_write.h"
+#include "os/mem_file.h"
 #include "rt/error.h"
-#include "rt/memfile.h"
 
 namespace kvor {
 
 namespace {
 void saveOnce(std::string_view fileName, std::string_view mask) {
-  std::string bytes = rt::encodeMem(mask);
-  if (int code = os::rewriteFile(fileName, bytes)) {
+  if (int code = os::saveMemFile(fileName, mask)) {
     auto e = rt::ErrorObject::make(rt::ErrorCode::Create, "Create error", "VARSAVE");
     e->osCode = code;
     e->filename = std::string(fileName);
