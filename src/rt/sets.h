@@ -11,6 +11,7 @@ struct Settings {
   bool scoreboard = false;     // no status line
   bool console = true;         // console output on
   bool confirm = true;         // a full field waits for Enter
+  bool bell = false;           // a field filled to its end sounds a tone
   bool deleted = true;         // deleted records are hidden from navigation
   bool wrap = true;            // menus wrap from the last item to the first
   bool exclusive = false;      // tables open shared
