@@ -9,7 +9,10 @@
 namespace ui {
 
 ChoiceList::ChoiceList(int top, int left, int bottom, int right, std::vector<std::string> items)
-    : top_(top), left_(left), bottom_(std::max(top, bottom)), right_(std::max(left, right)),
+    : top_(top),
+      left_(left),
+      bottom_(std::max(top, bottom)),
+      right_(std::max(left, right)),
       items_(std::move(items)) {}
 
 void ChoiceList::setStart(int item, int windowRow) {
@@ -88,8 +91,12 @@ ChoiceList::Nav ChoiceList::navigate(int key) {
   int target = 0;
   int page = height() - 1 > 0 ? height() - 1 : 1;
   switch (key) {
-    case term::K_UP: target = step(current_, -1); break;
-    case term::K_DOWN: target = step(current_, 1); break;
+    case term::K_UP:
+      target = step(current_, -1);
+      break;
+    case term::K_DOWN:
+      target = step(current_, 1);
+      break;
     case term::K_PGUP:
       if (current_ != firstSelectable()) target = nearest(current_ - page, -1);
       break;
@@ -97,12 +104,21 @@ ChoiceList::Nav ChoiceList::navigate(int key) {
       if (current_ != lastSelectable()) target = nearest(current_ + page, 1);
       break;
     case term::K_CTRL_PGUP:
-    case term::K_HOME: target = firstSelectable(); break;
+    case term::K_HOME:
+      target = firstSelectable();
+      break;
     case term::K_CTRL_PGDN:
-    case term::K_END: target = lastSelectable(); break;
-    case term::K_CTRL_HOME: target = step(first_ - 1, 1); break;
-    case term::K_CTRL_END: target = step(std::min<int>(first_ + height(), int(items_.size()) + 1), -1); break;
-    default: return Nav::NotNavigation;
+    case term::K_END:
+      target = lastSelectable();
+      break;
+    case term::K_CTRL_HOME:
+      target = step(first_ - 1, 1);
+      break;
+    case term::K_CTRL_END:
+      target = step(std::min<int>(first_ + height(), int(items_.size()) + 1), -1);
+      break;
+    default:
+      return Nav::NotNavigation;
   }
   if (target == 0 || target == current_) {
     bool up = key == term::K_UP || key == term::K_PGUP || key == term::K_CTRL_PGUP || key == term::K_HOME ||

@@ -11,7 +11,11 @@
 namespace ui {
 
 Get::Get(int row_, int col_, rt::BlockRef block, std::string name_, std::string picture, std::string colour)
-    : row(row_), col(col_), name(std::move(name_)), block_(std::move(block)), picture_(std::move(picture)),
+    : row(row_),
+      col(col_),
+      name(std::move(name_)),
+      block_(std::move(block)),
+      picture_(std::move(picture)),
       colour_(std::move(colour)) {}
 
 void Get::setPicture(std::string picture) {

@@ -129,12 +129,12 @@ class Get : public rt::Object {
   bool hasFocus_ = false;
   std::string buffer_;
   rt::Value original_;
-  int pos_ = 0;             // cursor, 1-based
-  int offset_ = 0;          // first buffer index shown with the S function
-  bool changed_ = false;    // buffer edited since the focus came
-  bool typeOut_ = false;    // the cursor tried to leave the buffer
-  bool rejected_ = false;   // the last typed character was refused
-  bool clear_ = false;      // the next typed character empties the buffer first
+  int pos_ = 0;            // cursor, 1-based
+  int offset_ = 0;         // first buffer index shown with the S function
+  bool changed_ = false;   // buffer edited since the focus came
+  bool typeOut_ = false;   // the cursor tried to leave the buffer
+  bool rejected_ = false;  // the last typed character was refused
+  bool clear_ = false;     // the next typed character empties the buffer first
 };
 
 using GetRef = std::shared_ptr<Get>;

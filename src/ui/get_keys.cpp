@@ -13,37 +13,77 @@ inline constexpr int kCtrlU = 21;  // undo
 
 bool applyExitKey(Get& get, int key) {
   switch (key) {
-    case term::K_UP: get.exitState = kExitUp; return true;
-    case term::K_DOWN: get.exitState = kExitDown; return true;
-    case term::K_ENTER: get.exitState = kExitEnter; return true;
+    case term::K_UP:
+      get.exitState = kExitUp;
+      return true;
+    case term::K_DOWN:
+      get.exitState = kExitDown;
+      return true;
+    case term::K_ENTER:
+      get.exitState = kExitEnter;
+      return true;
     case term::K_PGUP:
-    case term::K_PGDN: get.exitState = kExitWrite; return true;
-    case term::K_CTRL_HOME: get.exitState = kExitTop; return true;
-    case term::K_CTRL_END: get.exitState = kExitBottom; return true;
+    case term::K_PGDN:
+      get.exitState = kExitWrite;
+      return true;
+    case term::K_CTRL_HOME:
+      get.exitState = kExitTop;
+      return true;
+    case term::K_CTRL_END:
+      get.exitState = kExitBottom;
+      return true;
     case term::K_ESC:
       get.undo();
       get.exitState = kExitEscape;
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
 bool applyMoveOrEdit(Get& get, int key) {
   switch (key) {
-    case term::K_INS: rt::sets().insert = !rt::sets().insert; return true;
-    case term::K_HOME: get.home(); return true;
-    case term::K_END: get.end(); return true;
-    case term::K_RIGHT: get.right(); return true;
-    case term::K_LEFT: get.left(); return true;
-    case term::K_CTRL_RIGHT: get.wordRight(); return true;
-    case term::K_CTRL_LEFT: get.wordLeft(); return true;
-    case term::K_BS: get.backspace(); return true;
-    case term::K_CTRL_BS: get.delWordLeft(); return true;
-    case term::K_DEL: get.deleteChar(); return true;
-    case term::K_CTRL_DEL: get.delWordRight(); return true;
-    case kCtrlY: get.delEnd(); return true;
-    case kCtrlU: get.undo(); return true;
-    default: return false;
+    case term::K_INS:
+      rt::sets().insert = !rt::sets().insert;
+      return true;
+    case term::K_HOME:
+      get.home();
+      return true;
+    case term::K_END:
+      get.end();
+      return true;
+    case term::K_RIGHT:
+      get.right();
+      return true;
+    case term::K_LEFT:
+      get.left();
+      return true;
+    case term::K_CTRL_RIGHT:
+      get.wordRight();
+      return true;
+    case term::K_CTRL_LEFT:
+      get.wordLeft();
+      return true;
+    case term::K_BS:
+      get.backspace();
+      return true;
+    case term::K_CTRL_BS:
+      get.delWordLeft();
+      return true;
+    case term::K_DEL:
+      get.deleteChar();
+      return true;
+    case term::K_CTRL_DEL:
+      get.delWordRight();
+      return true;
+    case kCtrlY:
+      get.delEnd();
+      return true;
+    case kCtrlU:
+      get.undo();
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -18,10 +18,16 @@ inline constexpr int kTabStop = 4;
 
 }  // namespace
 
-MemoEditor::MemoEditor(int top, int left, int bottom, int right, std::string text, bool editing, int lineLength)
-    : top_(top), left_(left), bottom_(std::max(top, bottom)), right_(std::max(left, right)),
-      width_(lineLength > 0 ? lineLength : std::max(left, right) - left + 1), editing_(editing),
-      original_(std::move(text)), result_(original_) {
+MemoEditor::MemoEditor(int top, int left, int bottom, int right, std::string text, bool editing,
+                       int lineLength)
+    : top_(top),
+      left_(left),
+      bottom_(std::max(top, bottom)),
+      right_(std::max(left, right)),
+      width_(lineLength > 0 ? lineLength : std::max(left, right) - left + 1),
+      editing_(editing),
+      original_(std::move(text)),
+      result_(original_) {
   lines_ = splitMemo(original_, width_);
 }
 
@@ -42,7 +48,8 @@ void MemoEditor::rewrap(const Para& p, const std::string& text, size_t offset, b
   bool endsSoft = keepHardEnd ? lines_[p.last].soft : false;
   std::vector<std::string> wrapped = wrapParagraph(text, width_);
   std::vector<MemoLine> fresh;
-  for (size_t i = 0; i < wrapped.size(); ++i) fresh.push_back({wrapped[i], i + 1 < wrapped.size() || endsSoft});
+  for (size_t i = 0; i < wrapped.size(); ++i)
+    fresh.push_back({wrapped[i], i + 1 < wrapped.size() || endsSoft});
   lines_.erase(lines_.begin() + long(p.first), lines_.begin() + long(p.last) + 1);
   lines_.insert(lines_.begin() + long(p.first), fresh.begin(), fresh.end());
   // The cursor goes to the line holding the offset; the end of a wrapped line is the next one's start.
@@ -160,11 +167,21 @@ void MemoEditor::deleteLine() {
 
 void MemoEditor::edit(int key) {
   switch (key) {
-    case term::K_ENTER: newLine(); break;
-    case term::K_BS: backspace(); break;
-    case term::K_DEL: deleteChar(); break;
-    case kCtrlY: deleteLine(); break;
-    case kCtrlT: deleteWordRight(); break;
+    case term::K_ENTER:
+      newLine();
+      break;
+    case term::K_BS:
+      backspace();
+      break;
+    case term::K_DEL:
+      deleteChar();
+      break;
+    case kCtrlY:
+      deleteLine();
+      break;
+    case kCtrlT:
+      deleteWordRight();
+      break;
     case term::K_TAB: {
       int blanks = kTabStop - static_cast<int>(col_) % kTabStop;
       bool insert = rt::sets().insert;
@@ -186,14 +203,30 @@ void MemoEditor::move(int key) {
   size_t last = lines_.size() - 1;
   auto len = [&](size_t l) { return lines_[l].text.size(); };
   switch (key) {
-    case term::K_UP: line_ = line_ > 0 ? line_ - 1 : 0; break;
-    case term::K_DOWN: line_ = std::min(last, line_ + 1); break;
-    case term::K_PGUP: line_ = line_ > page ? line_ - page : 0; break;
-    case term::K_PGDN: line_ = std::min(last, line_ + page); break;
-    case term::K_CTRL_PGUP: line_ = 0, col_ = wantCol_ = 0; return;
-    case term::K_CTRL_PGDN: line_ = last, col_ = wantCol_ = len(last); return;
-    case term::K_HOME: col_ = wantCol_ = 0; return;
-    case term::K_END: col_ = wantCol_ = len(line_); return;
+    case term::K_UP:
+      line_ = line_ > 0 ? line_ - 1 : 0;
+      break;
+    case term::K_DOWN:
+      line_ = std::min(last, line_ + 1);
+      break;
+    case term::K_PGUP:
+      line_ = line_ > page ? line_ - page : 0;
+      break;
+    case term::K_PGDN:
+      line_ = std::min(last, line_ + page);
+      break;
+    case term::K_CTRL_PGUP:
+      line_ = 0, col_ = wantCol_ = 0;
+      return;
+    case term::K_CTRL_PGDN:
+      line_ = last, col_ = wantCol_ = len(last);
+      return;
+    case term::K_HOME:
+      col_ = wantCol_ = 0;
+      return;
+    case term::K_END:
+      col_ = wantCol_ = len(line_);
+      return;
     case term::K_LEFT:
       if (col_ > 0) {
         --col_;
@@ -247,7 +280,8 @@ void MemoEditor::move(int key) {
       wantCol_ = col_;
       return;
     }
-    default: return;
+    default:
+      return;
   }
   col_ = std::min(wantCol_, len(line_));
 }
@@ -271,17 +305,24 @@ bool MemoEditor::isOwnKey(int key) const {
     case term::K_ENTER:
     case term::K_BS:
     case term::K_DEL:
-    case term::K_TAB: return true;
-    default: return key >= 32 && key <= 255;
+    case term::K_TAB:
+      return true;
+    default:
+      return key >= 32 && key <= 255;
   }
 }
 
 MemoEditor::Exit MemoEditor::perform(int key) {
   switch (key) {
-    case term::K_ESC: return Exit::Abandon;
-    case kCtrlW: return Exit::Save;
-    case term::K_INS: rt::sets().insert = !rt::sets().insert; return Exit::None;
-    default: break;
+    case term::K_ESC:
+      return Exit::Abandon;
+    case kCtrlW:
+      return Exit::Save;
+    case term::K_INS:
+      rt::sets().insert = !rt::sets().insert;
+      return Exit::None;
+    default:
+      break;
   }
   bool moveKey = key == term::K_UP || key == term::K_DOWN || key == term::K_LEFT || key == term::K_RIGHT ||
                  key == term::K_HOME || key == term::K_END || key == term::K_PGUP || key == term::K_PGDN ||

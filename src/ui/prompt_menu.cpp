@@ -36,7 +36,8 @@ int PromptMenu::itemOfLetter(int key) const {
   uint8_t wanted = rt::upperByte(static_cast<uint8_t>(key));
   for (size_t i = 0; i < items_.size(); ++i) {
     std::string text = rt::LTRIM(items_[i].text);
-    if (!text.empty() && rt::upperByte(static_cast<uint8_t>(text[0])) == wanted) return static_cast<int>(i) + 1;
+    if (!text.empty() && rt::upperByte(static_cast<uint8_t>(text[0])) == wanted)
+      return static_cast<int>(i) + 1;
   }
   return 0;
 }
@@ -51,13 +52,23 @@ int PromptMenu::run() {
     if (handler_ && handler_(key, *this)) continue;
     switch (key) {
       case term::K_LEFT:
-      case term::K_UP: move(-1); break;
+      case term::K_UP:
+        move(-1);
+        break;
       case term::K_RIGHT:
-      case term::K_DOWN: move(1); break;
-      case term::K_HOME: current_ = 1; break;
-      case term::K_END: current_ = static_cast<int>(items_.size()); break;
-      case term::K_ENTER: return current_;
-      case term::K_ESC: return 0;
+      case term::K_DOWN:
+        move(1);
+        break;
+      case term::K_HOME:
+        current_ = 1;
+        break;
+      case term::K_END:
+        current_ = static_cast<int>(items_.size());
+        break;
+      case term::K_ENTER:
+        return current_;
+      case term::K_ESC:
+        return 0;
       default:
         if (int item = itemOfLetter(key)) {
           current_ = item;

@@ -70,7 +70,11 @@ TEST_F(UiTest, UnselectableItemsAreSkippedAndShownDimmed) {
 TEST_F(UiTest, PolishLettersFoldForTheFirstLetter) {
   // "Łódź" and "Zakup" in code page 852; the key typed is the small "ł".
   script_->text("ł").key(K_ENTER);
-  ChoiceList list(0, 0, 3, 9, {"Zakup", "\x9D\xA2" "d\xAB", "Alfa"});
+  ChoiceList list(0, 0, 3, 9,
+                  {"Zakup",
+                   "\x9D\xA2"
+                   "d\xAB",
+                   "Alfa"});
   EXPECT_EQ(list.run(), 2);
 }
 

@@ -5,8 +5,8 @@
 
 #include "rt/dates.h"
 #include "rt/numbers.h"
-#include "rt/strings.h"
 #include "rt/sets.h"
+#include "rt/strings.h"
 #include "term/keys.h"
 #include "ui/get_keys.h"
 #include "ui_fixture.h"
@@ -74,15 +74,15 @@ const Case kCases[] = {
     {"R template keeps literals out of the value", "123456", "@R 99-99-99", typed("9"), "92-34-56", 2, 0,
      "C:923456", 0},
     {"literal is skipped while typing", "1234", "99-99", typed("567"), "56-7 ", 5, 0, "C:56-7 ", 0},
-    {"number clears on the first key, point jumps to decimals", rt::Value(12.5, 2), "999.99",
-     typed("7.25"), "  7.25", 6, 0, "N:7.25", 0},
+    {"number clears on the first key, point jumps to decimals", rt::Value(12.5, 2), "999.99", typed("7.25"),
+     "  7.25", 6, 0, "N:7.25", 0},
     {"number edited in place after a move", rt::Value(12, 0), "9999", std::vector<int>{K_RIGHT} + typed("5"),
      " 512", 3, 0, "N:512", 0},
     {"negative number", rt::Value(0, 0), "9999", typed("-5"), "-5  ", 3, 0, "N:-5", 0},
-    {"number without picture keeps its width", rt::Value(3.5, 1), "", typed("42.1"), "        42.1",
-     12, 0, "N:42.1", 0},
-    {"European decimal comma", rt::Value(1234.5, 2), "@E 9999.99", typed("12,5"), "  12,5 ", 7, 0,
-     "N:12.50", 0},
+    {"number without picture keeps its width", rt::Value(3.5, 1), "", typed("42.1"), "        42.1", 12, 0,
+     "N:42.1", 0},
+    {"European decimal comma", rt::Value(1234.5, 2), "@E 9999.99", typed("12,5"), "  12,5 ", 7, 0, "N:12.50",
+     0},
     {"date typed in the date format", rt::Value(rt::Date{}), "", typed("240131"), "24.01.31", 8, 0,
      "D:20240131", 0},
     {"bad date is not assigned", rt::Value(ymd("20000101")), "", typed("241331"), "24.13.31", 8, 0,
@@ -92,8 +92,8 @@ const Case kCases[] = {
     {"full field leaves without confirm and beeps", "ab", "", typed("xy"), "xy", 2, kExitEnter, "C:xy", 1,
      false, false},
     {"Esc undoes", "ab", "", typed("x") + std::vector<int>{K_ESC}, "ab", 2, kExitEscape, "C:ab", 0},
-    {"backspace deletes left of the cursor", "abcd", "", std::vector<int>{K_RIGHT, K_RIGHT, K_BS}, "acd ", 2, 0,
-     "C:acd ", 0},
+    {"backspace deletes left of the cursor", "abcd", "", std::vector<int>{K_RIGHT, K_RIGHT, K_BS}, "acd ", 2,
+     0, "C:acd ", 0},
     {"Ctrl+Y blanks to the end", "abcd", "", std::vector<int>{K_RIGHT, 25}, "a   ", 2, 0, "C:a   ", 0},
     {"Ctrl+U brings the value back", "abcd", "", typed("zz") + std::vector<int>{21}, "abcd", 3, 0, "C:abcd",
      0},
@@ -130,13 +130,11 @@ TEST_P(GetKeysTest, KeysGiveBufferCursorExitAndValue) {
   EXPECT_EQ(screen().rowText(2).substr(5, get.buffer().size()), get.buffer());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GetKeysTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                           std::string n;
-                           for (const char* p = info.param.name; *p; ++p)
-                             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, GetKeysTest, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string n;
+  for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+});
 
 TEST_F(UiTest, BadDateIsFlaggedAndGoodDateIsNot) {
   Var var{rt::Value(rt::Date{})};

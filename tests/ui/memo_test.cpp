@@ -35,7 +35,9 @@ const WrapCase kWraps[] = {
 
 class Wraps : public ::testing::TestWithParam<WrapCase> {};
 
-TEST_P(Wraps, Paragraph) { EXPECT_EQ(ui::wrapParagraph(GetParam().paragraph, GetParam().width), GetParam().lines); }
+TEST_P(Wraps, Paragraph) {
+  EXPECT_EQ(ui::wrapParagraph(GetParam().paragraph, GetParam().width), GetParam().lines);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, Wraps, ::testing::ValuesIn(kWraps), [](const auto& info) {
   std::string n;
@@ -94,18 +96,21 @@ std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
 }
 
 const EditCase kEdits[] = {
-    {"typing wraps with a soft break", "", typed("ala ma kota i psa"), true, "ala ma " + kSoft + "kota i psa", 2,
-     11},
-    {"Enter splits with a hard break", "alamakota", std::vector<int>{K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER}, true,
-     "ala\r\nmakota", 2, 1},
-    {"Backspace at a line start joins the lines", "ala\r\nma", std::vector<int>{K_DOWN, K_BS}, true, "alama", 1, 4},
+    {"typing wraps with a soft break", "", typed("ala ma kota i psa"), true, "ala ma " + kSoft + "kota i psa",
+     2, 11},
+    {"Enter splits with a hard break", "alamakota", std::vector<int>{K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER},
+     true, "ala\r\nmakota", 2, 1},
+    {"Backspace at a line start joins the lines", "ala\r\nma", std::vector<int>{K_DOWN, K_BS}, true, "alama",
+     1, 4},
     {"Del at a line end joins and rewraps", "ala ma\r\nkotek", std::vector<int>{K_END, K_DEL}, true,
      "ala " + kSoft + "makotek", 2, 3},
     {"overstrike replaces", "abcd", typed("xy"), false, "xycd", 1, 3},
     {"overstrike Enter goes to the next line", "ab\r\ncd", std::vector<int>{K_ENTER} + typed("x"), false,
      "ab\r\nxd", 2, 2},
-    {"Ctrl+Y deletes the line", "one\r\ntwo\r\nthree", std::vector<int>{K_DOWN, 25}, true, "one\r\nthree", 2, 1},
-    {"Ctrl+T deletes the word right", "ala ma kota", std::vector<int>{K_CTRL_RIGHT, 20}, true, "ala kota", 1, 5},
+    {"Ctrl+Y deletes the line", "one\r\ntwo\r\nthree", std::vector<int>{K_DOWN, 25}, true, "one\r\nthree", 2,
+     1},
+    {"Ctrl+T deletes the word right", "ala ma kota", std::vector<int>{K_CTRL_RIGHT, 20}, true, "ala kota", 1,
+     5},
     {"Tab inserts blanks to the next stop", "ab", std::vector<int>{K_RIGHT, K_TAB}, true, "a   b", 1, 5},
     {"Ctrl+PgDn goes to the end of the text", "ab\r\ncd", std::vector<int>{K_CTRL_PGDN} + typed("!"), true,
      "ab\r\ncd!", 2, 4},
@@ -119,7 +124,7 @@ TEST_P(MemoEdits, KeysEditTheText) {
   const EditCase& c = GetParam();
   rt::sets().insert = c.insert;
   for (int k : c.keys) script_->key(k);
-  script_->key(23);  // Ctrl+W
+  script_->key(23);                              // Ctrl+W
   MemoEditor editor(2, 5, 6, 14, c.text, true);  // ten columns
   EXPECT_TRUE(editor.run());
   EXPECT_EQ(editor.text(), c.stored);
