@@ -6,18 +6,19 @@
 namespace rt {
 
 struct Settings {
-  bool exact = false;          // text "=" compares the whole right operand only when on
-  bool insert = false;         // input fields start in overstrike mode
-  bool scoreboard = false;     // no status line
-  bool console = true;         // console output on
-  bool confirm = true;         // a full field waits for Enter
-  bool deleted = true;         // deleted records are hidden from navigation
-  bool wrap = true;            // menus wrap from the last item to the first
-  bool exclusive = false;      // tables open shared
-  bool century = false;        // dates show two-digit years
-  bool fixed = false;          // computed numbers keep their natural decimals
-  int epoch = 1930;            // two-digit years fall in epoch .. epoch + 99
-  int decimals = 2;            // decimals of computed numbers that are not whole
+  bool exact = false;                   // text "=" compares the whole right operand only when on
+  bool insert = false;                  // input fields start in overstrike mode
+  bool scoreboard = false;              // no status line
+  bool console = true;                  // console output on
+  bool confirm = true;                  // a full field waits for Enter
+  bool bell = false;                    // a field filled to its end sounds a tone
+  bool deleted = true;                  // deleted records are hidden from navigation
+  bool wrap = true;                     // menus wrap from the last item to the first
+  bool exclusive = false;               // tables open shared
+  bool century = false;                 // dates show two-digit years
+  bool fixed = false;                   // computed numbers keep their natural decimals
+  int epoch = 1930;                     // two-digit years fall in epoch .. epoch + 99
+  int decimals = 2;                     // decimals of computed numbers that are not whole
   std::string dateFormat = "yy.mm.dd";  // "yyyy.mm.dd" once the century is shown
   std::string device = "SCREEN";
   std::string codePage = "PL852";

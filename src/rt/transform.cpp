@@ -7,6 +7,7 @@
 
 #include "rt/dates.h"
 #include "rt/numbers.h"
+#include "rt/picture.h"
 #include "rt/sets.h"
 #include "rt/std_args.h"
 #include "rt/strings.h"
@@ -14,60 +15,6 @@
 namespace rt {
 
 namespace {
-
-// A picture split into its function letters and its template.
-struct Picture {
-  std::string functions;  // upper-cased function letters, without "@"
-  int scroll = 0;         // width of the S function, 0 when absent
-  std::string tmpl;
-
-  bool has(char f) const { return functions.find(f) != std::string::npos; }
-};
-
-Picture parsePicture(std::string_view picture) {
-  Picture p;
-  if (picture.empty() || picture[0] != '@') {
-    p.tmpl = picture;
-    return p;
-  }
-  size_t blank = picture.find(' ');
-  std::string_view fn =
-      picture.substr(1, blank == std::string_view::npos ? std::string_view::npos : blank - 1);
-  if (blank != std::string_view::npos) p.tmpl = picture.substr(blank + 1);
-  for (size_t i = 0; i < fn.size(); ++i) {
-    char f = static_cast<char>(std::toupper(static_cast<unsigned char>(fn[i])));
-    if (f == '@') continue;
-    p.functions += f;
-    if (f == 'S') {
-      while (i + 1 < fn.size() && std::isdigit(static_cast<unsigned char>(fn[i + 1])))
-        p.scroll = p.scroll * 10 + (fn[++i] - '0');
-    }
-  }
-  return p;
-}
-
-bool isCharPosition(char c) {
-  switch (c) {
-    case '9':
-    case '#':
-    case 'A':
-    case 'N':
-    case 'X':
-    case '!':
-    case 'L':
-    case 'Y':
-    case 'a':
-    case 'n':
-    case 'x':
-    case 'l':
-    case 'y':
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool isDigitPosition(char c) { return c == '*' || c == '$' || (isCharPosition(c) && c != 'L' && c != 'l'); }
 
 // --- texts ---
 
@@ -78,7 +25,7 @@ std::string formatText(std::string_view s, const Picture& p) {
   } else {
     size_t j = 0;
     for (char t : p.tmpl) {
-      if (isCharPosition(t)) {
+      if (isPictureCharPosition(t)) {
         char c = j < s.size() ? s[j] : ' ';
         ++j;
         out += t == '!' ? static_cast<char>(upperByte(static_cast<uint8_t>(c))) : c;
@@ -134,13 +81,13 @@ std::string formatNumberTemplate(double v, const std::string& tmpl) {
   int dec = 0;
   if (point != std::string::npos)
     for (char c : tmpl.substr(point + 1))
-      if (isDigitPosition(c)) ++dec;
+      if (isPictureDigitPosition(c)) ++dec;
   if (!std::isfinite(v)) return overflow(tmpl);
   std::string whole, fraction;
   splitDigits(v, dec, whole, fraction);
   bool negative = v < 0 && (whole.find_first_not_of('0') != std::string::npos ||
                             fraction.find_first_not_of('0') != std::string::npos);
-  bool hasWholePositions = std::any_of(wholePart.begin(), wholePart.end(), isDigitPosition);
+  bool hasWholePositions = std::any_of(wholePart.begin(), wholePart.end(), isPictureDigitPosition);
   if (whole == "0" && !hasWholePositions) whole.clear();
 
   std::string out(tmpl.size(), ' ');
@@ -148,7 +95,7 @@ std::string formatNumberTemplate(double v, const std::string& tmpl) {
   bool signPlaced = !negative;
   for (size_t i = wholePart.size(); i-- > 0;) {
     char t = wholePart[i];
-    if (isDigitPosition(t)) {
+    if (isPictureDigitPosition(t)) {
       if (left > 0) {
         out[i] = whole[--left];
       } else if (!signPlaced) {
@@ -168,7 +115,7 @@ std::string formatNumberTemplate(double v, const std::string& tmpl) {
     out[point] = '.';
     size_t k = 0;
     for (size_t i = point + 1; i < tmpl.size(); ++i)
-      out[i] = isDigitPosition(tmpl[i]) ? fraction[k++] : tmpl[i];
+      out[i] = isPictureDigitPosition(tmpl[i]) ? fraction[k++] : tmpl[i];
   }
   return out;
 }
