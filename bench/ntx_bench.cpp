@@ -5,18 +5,16 @@
 //   skip       a full walk of the table in index order    vs  a full scan of the same table
 // The ratios are printed at the end (goals: build <= 3, seek <= 10, skip <= 3).
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <map>
-#include <random>
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <random>
 
 #include "db/index_create.h"
 #include "db/ntx_index.h"
