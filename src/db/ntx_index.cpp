@@ -196,6 +196,19 @@ bool NtxIndex::seek(std::string_view key) {
   return !path_.empty() && compare(std::string_view(current_.key).substr(0, k.size()), k) == 0;
 }
 
+bool NtxIndex::locate(std::string_view key, uint32_t recno) {
+  const std::string k = searchKey(key, true);
+  Path path;
+  if (findEntry(k, recno, path)) {
+    adopt(std::move(path));
+    return true;
+  }
+  path = descend(k, true, recno);
+  settleForward(path);
+  adopt(std::move(path));
+  return false;
+}
+
 bool NtxIndex::goTop() {
   Path path;
   descendLeftmost(path, header_.root);

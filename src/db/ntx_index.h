@@ -83,6 +83,9 @@ class NtxIndex {
   // Positions at the first entry whose key, cut to the search key's length, is not below it in index
   // order (at the end when none) and answers whether that entry's key begins with the search key.
   bool seek(std::string_view key);
+  // Positions on the entry of key and recno and answers true; when there is none, on the entry that
+  // would follow it (at the end when none) and answers false.
+  bool locate(std::string_view key, uint32_t recno);
   bool goTop();     // false when the index is empty
   bool goBottom();  // false when the index is empty
   // One entry forwards; false (and at the end) past the last.

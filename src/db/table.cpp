@@ -208,6 +208,7 @@ void Table::topPosition() {
 }
 
 void Table::goTop() {
+  if (order_) return order_->goTop(*this);
   flush();
   dropWindow();
   topPosition();
@@ -215,6 +216,7 @@ void Table::goTop() {
 }
 
 void Table::goBottom() {
+  if (order_) return order_->goBottom(*this);
   flush();
   dropWindow();
   refreshCount();
@@ -235,6 +237,11 @@ void Table::goBottom() {
 }
 
 void Table::goTo(uint32_t record) {
+  place(record);
+  moved();
+}
+
+void Table::place(uint32_t record) {
   flush();
   dropWindow();
   if (record > count_) refreshCount();
@@ -246,6 +253,23 @@ void Table::goTo(uint32_t record) {
   } else {
     setEofPosition();
   }
+}
+
+void Table::visit(uint32_t record) {
+  flush();
+  if (record > count_) refreshCount();
+  bof_ = false;
+  if (record >= 1 && record <= count_) {
+    readRecord(record, true);
+    recno_ = record;
+    eof_ = false;
+  } else {
+    setEofPosition();
+  }
+}
+
+void Table::finishMove(bool bof) {
+  bof_ = bof;
   moved();
 }
 
@@ -257,6 +281,7 @@ void Table::skip(long count) {
     moved();
     return;
   }
+  if (order_) return order_->skip(*this, count);
   bof_ = false;
   for (long i = 0; i < std::labs(count); ++i) {
     if (count > 0) {
@@ -331,6 +356,7 @@ void Table::put(int index, const rt::Value& value) {
   }
   requireWritable("FIELDPUT");
   if (eof_) return;  // the end position is no record: nothing to write into
+  aboutToChange();
   const FieldDesc& f = layout_.fields()[size_t(index)];
   char* out = &record_[layout_.offset(size_t(index))];
   try {
@@ -363,6 +389,10 @@ void Table::writeStamp() {
   stampDirty_ = false;
 }
 
+void Table::aboutToChange() {
+  if (!dirty_ && observer_) observer_->beforeChange(*this);
+}
+
 void Table::flush() {
   if (!dirty_) return;
   writeRecord();
@@ -370,6 +400,7 @@ void Table::flush() {
   appendPending_ = false;
   stampDirty_ = true;
   dropWindow();
+  if (observer_) observer_->written(*this);
 }
 
 void Table::commit() {
@@ -391,6 +422,7 @@ bool Table::appendBlank(bool releaseLocks) {
     record_ = layout_.blankRecord();
     dirty_ = appendPending_ = stampDirty_ = true;
     eof_ = bof_ = false;
+    if (observer_) observer_->appended(*this);
     moved();
     return true;
   }
@@ -416,6 +448,7 @@ bool Table::appendBlank(bool releaseLocks) {
   recno_ = record;
   record_ = layout_.blankRecord();
   eof_ = bof_ = false;
+  if (observer_) observer_->appended(*this);
   moved();
   return true;
 }
@@ -423,6 +456,7 @@ bool Table::appendBlank(bool releaseLocks) {
 void Table::markDeleted() {
   requireWritable("DBDELETE");
   if (eof_) return;
+  aboutToChange();
   record_[0] = kDeletedFlag;
   dirty_ = true;
 }
@@ -430,6 +464,7 @@ void Table::markDeleted() {
 void Table::recall() {
   requireWritable("DBRECALL");
   if (eof_) return;
+  aboutToChange();
   record_[0] = kLiveFlag;
   dirty_ = true;
 }
@@ -494,6 +529,7 @@ void Table::zap() {
   if (rc != 0 || !w.ok()) failTable(ErrorCode::Write, "Write error", path_, rc ? rc : w.error, "__DBZAP");
   writeStamp();
   if (memo_) memo_->reset();
+  if (observer_) observer_->zapped(*this);
   goTop();
 }
 

@@ -13,6 +13,7 @@
 
 #include "db/dbf_format.h"
 #include "db/memo_file.h"
+#include "db/table_hooks.h"
 #include "os/file.h"
 #include "rt/value.h"
 
@@ -47,6 +48,7 @@ class Table {
   int fieldIndex(std::string_view name) const { return layout_.find(name); }
 
   // --- navigation: deleted records (while SET DELETED is on) and filtered ones are skipped ---
+  // goTop, goBottom and skip follow the record order when one is set, else record numbers.
   void goTop();
   void goBottom();
   // Goes to a record whatever the filter says; a number outside 1..count gives the end position.
@@ -65,6 +67,20 @@ class Table {
   bool hasFilter() const { return bool(filter_); }
   // Called after every move (relations position their child areas here).
   void setAfterMove(std::function<void()> hook) { afterMove_ = std::move(hook); }
+  // The order navigation follows (nullptr: record numbers) and the observer of record writes; the
+  // table does not own them.
+  void setOrder(RecordOrder* order) { order_ = order; }
+  void setObserver(RecordObserver* observer) { observer_ = observer; }
+
+  // --- the steps a record order moves with ---
+  // Whether the current record is seen under SET DELETED and the filter (the end position is).
+  bool visible();
+  // Goes to a record (0 or past the end: the end position) without calling the after-move hook.
+  void place(uint32_t record);
+  // Goes to a record for a pass over the whole file: read ahead like a skip, no after-move hook.
+  void visit(uint32_t record);
+  // Ends a move made of such steps: sets the begin flag and calls the after-move hook.
+  void finishMove(bool bof);
 
   // --- fields of the current record (0-based positions) ---
   rt::Value get(int index);
@@ -104,10 +120,10 @@ class Table {
   void refreshCount();
   void readRecord(uint32_t record, bool sequential, bool backward = false);
   void setEofPosition();
-  bool visible();
   bool skipHidden(int direction);
   void moved();
   void writeRecord();
+  void aboutToChange();
   void writeStamp();
   void requireWritable(const char* operation);
   void dropWindow() { windowCount_ = 0; }
@@ -133,6 +149,8 @@ class Table {
   uint32_t windowCount_ = 0;    // records in the window, 0 when none
   std::function<bool()> filter_;
   std::function<void()> afterMove_;
+  RecordOrder* order_ = nullptr;        // controlling order, nullptr for record numbers
+  RecordObserver* observer_ = nullptr;  // told of record writes, nullptr when none
   std::vector<uint32_t> lockedRecords_;
   bool fileLocked_ = false;
 };

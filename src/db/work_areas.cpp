@@ -31,10 +31,39 @@ rt::ExpressionRef compileRestricted(std::string_view text) {
 
 }  // namespace
 
-WorkAreas::WorkAreas() = default;
+WorkAreas::WorkAreas() {
+  seeker_ = [this](Table& child, const rt::Value& key) { seekInChild(child, key); };
+}
 
 WorkAreas::~WorkAreas() {
-  for (Area& a : areas_) a.table.reset();
+  for (Area& a : areas_) {
+    try {
+      if (a.table) a.table->flush();
+    } catch (...) {
+      // Reported to the handler already; the indexes are closed all the same.
+    }
+    a.orders.reset();
+    a.table.reset();
+  }
+}
+
+OrderList& WorkAreas::orders(int area) {
+  const int n = areaNumber(area);
+  Area& a = areas_[size_t(n)];
+  if (!a.table) failArea(ErrorCode::NoTable, "Work area not in use", "ORDLISTADD");
+  if (!a.orders) a.orders = std::make_unique<OrderList>(*this, n, *a.table);
+  return *a.orders;
+}
+
+void WorkAreas::seekInChild(Table& child, const rt::Value& key) {
+  for (int n = 1; n <= kAreaCount; ++n) {
+    Area& a = areas_[size_t(n)];
+    if (a.table.get() != &child) continue;
+    if (!a.orders || a.orders->order() == 0) break;
+    a.orders->seek(key, false);
+    return;
+  }
+  failArea(ErrorCode::NoOrder, "Relation by key needs an index of the child", "DBSETRELATION");
 }
 
 int WorkAreas::areaNumber(int area) const {
@@ -82,6 +111,8 @@ void WorkAreas::close(int area) {
       if (areas_[size_t(p)].table) areas_[size_t(p)].table->setAfterMove({});
     }
   }
+  a.table->flush();
+  a.orders.reset();
   std::unique_ptr<Table> t = std::move(a.table);
   a = Area{};
   t->close();

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/order_list.h"
 #include "db/table.h"
 #include "rt/expression.h"
 #include "rt/fields.h"
@@ -49,6 +50,9 @@ class WorkAreas : public rt::FieldAccess {
   // The selected area's table; raises NoTable when the area is empty.
   Table& current();
 
+  // The indexes open with an area's table (0: the selected one); raises NoTable when it is empty.
+  OrderList& orders(int area = 0);
+
   // alias->field: raises NoAlias for an unknown alias and NoVar for an unknown field.
   rt::Value field(std::string_view alias, std::string_view name);
   void putField(std::string_view alias, std::string_view name, const rt::Value& value);
@@ -62,7 +66,8 @@ class WorkAreas : public rt::FieldAccess {
 
   // Relation from the selected area to a child area: after each move of the parent, the key
   // expression is evaluated in the parent; a numeric key moves the child to that record number, any
-  // other key is looked up by the key seeker (the child's controlling index).  Empty text removes it.
+  // other key is looked up by the key seeker: by default a seek in the child's controlling index
+  // (NoOrder when it has none).  Empty text removes it.
   void setRelation(int childArea, std::string_view keyText);
   void clearRelation();
   std::string relationText(int area = 0) const;
@@ -82,6 +87,7 @@ class WorkAreas : public rt::FieldAccess {
   // One work area.
   struct Area {
     std::unique_ptr<Table> table;
+    std::unique_ptr<OrderList> orders;  // made on first use; goes before the table
     std::string alias;    // upper case
     uint64_t serial = 0;  // unique per opened table, for areaStamp
     std::string filterText;
@@ -91,6 +97,7 @@ class WorkAreas : public rt::FieldAccess {
 
   int areaNumber(int area) const;
   void positionChild(int parent);
+  void seekInChild(Table& child, const rt::Value& key);
   void installFilter(int area, std::function<bool()> predicate, std::string text);
 
   std::array<Area, kAreaCount + 1> areas_;  // index 0 unused

@@ -1,0 +1,138 @@
+#include "db/index_create.h"
+
+#include <exception>
+
+#include "db/order_list.h"
+#include "db/table_error.h"
+#include "os/atomic_write.h"
+#include "os/path_mapper.h"
+
+namespace db {
+namespace {
+
+using rt::ErrorCode;
+
+// Where a scan starts and how far it goes.
+struct Scope {
+  bool partial = false;  // from the current record (WHILE, NEXT or REST given)
+  std::function<bool()> whileCondition;
+  uint32_t next = 0;
+};
+
+// The records of the scope one by one, each with its key and FOR answer; the list's area is
+// selected while the build runs.
+NtxScan scanOf(Table& table, const IndexKey& key, const Scope& scope) {
+  const uint32_t count = table.recCount();
+  const uint32_t first = scope.partial ? (table.eof() ? count + 1 : table.recNo()) : 1;
+  auto state = std::make_shared<std::pair<uint32_t, uint32_t>>(first, 0);  // next record, records taken
+  const rt::Value::Type type = key.value().type();
+  return [&table, &key, scope, count, state, type](NtxScanItem& item) {
+    auto& [recno, taken] = *state;
+    if (recno > count || (scope.next != 0 && taken >= scope.next)) return false;
+    table.visit(recno);
+    if (scope.whileCondition && !scope.whileCondition()) return false;
+    rt::Value v = key.value();
+    if (v.type() != type) failTable(ErrorCode::DataType, "Index key changes its type", table.path());
+    item.recno = recno;
+    item.key = IndexKey::keyBytes(v, key.shape());
+    item.included = key.included();
+    ++recno;
+    ++taken;
+    return true;
+  };
+}
+
+// Writes the index file beside the old one and renames it over; then opens it for the list.
+std::unique_ptr<Order> writeIndex(OrderList& list, const std::string& path, const IndexKey& key,
+                                  NtxBuildOptions options, const Scope& scope) {
+  Table& table = list.table();
+  table.flush();
+  auto mapped = os::mapPath(path);
+  if (!mapped.ok()) failTable(ErrorCode::Create, "Create error", path, mapped.error, "DBCREATEINDEX");
+  options.keyText = key.keyText();
+  options.forText = key.forText();
+  options.keySize = key.shape().size;
+  options.keyDecimals = key.shape().decimals;
+  options.partialScope = scope.partial;
+  std::exception_ptr failure;
+  int code;
+  {
+    rt::AreaSelection in(list.access(), list.area());
+    NtxScan scan = scanOf(table, key, scope);
+    code = os::rewriteFile(path, [&](os::File& f) {
+      NtxFile pages(std::move(f));
+      try {
+        NtxIndex::build(pages, options, scan);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      f = std::move(pages.file());
+      return failure ? os::dos::kWriteFault : 0;
+    });
+  }
+  if (failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const NtxError& e) {
+      raiseIndexError(e, mapped.value.dosPath, "DBCREATEINDEX");
+    }
+  }
+  if (code != 0) failTable(ErrorCode::Create, "Create error", path, code, "DBCREATEINDEX");
+  const OrderTexts texts{key.keyText(), key.forText(), key.mode()};
+  return Order::open(path, table.shared(), table.readOnly(), &texts);
+}
+
+// The shape of the index's keys, from the key's value on the current record.
+KeyShape shapeHere(OrderList& list, const IndexKey& key) {
+  rt::AreaSelection in(list.access(), list.area());
+  return IndexKey::shapeOf(key.value(), list.table(), key.keyText());
+}
+
+}  // namespace
+
+void createIndex(OrderList& list, const IndexSpec& spec) {
+  if (list.table().readOnly())
+    failTable(ErrorCode::ReadOnly, "Table is read-only", list.table().path(), 0, "DBCREATEINDEX");
+  list.table().flush();
+  IndexKey key(spec.keyText, spec.forText, spec.mode, {});
+  key.setShape(shapeHere(list, key));
+  NtxBuildOptions options;
+  options.unique = spec.unique;
+  options.descending = spec.descending;
+  options.progressEvery = spec.progressEvery;
+  options.progress = spec.progress;
+  Scope scope{spec.whileCondition || spec.next != 0 || spec.rest, spec.whileCondition, spec.next};
+  auto mapped = os::mapPath(spec.path);
+  if (mapped.ok()) list.closeFile(mapped.value.dosPath);
+  list.add(writeIndex(list, spec.path, key, options, scope));
+  list.setOrder(list.count());
+  list.table().goTop();
+}
+
+std::unique_ptr<Order> rebuildOrder(OrderList& list, const Order& order) {
+  NtxBuildOptions options;
+  options.unique = order.header().unique;
+  options.descending = order.header().descending;
+  return writeIndex(list, order.fullPath(), order.key(), options, Scope{});
+}
+
+void repairIndex(OrderList& list, const std::string& path) {
+  NtxHeader h;
+  try {
+    auto f = os::File::open(path, os::Access::Read);
+    if (!f.ok()) failTable(ErrorCode::Open, "Open error", path, f.error, "DBREINDEX");
+    NtxFile file(std::move(f.value));
+    NtxPageBytes b;
+    file.readPage(0, b);
+    h = decodeHeader(b, file.size());
+  } catch (const NtxError& e) {
+    raiseIndexError(e, path, "DBREINDEX");
+  }
+  IndexKey key(h.keyText, h.forText, rt::ExprMode::Restricted, {h.keySize, h.keyDecimals});
+  NtxBuildOptions options;
+  options.unique = h.unique;
+  options.descending = h.descending;
+  list.add(writeIndex(list, path, key, options, Scope{}));
+}
+
+}  // namespace db

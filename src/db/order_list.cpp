@@ -1,0 +1,196 @@
+#include "db/order_list.h"
+
+#include "db/index_create.h"
+#include "db/table_error.h"
+
+namespace db {
+
+using rt::ErrorCode;
+
+OrderList::OrderList(rt::FieldAccess& access, int area, Table& table)
+    : access_(access), area_(area), table_(table), maintenance_(*this) {}
+
+OrderList::~OrderList() {
+  table_.setOrder(nullptr);
+  table_.setObserver(nullptr);
+}
+
+void OrderList::attach() {
+  table_.setObserver(orders_.empty() ? nullptr : &maintenance_);
+  table_.setOrder(controlling_ == 0 ? nullptr : this);
+}
+
+void OrderList::add(std::string_view dosPath, const OrderTexts* texts) {
+  add(Order::open(dosPath, table_.shared(), table_.readOnly(), texts));
+}
+
+void OrderList::add(std::unique_ptr<Order> order) {
+  table_.flush();
+  orders_.push_back(std::move(order));
+  if (controlling_ == 0 && orders_.size() == 1) controlling_ = 1;
+  attach();
+}
+
+void OrderList::clear() {
+  table_.flush();
+  orders_.clear();
+  controlling_ = 0;
+  attach();
+}
+
+void OrderList::closeFile(const std::string& fullPath) {
+  table_.flush();
+  for (size_t i = 0; i < orders_.size(); ++i) {
+    if (orders_[i]->fullPath() != fullPath) continue;
+    orders_.erase(orders_.begin() + long(i));
+    if (controlling_ == i + 1) controlling_ = 0;
+    if (controlling_ > i + 1) --controlling_;
+    break;
+  }
+  attach();
+}
+
+void OrderList::setOrder(size_t n) {
+  if (n > orders_.size()) failTable(ErrorCode::NoOrder, "No such index order", table_.path(), 0, "DBSETORDER");
+  controlling_ = n;
+  positionStale_ = true;
+  attach();
+}
+
+Order& OrderList::at(size_t n) {
+  size_t i = n == 0 ? controlling_ : n;
+  if (i == 0 || i > orders_.size())
+    failTable(ErrorCode::NoOrder, "No such index order", table_.path(), 0, "ORDKEY");
+  return *orders_[i - 1];
+}
+
+std::string OrderList::keyText(size_t n) const {
+  size_t i = n == 0 ? controlling_ : n;
+  return i >= 1 && i <= orders_.size() ? orders_[i - 1]->key().keyText() : std::string();
+}
+
+std::string OrderList::forText(size_t n) const {
+  size_t i = n == 0 ? controlling_ : n;
+  return i >= 1 && i <= orders_.size() ? orders_[i - 1]->key().forText() : std::string();
+}
+
+std::string OrderList::fullPath(size_t n) const {
+  size_t i = n == 0 ? controlling_ : n;
+  return i >= 1 && i <= orders_.size() ? orders_[i - 1]->fullPath() : std::string();
+}
+
+void OrderList::reindex() {
+  table_.flush();
+  for (auto& o : orders_) o = rebuildOrder(*this, *o);
+  positionStale_ = true;
+  attach();
+}
+
+// --- navigation ---
+
+namespace {
+
+// The record of the index position after a step that answered ok, 0 when the step ran off the end.
+uint32_t recordAfter(bool ok, const NtxIndex& ix) { return ok && !ix.atEnd() ? ix.recno() : 0; }
+
+}  // namespace
+
+bool OrderList::syncToRecord(Order& o, NtxIndex& ix) {
+  const uint32_t recno = table_.recNo();
+  if (!positionStale_ && !ix.atEnd() && ix.recno() == recno) return true;
+  std::string key;
+  {
+    rt::AreaSelection in(access_, area_);
+    key = o.key().evaluate();
+  }
+  positionStale_ = false;
+  return ix.locate(key, recno);
+}
+
+bool OrderList::landVisible(Order& o, uint32_t recno, int direction) {
+  while (recno != 0) {
+    table_.place(recno);
+    // An entry past the table's end (a record another process has not finished appending) is passed.
+    if (!table_.eof() && table_.visible()) return true;
+    recno = o.locked("DBSKIP", [&](NtxIndex& ix) {
+      return recordAfter(direction > 0 ? ix.next() : ix.previous(), ix);
+    });
+  }
+  return false;
+}
+
+void OrderList::goTop(Table& table) {
+  table.flush();
+  found_ = false;
+  Order& o = at();
+  uint32_t first = o.locked("DBGOTOP", [](NtxIndex& ix) { return recordAfter(ix.goTop(), ix); });
+  bool seen = landVisible(o, first, 1);
+  if (!seen) table.place(0);
+  table.finishMove(!seen);
+}
+
+void OrderList::goBottom(Table& table) {
+  table.flush();
+  found_ = false;
+  Order& o = at();
+  uint32_t last = o.locked("DBGOBOTTOM", [](NtxIndex& ix) { return recordAfter(ix.goBottom(), ix); });
+  bool seen = landVisible(o, last, -1);
+  if (!seen) table.place(0);
+  table.finishMove(!seen);
+}
+
+void OrderList::skip(Table& table, long count) {
+  table.flush();
+  found_ = false;
+  Order& o = at();
+  for (long i = 0; i < std::labs(count); ++i) {
+    if (count > 0) {
+      if (table.eof()) break;
+      uint32_t next = o.locked("DBSKIP", [&](NtxIndex& ix) {
+        // Off the index (a record the FOR condition leaves out), the position already follows it.
+        bool on = syncToRecord(o, ix);
+        return recordAfter(on ? ix.next() : true, ix);
+      });
+      if (!landVisible(o, next, 1)) {
+        table.place(0);
+        break;
+      }
+    } else {
+      uint32_t prev = o.locked("DBSKIP", [&](NtxIndex& ix) {
+        if (table.eof()) return recordAfter(ix.goBottom(), ix);
+        syncToRecord(o, ix);
+        return recordAfter(ix.previous(), ix);
+      });
+      if (!landVisible(o, prev, -1)) {
+        // Before the first record: on the first one, with the begin flag.
+        uint32_t first = o.locked("DBSKIP", [](NtxIndex& ix) { return recordAfter(ix.goTop(), ix); });
+        if (!landVisible(o, first, 1)) table.place(0);
+        table.finishMove(true);
+        return;
+      }
+    }
+  }
+  table.finishMove(false);
+}
+
+bool OrderList::seek(const rt::Value& value, bool soft) {
+  table_.flush();
+  Order& o = at();
+  const std::string key = o.key().searchKey(value);
+  uint32_t first = o.locked("DBSEEK", [&](NtxIndex& ix) {
+    ix.seek(key);
+    return recordAfter(true, ix);
+  });
+  bool found = false;
+  if (landVisible(o, first, 1)) {
+    found = o.locked("DBSEEK", [&](NtxIndex& ix) { return ix.key().compare(0, key.size(), key) == 0; });
+    if (!found && !soft) table_.place(0);
+  } else {
+    table_.place(0);
+  }
+  found_ = found;
+  table_.finishMove(false);
+  return found;
+}
+
+}  // namespace db
