@@ -1,0 +1,91 @@
+#include "kvor/data/data_routines.h"
+
+#include "kvor/data/area_position.h"
+#include "kvor/data/catalogue.h"
+#include "kvor/data/money.h"
+#include "kvor/data/opener.h"
+#include "kvor/data/path_lock.h"
+#include "kvor/data/value_tests.h"
+#include "rt/routines.h"
+
+namespace kvor {
+
+namespace {
+
+std::optional<std::string> directoryArg(const rt::Value& v) {
+  if (v.isText()) return v.text();
+  return std::nullopt;
+}
+
+// {DBF file name, {index file name, ...}} as the program passes the caller's names.
+std::optional<TableNames> namesArg(const rt::Value& v) {
+  if (!v.isArray()) return std::nullopt;
+  TableNames names;
+  names.dbf = std::string(v.array()->get(1).textOr());
+  if (v.array()->get(2).isArray())
+    for (const rt::Value& file : v.array()->get(2).array()->items())
+      names.indexFiles.emplace_back(file.textOr());
+  return names;
+}
+
+void registerPure() {
+  rt::defineRoutine(
+      "XROUND", [](rt::Args& a) { return XROUND(a[0], a[1]); }, rt::kRoutinePure);
+  rt::defineRoutine(
+      "EQ", [](rt::Args& a) { return rt::Value(EQ(a[0], a[1], a[2])); }, rt::kRoutinePure);
+  rt::defineRoutine(
+      "GT", [](rt::Args& a) { return rt::Value(GT(a[0], a[1], a[2])); }, rt::kRoutinePure);
+  rt::defineRoutine(
+      "GE", [](rt::Args& a) { return rt::Value(GE(a[0], a[1], a[2])); }, rt::kRoutinePure);
+  rt::defineRoutine(
+      "SSS", [](rt::Args& a) { return rt::Value(SSS(a[0])); }, rt::kRoutinePure);
+  rt::defineRoutine("__DATASP", [](rt::Args& a) { return DATASP(a[0], a[1]); });
+}
+
+void registerCatalogue() {
+  rt::defineRoutine("KVORFILE", [](rt::Args& a) {
+    auto def = KVORFILE(a);
+    return def ? toValue(*def) : rt::Value();
+  });
+  rt::defineRoutine("KVORPREPARE", [](rt::Args& a) {
+    auto def = fromValue(a[0]);
+    if (!def) return a[0];
+    auto names = namesArg(a[2]);
+    KVORPREPARE(*def, a[1].textOr(), names ? &*names : nullptr, directoryArg(a[3]));
+    return toValue(*def);
+  });
+  rt::defineRoutine("KVOROPEN", [](rt::Args& a) {
+    auto names = namesArg(a[3]);
+    return rt::Value(KVOROPEN(static_cast<int>(a[0].numOr(0)), a[1].textOr(), a[2].textOr(),
+                              names ? &*names : nullptr, directoryArg(a[4])));
+  });
+  rt::defineRoutine("KVORCLOSE", [](rt::Args& a) {
+    KVORCLOSE(a[0]);
+    return rt::Value();
+  });
+  rt::defineRoutine("DBCLOSEANY", [](rt::Args&) {
+    DBCLOSEANY();
+    return rt::Value();
+  });
+  rt::defineRoutine("DBFOPEN",
+                    [](rt::Args& a) { return rt::Value(DBFOPEN(fromValue(a[0]), a[1].textOr())); });
+  rt::defineRoutine("SAREA", [](rt::Args&) { return rt::Value(SAREA()); });
+  rt::defineRoutine("RAREA", [](rt::Args& a) {
+    RAREA(a[0]);
+    return rt::Value();
+  });
+  rt::defineRoutine("ISPATHFREE", [](rt::Args& a) { return rt::Value(ISPATHFREE(a[0].textOr())); });
+}
+
+}  // namespace
+
+void registerDataRoutines() {
+  static bool done = [] {
+    registerPure();
+    registerCatalogue();
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace kvor
