@@ -40,7 +40,7 @@ bool CAN_CREATE(std::string_view nameArg, bool show) {
   std::string failure = "Utworzenie zbioru;" + name + ";nie jest mo\xBEliwe!!!";
   if (os::exists(name)) {
     // A file that is there already is someone's data: it is only opened, never emptied or erased.
-    auto opened = os::File::open(name, os::Access::Write);
+    auto opened = os::File::open(name, os::Access::ReadWrite);
     return opened.ok() ? true : tell(failure);
   }
   auto created = os::File::createNew(name);
