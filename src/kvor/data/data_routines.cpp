@@ -6,6 +6,7 @@
 #include "kvor/data/opener.h"
 #include "kvor/data/path_lock.h"
 #include "kvor/data/value_tests.h"
+#include "kvor/data/work_area_access.h"
 #include "rt/routines.h"
 
 namespace kvor {
@@ -40,6 +41,19 @@ void registerPure() {
   rt::defineRoutine(
       "SSS", [](rt::Args& a) { return rt::Value(SSS(a[0])); }, rt::kRoutinePure);
   rt::defineRoutine("__DATASP", [](rt::Args& a) { return DATASP(a[0], a[1]); });
+}
+
+// The record number of the current area, which initial values read (GROUP = RECNO()).  The table
+// layer registers no functions of its own yet; one that does takes precedence.
+void registerTableFunctions() {
+  if (rt::routineExists("RECNO")) return;
+  rt::defineRoutine(
+      "RECNO",
+      [](rt::Args&) {
+        db::Table* t = workAreas().tableIn(0);
+        return rt::Value(t ? static_cast<long long>(t->recNo()) : 0LL);
+      },
+      rt::kRoutinePure | rt::kRoutineStandard);
 }
 
 void registerCatalogue() {
@@ -82,6 +96,7 @@ void registerCatalogue() {
 void registerDataRoutines() {
   static bool done = [] {
     registerPure();
+    registerTableFunctions();
     registerCatalogue();
     return true;
   }();

@@ -1,7 +1,8 @@
+#include "kvor/data/catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include "data_fixture.h"
-#include "kvor/data/catalogue.h"
 #include "rt/variables.h"
 
 namespace kvor {
@@ -30,7 +31,8 @@ TEST(Catalogue, DirectoryPrecedence) {
     std::optional<std::string> callers;
     std::string expected;
   } cases[] = {
-      {"caller's directory wins, upper-cased", rt::Value("\\fromvar\\"), true, true, " c:\\mine\\ ", "C:\\MINE\\"},
+      {"caller's directory wins, upper-cased", rt::Value("\\fromvar\\"), true, true, " c:\\mine\\ ",
+       "C:\\MINE\\"},
       {"data class the set lacks gives the current directory", rt::Value("\\fromvar\\"), true, true, {}, ""},
       {"variable holding text", rt::Value(" \\fromvar\\ "), false, true, {}, "\\FROMVAR\\"},
       {"variable not text: default directory", rt::Value(5), false, true, {}, "\\DEF\\"},
@@ -57,8 +59,8 @@ TEST(Catalogue, PreparationTakesTheCallersAliasAndNames) {
 }
 
 TEST(Catalogue, DefinitionsMadeOnTheSpot) {
-  rt::Args args{rt::Value(251), rt::Value("SPOT"), rt::Value(), rt::Value("SPOT.DBF"), rt::Value(), rt::Value(),
-                rt::Value(), rt::arrayOf({rt::arrayOf({"A", "C", 3, 0})})};
+  rt::Args args{rt::Value(251), rt::Value("SPOT"), rt::Value(), rt::Value("SPOT.DBF"),
+                rt::Value(),    rt::Value(),       rt::Value(), rt::arrayOf({rt::arrayOf({"A", "C", 3, 0})})};
   auto d = KVORFILE(args);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->alias, "SPOT");
@@ -141,13 +143,13 @@ TEST_F(CatalogueOpen, UnknownNumbersAndClosing) {
   ASSERT_TRUE(KVOROPENALL({3, 4}, "AE"));
   EXPECT_TRUE(workAreas().used(3));
   EXPECT_TRUE(workAreas().used(4));
-  KVORCLOSE(rt::Value(9));        // empty area: nothing
+  KVORCLOSE(rt::Value(9));         // empty area: nothing
   KVORCLOSE(rt::Value("NOSUCH"));  // alias not open: nothing
   KVORCLOSE(rt::Value("uzp"));
   EXPECT_FALSE(workAreas().used(4));
 
-  rt::Args spot{rt::Value(251), rt::Value("SPOT"), rt::Value(), rt::Value("SPOT.DBF"), rt::Value(), rt::Value(),
-                rt::Value(), rt::arrayOf({rt::arrayOf({"A", "C", 3, 0})})};
+  rt::Args spot{rt::Value(251), rt::Value("SPOT"), rt::Value(), rt::Value("SPOT.DBF"),
+                rt::Value(),    rt::Value(),       rt::Value(), rt::arrayOf({rt::arrayOf({"A", "C", 3, 0})})};
   auto d = KVORFILE(spot);
   ASSERT_TRUE(DBFOPEN(KVORPREPARE(*d), "AE"));
   ASSERT_TRUE(KVOROPEN(1, {}, "AE"));

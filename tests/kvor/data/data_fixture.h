@@ -67,7 +67,8 @@ class DataTest : public os::testing::TempRoot {
 
   std::vector<std::string> dataFiles() {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_ + "/DATA")) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(dir_ + "/DATA"))
+      names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }

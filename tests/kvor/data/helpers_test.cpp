@@ -188,8 +188,8 @@ TEST(KeyText, DatespFindsAPlausibleDateInAText) {
   rt::Value fallback(ymd(2000, 1, 1));
   EXPECT_EQ(DATASP(rt::Value("ARCH09.02.15.ZIP"), fallback).date().day, ymd(2009, 2, 15).day);
   EXPECT_EQ(DATASP(rt::Value("no date here"), fallback).date().day, fallback.date().day);
-  EXPECT_EQ(DATASP(rt::Value("X84.12.31.ZIP"), fallback).date().day, fallback.date().day);   // too early
-  EXPECT_EQ(DATASP(rt::Value("X09.03.20.ZIP"), fallback).date().day, fallback.date().day);   // too late
+  EXPECT_EQ(DATASP(rt::Value("X84.12.31.ZIP"), fallback).date().day, fallback.date().day);  // too early
+  EXPECT_EQ(DATASP(rt::Value("X09.03.20.ZIP"), fallback).date().day, fallback.date().day);  // too late
   rt::setTimeSource(previous);
 }
 
