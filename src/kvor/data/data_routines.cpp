@@ -1,5 +1,7 @@
 #include "kvor/data/data_routines.h"
 
+#include <vector>
+
 #include "kvor/data/area_position.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/money.h"
@@ -40,6 +42,18 @@ void registerPure() {
       "GE", [](rt::Args& a) { return rt::Value(GE(a[0], a[1], a[2])); }, rt::kRoutinePure);
   rt::defineRoutine(
       "SSS", [](rt::Args& a) { return rt::Value(SSS(a[0])); }, rt::kRoutinePure);
+  struct Test {
+    const char* name;
+    bool (*fn)(const rt::Value&);
+  };
+  const Test tests[] = {{"ISCHAR", ISCHAR},     {"ISNUM", ISNUM},     {"ISDATE", ISDATE},
+                        {"ISLOGIC", ISLOGIC},   {"ISARRAY", ISARRAY}, {"ISBLOCK", ISBLOCK},
+                        {"ISOBJECT", ISOBJECT}, {"ISNIL", ISNIL},     {"ISUNDEFINED", ISUNDEFINED}};
+  for (const Test& t : tests) {
+    auto fn = t.fn;
+    rt::defineRoutine(
+        t.name, [fn](rt::Args& a) { return rt::Value(fn(a[0])); }, rt::kRoutinePure);
+  }
   rt::defineRoutine("__DATASP", [](rt::Args& a) { return DATASP(a[0], a[1]); });
 }
 
@@ -72,6 +86,30 @@ void registerCatalogue() {
     auto names = namesArg(a[3]);
     return rt::Value(KVOROPEN(static_cast<int>(a[0].numOr(0)), a[1].textOr(), a[2].textOr(),
                               names ? &*names : nullptr, directoryArg(a[4])));
+  });
+  rt::defineRoutine("KVOROPENALL", [](rt::Args& a) {
+    std::vector<int> numbers;
+    if (a[0].isArray())
+      for (const rt::Value& n : a[0].array()->items()) numbers.push_back(static_cast<int>(n.numOr(0)));
+    return rt::Value(KVOROPENALL(numbers, a[1].textOr()));
+  });
+  rt::defineRoutine("KVORCLOSEALL", [](rt::Args& a) {
+    KVORCLOSEALL(a[0]);
+    return rt::Value();
+  });
+  rt::defineRoutine("KVORDBF", [](rt::Args& a) { return KVORDBF(static_cast<int>(a[0].numOr(0))); });
+  rt::defineRoutine("KVORDBT", [](rt::Args& a) { return KVORDBT(static_cast<int>(a[0].numOr(0))); });
+  rt::defineRoutine("KVORNTX", [](rt::Args& a) { return KVORNTX(static_cast<int>(a[0].numOr(0))); });
+  rt::defineRoutine("ERRRETFILE", [](rt::Args& a) { return ERRRETFILE(static_cast<int>(a[0].numOr(0))); });
+  rt::defineRoutine("ERASECHECKED", [](rt::Args&) {
+    ERASECHECKED();
+    return rt::Value();
+  });
+  rt::defineRoutine("LOCKPATH", [](rt::Args& a) {
+    rt::Value lock = a[1];
+    bool ok = LOCKPATH(a[0].textOr(), lock);
+    if (ok) a.set(1, lock);
+    return rt::Value(ok);
   });
   rt::defineRoutine("KVORCLOSE", [](rt::Args& a) {
     KVORCLOSE(a[0]);

@@ -80,7 +80,12 @@ rt::ErrorRef textError(const std::string& text) {
 class OpenRun {
  public:
   OpenRun(const TableDefinition& def, OpenMode mode)
-      : def_(def), mode_(mode), dbf_(dbfPathOf(def)), area_(def.number), quiet_(mode.has('E')) {}
+      : def_(def),
+        mode_(mode),
+        dbf_(dbfPathOf(def)),
+        dir_(trimUpper(def.directory.value_or(""))),
+        area_(def.number),
+        quiet_(mode.has('E')) {}
 
   bool run();
 
@@ -100,6 +105,7 @@ class OpenRun {
   TableDefinition def_;
   OpenMode mode_;
   std::string dbf_;
+  std::string dir_;  // the table's directory ("" the current one)
   int area_;
   bool quiet_;
   bool exclusiveNow_ = false;  // the table is open exclusively in its area
@@ -117,7 +123,7 @@ bool OpenRun::fail(const std::string& text, const rt::ErrorRef& error, bool show
 }
 
 bool OpenRun::waitForDirectory() {
-  while (!ISPATHFREE(*def_.directory)) {
+  while (!ISPATHFREE(dir_)) {
     if (quiet_) return false;
     rt::Value buttons = rt::arrayOf({"Powt\xA2rz", "Przerwij"});
     if (MYALERT(rt::Value("Brak dost\xA9pu do katalogu zbioru: " + dbf_), buttons) != 1) return false;
@@ -133,7 +139,7 @@ bool OpenRun::createMissing(bool& buildIndexes) {
                                   dbf_),
                         rt::arrayOf({"Tak", "Nie"})) == 1;
   if (!create) return true;  // the open that follows fails on the missing file
-  if (!TempStem::claim(*def_.directory))
+  if (!TempStem::claim(dir_))
     return fail(
         "B\x88\xA5"
         "d tworzenia zbioru roboczego " +
@@ -289,7 +295,7 @@ bool OpenRun::run() {
         "d aktualizacj zbioru " +
         dbf_ + ";";
     if (rt::ErrorRef e = holdExclusively()) return fail(failure, e);
-    if (rt::ErrorRef e = REGENERATE(area_, dbf_, *def_.directory, change)) return fail(failure, e);
+    if (rt::ErrorRef e = REGENERATE(area_, dbf_, dir_, change)) return fail(failure, e);
     // Reopened exclusively: the index rebuild that follows needs the table to itself as well.
     if (rt::ErrorRef e = openAndWait(mode_.has('N') ? requestedExclusive() : true)) return fail("", e);
     buildIndexes = true;

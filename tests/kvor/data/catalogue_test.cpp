@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "data_fixture.h"
+#include "kvor/data/data_routines.h"
+#include "rt/expression.h"
 #include "rt/variables.h"
 
 namespace kvor {
@@ -157,6 +159,30 @@ TEST_F(CatalogueOpen, UnknownNumbersAndClosing) {
   EXPECT_TRUE(workAreas().used(1));
   EXPECT_TRUE(workAreas().used(3));
   EXPECT_FALSE(workAreas().used(251));
+}
+
+}  // namespace
+}  // namespace kvor
+
+namespace kvor {
+namespace {
+
+TEST_F(CatalogueOpen, RoutinesByNameAndInStoredKeys) {
+  registerDataRoutines();
+  EXPECT_EQ(rt::evalText("SSS(12)", rt::ExprMode::Restricted).text(), "    12");
+  EXPECT_TRUE(rt::evalText("EQ(0.005, 0.01)", rt::ExprMode::Restricted).logical());
+  EXPECT_EQ(rt::evalText("XROUND(2.675, 2)", rt::ExprMode::Restricted).num(), 2.68);
+  rt::Value dbf = rt::evalText("KVORDBF(20)");
+  EXPECT_EQ(dbf.text(), "SETHEADS.DBF");
+  EXPECT_FALSE(rt::compileExpression("KVOROPEN(20)", rt::ExprMode::Restricted));
+  ASSERT_TRUE(rt::evalText("KVOROPEN(20, , \"AE\")").logical());
+  EXPECT_EQ(workAreas().orders(20).keyText(2), "SSS(FIELD->SET)");
+  rt::Value back = rt::evalText("KVORFILE(3)");
+  auto def = fromValue(back);
+  ASSERT_TRUE(def);
+  EXPECT_EQ(def->fields[10].name, "WYDRUK");
+  EXPECT_TRUE(def->fields[10].hasInit());
+  EXPECT_EQ(def->indexes[0].forText, "FIELD->AKTYWNY");
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include "kvor/data/catalogue.h"
 #include "kvor/data/file_checks.h"
 #include "kvor/data/money.h"
+#include "kvor/data/output_file_names.h"
 #include "kvor/data/periods.h"
 #include "kvor/data/value_tests.h"
+#include "os/files.h"
 #include "os/temp_root.h"
 #include "rt/clock_source.h"
 #include "rt/dates.h"
@@ -191,6 +193,48 @@ TEST(KeyText, DatespFindsAPlausibleDateInAText) {
   EXPECT_EQ(DATASP(rt::Value("X84.12.31.ZIP"), fallback).date().day, fallback.date().day);  // too early
   EXPECT_EQ(DATASP(rt::Value("X09.03.20.ZIP"), fallback).date().day, fallback.date().day);  // too late
   rt::setTimeSource(previous);
+}
+
+}  // namespace
+}  // namespace kvor
+
+namespace kvor {
+namespace {
+
+TEST_F(FileChecks, OutputFileNameChecks) {
+  put("THERE.TXT", "x");
+  struct Case {
+    const char* name;
+    std::string field;
+    rt::Value required;
+    rt::Value mode;
+    int code;
+    std::string after;
+    bool leftBehind;  // the named file exists afterwards
+  } cases[] = {
+      {"empty and not required", "        ", rt::Value(false), rt::Value(2), kNameValid, "        ", false},
+      {"empty but required", "        ", rt::Value(true), rt::Value(0), kNameEmpty, "        ", false},
+      {"wildcard", "A*      ", {}, rt::Value(0), kNameWildcard, "A*      ", false},
+      {"mode 0 takes any name", "NEW     ", {}, rt::Value(0), kNameValid, "NEW.TXT ", false},
+      {"existing file", "THERE     ", {}, rt::Value(2), kNameValid, "THERE.TXT ", true},
+      {"extension cut to the width", "THERE   ", {}, rt::Value(2), kNameMissing, "THERE.TX", false},
+      {"missing in mode 2", "NEW     ", {}, rt::Value(2), kNameMissing, "NEW.TXT ", false},
+      {"mode 1 creates and erases", "NEW     ", {}, rt::Value(1), kNameValid, "NEW.TXT ", false},
+      {"mode 3 leaves the file", "KEPT    ", {}, rt::Value(3), kNameValid, "KEPT.TXT", true},
+      {"cannot be created", "\\NO\\X   ", {}, rt::Value(1), kNameCannotCreate, "\\NO\\X.TX", false},
+  };
+  for (Case& c : cases) {
+    std::string field = c.field;
+    EXPECT_EQ(NEWVALIDFILE(field, rt::Value("TXT"), c.required, c.mode), c.code) << c.name;
+    EXPECT_EQ(field, c.after.substr(0, c.field.size())) << c.name;
+    std::string file = rt::ALLTRIM(field);
+    if (!file.empty() && file.find('*') == std::string::npos) {
+      EXPECT_EQ(os::exists(file), c.leftBehind) << c.name;
+    }
+  }
+  std::string field = "NEW     ";
+  EXPECT_FALSE(VALIDFILE(field, rt::Value("TXT"), {}, rt::Value(2)));
+  EXPECT_TRUE(VALIDFILE(field, rt::Value("TXT"), {}, rt::Value(3)));  // a mode of its own here: passes
 }
 
 }  // namespace
