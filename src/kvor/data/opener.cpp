@@ -18,6 +18,7 @@
 #include "os/files.h"
 #include "rt/sets.h"
 #include "rt/strings.h"
+#include "rt/text.h"
 #include "rt/variables.h"
 #include "term/terminal.h"
 
@@ -85,7 +86,10 @@ class OpenRun {
         dbf_(dbfPathOf(def)),
         dir_(trimUpper(def.directory.value_or(""))),
         area_(def.number),
-        quiet_(mode.has('E')) {}
+        quiet_(mode.has('E')) {
+    // Work areas keep aliases in capitals; a definition made on the spot may not.
+    def_.alias = rt::upperAscii(rt::ALLTRIM(def_.alias));
+  }
 
   bool run();
 

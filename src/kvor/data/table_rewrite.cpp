@@ -52,7 +52,7 @@ int scratchArea() {
 // Progress shown about forty times per pass, and only where there is a screen.
 class Progress {
  public:
-  Progress(uint64_t total) : every_(std::max<uint64_t>(1, total / 40)), shown_(term::hasTerminal()) {
+  explicit Progress(uint64_t total) : every_(std::max<uint64_t>(1, total / 40)), shown_(term::hasTerminal()) {
     if (shown_) saved_ = SSCREEN();
   }
   ~Progress() {

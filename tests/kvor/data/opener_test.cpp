@@ -178,3 +178,21 @@ TEST_F(Opener, TemporaryNamesNeverCollide) {
 
 }  // namespace
 }  // namespace kvor
+
+namespace kvor {
+namespace {
+
+TEST_F(Opener, ALowerCaseAliasIsTheSameAlias) {
+  TableDefinition d = demo();
+  d.alias = "demo ";
+  ASSERT_TRUE(DBFOPEN(d, "AE"));
+  EXPECT_EQ(workAreas().alias(30), "DEMO");
+  workAreas().orders(30).setOrder(0);
+  workAreas().tableIn(30)->goTo(1);
+  d.number = 31;
+  ASSERT_TRUE(DBFOPEN(d, "E"));
+  EXPECT_FALSE(workAreas().used(30));
+}
+
+}  // namespace
+}  // namespace kvor
