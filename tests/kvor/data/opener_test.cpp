@@ -187,11 +187,36 @@ TEST_F(Opener, ALowerCaseAliasIsTheSameAlias) {
   d.alias = "demo ";
   ASSERT_TRUE(DBFOPEN(d, "AE"));
   EXPECT_EQ(workAreas().alias(30), "DEMO");
-  workAreas().orders(30).setOrder(0);
-  workAreas().tableIn(30)->goTo(1);
   d.number = 31;
   ASSERT_TRUE(DBFOPEN(d, "E"));
   EXPECT_FALSE(workAreas().used(30));
+}
+
+}  // namespace
+}  // namespace kvor
+
+namespace kvor {
+namespace {
+
+TEST_F(Opener, ExactNoIndexesSharedAndExclusiveLetters) {
+  makeTable("DEMO.DBF", {{"CODE", 'C', 5, 0}, {"PRICE", 'N', 17, 4}, {"NOTE", 'M', 10, 0}},
+            {{rt::Value("A"), rt::Value(12.5, 4)}});
+  ASSERT_TRUE(DBFOPEN(demo(), "NE"));
+  EXPECT_EQ(workAreas().orders(30).count(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/DATA/DEMO.NTX"));     // "N" neither builds nor opens
+  EXPECT_EQ(structureText(30), "CODE C5,0;PRICE N17,4;NOTE M10,0;");  // wider than the definition: stays
+
+  ASSERT_TRUE(DBFOPEN(demo(), "TEP"));  // compared again although checked, and taken exactly
+  EXPECT_EQ(structureText(30), "CODE C5,0;PRICE N10,2;NOTE M10,0;");
+  EXPECT_DOUBLE_EQ(workAreas().tableIn(30)->get(1).num(), 12.5);
+  EXPECT_TRUE(workAreas().tableIn(30)->shared());
+
+  ASSERT_TRUE(DBFOPEN(demo(), "XE"));
+  EXPECT_FALSE(workAreas().tableIn(30)->shared());
+  ASSERT_TRUE(DBFOPEN(demo(), "HE"));
+  EXPECT_TRUE(workAreas().tableIn(30)->shared());
+  ASSERT_TRUE(DBFOPEN(demo(), "HXE"));  // "X" wins
+  EXPECT_FALSE(workAreas().tableIn(30)->shared());
 }
 
 }  // namespace
