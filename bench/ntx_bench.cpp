@@ -1,24 +1,31 @@
 // Index benchmarks, each against a baseline measured in the same run:
-//   build      building an index over 1,000,000 records  vs  std::sort of the same keys + writing them
+//   build      creating an index over a table of 1,000,000 records (key evaluated per record, file
+//              written and flushed)  vs  std::sort of the same keys + writing them to a file
 //   seek       1,000,000 random exact seeks, warm cache   vs  std::lower_bound over the sorted keys
-//   skip       a full walk through the index              vs  a full scan of the records' bytes
+//   skip       a full walk of the table in index order    vs  a full scan of the same table
 // The ratios are printed at the end (goals: build <= 3, seek <= 10, skip <= 3).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <random>
 
+#include "db/index_create.h"
 #include "db/ntx_index.h"
 #include "db/ntx_key.h"
+#include "db/work_areas.h"
+#include "os/path_mapper.h"
 
 namespace {
 
 constexpr uint32_t kRecords = 1'000'000;
 constexpr uint16_t kKeySize = 10;
-constexpr size_t kRecordSize = 64;  // a table record of a few fields, the key among them
 
 const std::vector<std::string>& keys() {
   static const std::vector<std::string> k = [] {
@@ -52,27 +59,62 @@ db::NtxBuildOptions buildOptions() {
   return o;
 }
 
+// The table every table benchmark reads: record r holds keys()[r - 1] in SWW and r in ID.
+struct BigTable {
+  std::string dir;
+  db::WorkAreas areas;
+  BigTable() {
+    char pattern[] = "/tmp/kvor-bench-XXXXXX";
+    dir = mkdtemp(pattern);
+    os::setRoot(dir);
+    rt::installFieldAccess(&areas);
+    db::Table::create("BIG.DBF", {{"ID", 'N', 8, 0}, {"SWW", 'C', kKeySize, 0}, {"PRICE", 'N', 12, 2}});
+    areas.use(1, "BIG.DBF", {}, {.shared = false});
+    db::Table& t = areas.current();
+    for (uint32_t r = 1; r <= kRecords; ++r) {
+      t.appendBlank();
+      t.put(0, rt::Value(long(r)));
+      t.put(1, rt::Value(keys()[r - 1]));
+      t.put(2, rt::Value(r * 0.25, 2));
+    }
+    t.commit();
+  }
+  ~BigTable() { std::filesystem::remove_all(dir); }
+  db::Table& table() { return areas.current(); }
+};
+
+BigTable& big() {
+  static BigTable b;
+  return b;
+}
+
 void BM_Build(benchmark::State& state) {
+  BigTable& b = big();
   for (auto _ : state) {
-    db::MemoryPageFile file;
-    auto index = db::NtxIndex::build(file, buildOptions(), scanAll());
-    benchmark::DoNotOptimize(index->header().root);
+    b.areas.orders().clear();
+    db::IndexSpec spec;
+    spec.path = "BIG.NTX";
+    spec.keyText = "SWW";
+    db::createIndex(b.areas.orders(), spec);
+    benchmark::DoNotOptimize(b.table().recNo());
   }
 }
 
 void BM_BuildBaseline(benchmark::State& state) {
+  BigTable& b = big();
+  const std::string host = b.dir + "/PLAIN.DAT";
   for (auto _ : state) {
     std::vector<std::pair<std::string, uint32_t>> items;
     items.reserve(kRecords);
     for (uint32_t r = 0; r < kRecords; ++r) items.emplace_back(keys()[r], r + 1);
     std::sort(items.begin(), items.end());
-    db::MemoryPageFile file;
+    int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::array<uint8_t, db::kNtxPageSize> page{};
     size_t used = 0;
-    uint32_t offset = 0;
+    off_t offset = 0;
     for (const auto& [key, recno] : items) {
       if (used + kKeySize + 4 > page.size()) {
-        file.writePage(offset, page);
+        benchmark::DoNotOptimize(::pwrite(fd, page.data(), page.size(), offset));
         offset += db::kNtxPageSize;
         used = 0;
       }
@@ -80,8 +122,9 @@ void BM_BuildBaseline(benchmark::State& state) {
       std::memcpy(&page[used + kKeySize], &recno, 4);
       used += kKeySize + 4;
     }
-    file.writePage(offset, page);
-    benchmark::DoNotOptimize(file.size());
+    benchmark::DoNotOptimize(::pwrite(fd, page.data(), page.size(), offset));
+    ::fsync(fd);
+    ::close(fd);
   }
 }
 
@@ -131,34 +174,25 @@ void BM_SeekBaseline(benchmark::State& state) {
   }
 }
 
+// The table read in index order and in record order, the key field of every record taken.
+double walkTable(db::Table& t) {
+  double sum = 0;
+  for (t.goTop(); !t.eof(); t.skip(1)) sum += double(uint8_t(t.get(1).text()[0]));
+  return sum;
+}
+
 void BM_Skip(benchmark::State& state) {
-  Built& b = built();
-  auto index = db::NtxIndex::open(b.file);  // default bounded cache: pages come from the file
-  for (auto _ : state) {
-    uint64_t sum = 0;
-    for (bool ok = index->goTop(); ok; ok = index->next()) sum += index->recno();
-    benchmark::DoNotOptimize(sum);
-  }
+  BigTable& b = big();
+  b.areas.orders().clear();
+  b.areas.orders().add("BIG.NTX");
+  for (auto _ : state) benchmark::DoNotOptimize(walkTable(b.table()));
+  b.areas.orders().setOrder(0);
 }
 
 void BM_SkipBaseline(benchmark::State& state) {
-  // The table scan: every record read from the file's bytes, its key field copied out.
-  static const std::vector<uint8_t> table = [] {
-    std::vector<uint8_t> t(size_t(kRecords) * kRecordSize, ' ');
-    for (uint32_t r = 0; r < kRecords; ++r)
-      std::memcpy(&t[size_t(r) * kRecordSize + 1], keys()[r].data(), kKeySize);
-    return t;
-  }();
-  for (auto _ : state) {
-    uint64_t sum = 0;
-    std::array<uint8_t, kRecordSize> record;
-    for (uint32_t r = 0; r < kRecords; ++r) {
-      std::memcpy(record.data(), &table[size_t(r) * kRecordSize], kRecordSize);
-      std::string key(reinterpret_cast<const char*>(&record[1]), kKeySize);
-      sum += uint8_t(key[0]) + r;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
+  BigTable& b = big();
+  b.areas.orders().setOrder(0);
+  for (auto _ : state) benchmark::DoNotOptimize(walkTable(b.table()));
 }
 
 BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -26,6 +26,7 @@ NtxScan scanOf(Table& table, const IndexKey& key, const Scope& scope) {
   const uint32_t first = scope.partial ? (table.eof() ? count + 1 : table.recNo()) : 1;
   auto state = std::make_shared<std::pair<uint32_t, uint32_t>>(first, 0);  // next record, records taken
   const rt::Value::Type type = key.value().type();
+  table.dropWindow();
   return [&table, &key, scope, count, state, type](NtxScanItem& item) {
     auto& [recno, taken] = *state;
     if (recno > count || (scope.next != 0 && taken >= scope.next)) return false;
@@ -43,8 +44,9 @@ NtxScan scanOf(Table& table, const IndexKey& key, const Scope& scope) {
 }
 
 // Writes the index file beside the old one and renames it over; then opens it for the list.
-std::unique_ptr<Order> writeIndex(OrderList& list, const std::string& path, const IndexKey& key,
+std::unique_ptr<Order> writeIndex(OrderList& list, const std::string& givenPath, const IndexKey& key,
                                   NtxBuildOptions options, const Scope& scope) {
+  const std::string path = indexFileName(givenPath);
   Table& table = list.table();
   table.flush();
   auto mapped = os::mapPath(path);
@@ -102,7 +104,7 @@ void createIndex(OrderList& list, const IndexSpec& spec) {
   options.progressEvery = spec.progressEvery;
   options.progress = spec.progress;
   Scope scope{spec.whileCondition || spec.next != 0 || spec.rest, spec.whileCondition, spec.next};
-  auto mapped = os::mapPath(spec.path);
+  auto mapped = os::mapPath(indexFileName(spec.path));
   if (mapped.ok()) list.closeFile(mapped.value.dosPath);
   list.add(writeIndex(list, spec.path, key, options, scope));
   list.setOrder(list.count());

@@ -18,9 +18,9 @@ class OrderList;
 // What an index is created with.  Without WHILE, NEXT or REST every record of the table is scanned
 // in record order, deleted ones included; with one of them the scan starts at the current record.
 struct IndexSpec {
-  std::string path;  // the .NTX file's DOS path
+  std::string path;  // the index file's DOS path (.NTX added when it has no extension)
   std::string keyText;
-  std::string forText;  // empty: every record is in
+  std::string forText;                        // empty: every record is in
   rt::ExprMode mode = rt::ExprMode::Program;  // Restricted for texts that come from outside
   std::function<bool()> whileCondition;       // the scan stops at the first record failing it
   uint32_t next = 0;                          // scan at most this many records (0: no limit)

@@ -32,7 +32,8 @@ std::string bareFieldName(std::string_view keyText) {
 }  // namespace
 
 IndexKey::IndexKey(std::string_view keyText, std::string_view forText, rt::ExprMode mode, KeyShape shape)
-    : key_(compileText(keyText, mode)), for_(blank(forText) ? nullptr : compileText(forText, mode)),
+    : key_(compileText(keyText, mode)),
+      for_(blank(forText) ? nullptr : compileText(forText, mode)),
       shape_(shape) {}
 
 std::string IndexKey::evaluate() const { return keyBytes(key_->eval(), shape_); }

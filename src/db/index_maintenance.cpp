@@ -22,8 +22,7 @@ void IndexMaintenance::appended(Table& table) {
   const uint32_t recno = table.recNo();
   auto& orders = list_.orders();
   for (size_t i = 0; i < orders.size(); ++i) {
-    if (now[i].in)
-      orders[i]->locked("DBAPPEND", [&](NtxIndex& ix) { return ix.insert(now[i].key, recno); });
+    if (now[i].in) orders[i]->locked("DBAPPEND", [&](NtxIndex& ix) { return ix.insert(now[i].key, recno); });
   }
   before_ = std::move(now);
   beforeRecno_ = recno;

@@ -20,9 +20,18 @@ void raiseIndexError(const NtxError& e, const std::string& path, const std::stri
             operation);
 }
 
-std::unique_ptr<Order> Order::open(std::string_view dosPath, bool shared, bool readOnly,
+std::string indexFileName(std::string_view dosPath) {
+  std::string p(dosPath);
+  size_t slash = p.find_last_of("\\/:");
+  size_t dot = p.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) p += ".NTX";
+  return p;
+}
+
+std::unique_ptr<Order> Order::open(std::string_view path, bool shared, bool readOnly,
                                    const OrderTexts* texts) {
-  const std::string name(dosPath);
+  const std::string name = indexFileName(path);
+  const std::string_view dosPath = name;
   auto mapped = os::mapPath(dosPath);
   if (!mapped.ok()) failTable(ErrorCode::Open, "Open error", name, mapped.error, "ORDLISTADD");
   auto f = os::File::open(dosPath, readOnly ? os::Access::Read : os::Access::ReadWrite,

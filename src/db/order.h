@@ -27,11 +27,14 @@ struct OrderTexts {
 // cannot be stored as DataWidth, a failed read, write or lock with its DOS code.
 [[noreturn]] void raiseIndexError(const NtxError& e, const std::string& path, const std::string& operation);
 
+// An index file name with the default extension .NTX added when it has none.
+std::string indexFileName(std::string_view dosPath);
+
 class Order {
  public:
-  // Opens an index file (the DOS path mapped) shared or exclusive like its table.  Without texts the
-  // file's own key and FOR texts are compiled, restricted.  A missing file raises Open, a damaged
-  // one Corruption.
+  // Opens an index file (the DOS path mapped, .NTX added when it has no extension) shared or exclusive like
+  // its table.  Without texts the file's own key and FOR texts are compiled, restricted.  A missing file
+  // raises Open, a damaged one Corruption.
   static std::unique_ptr<Order> open(std::string_view dosPath, bool shared, bool readOnly,
                                      const OrderTexts* texts = nullptr);
   Order(const Order&) = delete;

@@ -13,6 +13,7 @@ NtxVerifyResult checkOrder(OrderList& list, size_t n) {
   {
     rt::AreaSelection in(list.access(), list.area());
     const uint32_t count = table.recCount();
+    table.dropWindow();
     for (uint32_t r = 1; r <= count; ++r) {
       table.visit(r);
       if (order.key().included()) expected.push_back({order.key().evaluate(), r});

@@ -51,7 +51,8 @@ void OrderList::closeFile(const std::string& fullPath) {
 }
 
 void OrderList::setOrder(size_t n) {
-  if (n > orders_.size()) failTable(ErrorCode::NoOrder, "No such index order", table_.path(), 0, "DBSETORDER");
+  if (n > orders_.size())
+    failTable(ErrorCode::NoOrder, "No such index order", table_.path(), 0, "DBSETORDER");
   controlling_ = n;
   positionStale_ = true;
   attach();
@@ -112,9 +113,8 @@ bool OrderList::landVisible(Order& o, uint32_t recno, int direction) {
     table_.place(recno);
     // An entry past the table's end (a record another process has not finished appending) is passed.
     if (!table_.eof() && table_.visible()) return true;
-    recno = o.locked("DBSKIP", [&](NtxIndex& ix) {
-      return recordAfter(direction > 0 ? ix.next() : ix.previous(), ix);
-    });
+    recno = o.locked(
+        "DBSKIP", [&](NtxIndex& ix) { return recordAfter(direction > 0 ? ix.next() : ix.previous(), ix); });
   }
   return false;
 }

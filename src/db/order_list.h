@@ -78,8 +78,8 @@ class OrderList : public RecordOrder {
   int area_;
   Table& table_;
   std::vector<std::unique_ptr<Order>> orders_;
-  size_t controlling_ = 0;  // 1-based; 0 for record numbers
-  bool found_ = false;      // the last seek's answer
+  size_t controlling_ = 0;      // 1-based; 0 for record numbers
+  bool found_ = false;          // the last seek's answer
   bool positionStale_ = false;  // the current record was written since the index was positioned
   IndexMaintenance maintenance_;
 };

@@ -79,6 +79,8 @@ class Table {
   void place(uint32_t record);
   // Goes to a record for a pass over the whole file: read ahead like a skip, no after-move hook.
   void visit(uint32_t record);
+  // Forgets the records read ahead, so that the next visit reads what is on the file now.
+  void dropWindow() { windowCount_ = 0; }
   // Ends a move made of such steps: sets the begin flag and calls the after-move hook.
   void finishMove(bool bof);
 
@@ -126,7 +128,6 @@ class Table {
   void aboutToChange();
   void writeStamp();
   void requireWritable(const char* operation);
-  void dropWindow() { windowCount_ = 0; }
   uint64_t recordOffset(uint32_t record) const;
   std::string memoText(int index);
 

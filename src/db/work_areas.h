@@ -88,8 +88,8 @@ class WorkAreas : public rt::FieldAccess {
   struct Area {
     std::unique_ptr<Table> table;
     std::unique_ptr<OrderList> orders;  // made on first use; goes before the table
-    std::string alias;    // upper case
-    uint64_t serial = 0;  // unique per opened table, for areaStamp
+    std::string alias;                  // upper case
+    uint64_t serial = 0;                // unique per opened table, for areaStamp
     std::string filterText;
     int relationChild = 0;  // child area, 0 when no relation
     rt::ExpressionRef relationKey;

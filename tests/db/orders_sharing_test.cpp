@@ -1,0 +1,131 @@
+// One indexed table written by two processes at once through real table writes, and a writer killed
+// in the middle of an index change: the damage is reported and the index rebuilt.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "orders_support.h"
+#include "os/fault.h"
+
+namespace db {
+namespace {
+
+class OrdersSharingTest : public testing::OrdersTest {
+ protected:
+  void SetUp() override {
+    OrdersTest::SetUp();
+    std::vector<testing::Row> rows;
+    for (int i = 0; i < 200; ++i) rows.push_back({"K" + std::to_string(i * 37 % 200)});
+    makeTable(rows);
+    index("NAME", "QTY >= 0");
+    areas_.close();
+  }
+  template <class F>
+  static pid_t spawn(F&& fn) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      bool ok = false;
+      try {
+        WorkAreas areas;
+        rt::installFieldAccess(&areas);
+        ok = fn(areas);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "child failed: %s\n", e.what());
+      }
+      _exit(ok ? 0 : 1);
+    }
+    return pid;
+  }
+  static int waitExit(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+// Appends records and changes, deletes and leaves out (a negative quantity fails the FOR) some of
+// its own, each under its record lock.
+bool writeRecords(WorkAreas& areas, char who, int count) {
+  if (!areas.use(1, "T.DBF", {}, {.shared = true})) return false;
+  areas.orders().add("I.NTX");
+  Table& t = areas.current();
+  std::vector<uint32_t> mine;
+  for (int n = 0; n < count; ++n) {
+    while (!t.appendBlank()) usleep(100);
+    t.put(0, rt::Value(who + std::to_string(n * 7919 % 1000)));
+    t.unlockAll();
+    mine.push_back(t.recNo());
+    if (n % 3 == 2) {
+      uint32_t r = mine[size_t(n) / 2];
+      while (!t.lockRecord(r)) usleep(100);
+      t.goTo(r);
+      t.put(0, rt::Value(std::string(1, who) + "X" + std::to_string(n)));
+      if (n % 9 == 2) t.put(1, rt::Value(-1.0, 1));
+      if (n % 6 == 2) t.markDeleted();
+      t.unlockAll();
+    }
+  }
+  return true;
+}
+
+TEST_F(OrdersSharingTest, TwoProcessesWritingOneIndexedTableLeaveASoundIndex) {
+  constexpr int kEach = 400;
+  pid_t a = spawn([](WorkAreas& areas) { return writeRecords(areas, 'A', kEach); });
+  pid_t b = spawn([](WorkAreas& areas) { return writeRecords(areas, 'B', kEach); });
+  ASSERT_EQ(waitExit(a), 0);
+  ASSERT_EQ(waitExit(b), 0);
+  ASSERT_TRUE(areas_.use(1, "T.DBF", {}, {.shared = true}));
+  orders().add("I.NTX");
+  EXPECT_EQ(table().recCount(), 200u + 2 * kEach);
+  NtxVerifyResult r = checkOrder(orders());
+  EXPECT_TRUE(r.ok()) << r.problems.front();
+  EXPECT_EQ(r.keys, 200u + 2 * kEach - 2 * (kEach / 9 + 1));
+}
+
+TEST_F(OrdersSharingTest, AWriterKilledInAnIndexChangeIsDetectedAndRebuilt) {
+  ASSERT_TRUE(areas_.use(1, "T.DBF", {}, {.shared = true}));
+  orders().add("I.NTX");
+  int pipeFd[2];
+  ASSERT_EQ(pipe(pipeFd), 0);
+  pid_t writer = spawn([&](WorkAreas& areas) {
+    if (!areas.use(1, "T.DBF", {}, {.shared = true})) return false;
+    areas.orders().add("I.NTX");
+    Table& t = areas.current();
+    t.goTo(5);
+    t.lockRecord(5);
+    t.put(0, rt::Value("ZZZ"));
+    // The index change stops after its first write (the mark that a change is under way).
+    int writes = 0;
+    os::setFaultHook([&](os::FaultPoint p, const std::string& host) {
+      if (p == os::FaultPoint::Write && host.ends_with("I.NTX") && ++writes == 2) {
+        char c = 'x';
+        if (write(pipeFd[1], &c, 1) != 1) _exit(2);
+        for (;;) pause();
+      }
+      return 0;
+    });
+    t.flush();
+    return true;
+  });
+  char c;
+  ASSERT_EQ(read(pipeFd[0], &c, 1), 1);
+  kill(writer, SIGKILL);
+  EXPECT_EQ(waitExit(writer), -1);
+  close(pipeFd[0]);
+  close(pipeFd[1]);
+
+  // This process had the index open: its next move sees the damage.
+  EXPECT_EQ(failureCode([&] { table().goTop(); }), int(rt::ErrorCode::Corruption));
+  orders().clear();
+  EXPECT_EQ(failureCode([&] { orders().add("I.NTX"); }), int(rt::ErrorCode::Corruption));
+  repairIndex(orders(), "I.NTX");
+  expectSound();
+  EXPECT_TRUE(orders().seek(rt::Value("ZZZ")));
+  EXPECT_EQ(table().recNo(), 5u);
+}
+
+}  // namespace
+}  // namespace db

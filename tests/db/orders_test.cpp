@@ -1,0 +1,259 @@
+// Index orders on a work area: key order under the Polish collation, seeks, skips with the filter and
+// deleted records, FOR conditions kept on update, descending keys, scopes and reopened files.
+#include <gtest/gtest.h>
+
+#include "orders_support.h"
+#include "os/files.h"
+
+namespace db {
+namespace {
+
+using testing::OrdersTest;
+using testing::Row;
+
+TEST_F(OrdersTest, PolishWordsSortEachAccentedLetterAfterItsBase) {
+  // ZEBRA, ZABA with dot, ZLE with acute, LODKA with stroke, LAMPA, MAMA, CMA with acute, CENA, DOM
+  makeTable({{"ZEBRA"},
+             {"\xBD"
+              "ABA"},
+             {"\x8D"
+              "LE"},
+             {"\x9D"
+              "ODKA"},
+             {"LAMPA"},
+             {"MAMA"},
+             {"\x8F"
+              "MA"},
+             {"CENA"},
+             {"DOM"}});
+  index("NAME");
+  const std::vector<uint32_t> polish = {8, 7, 9, 5, 4, 6, 1, 3, 2};
+  EXPECT_EQ(walk(), polish);
+  EXPECT_EQ(walkBack(), polish);
+  expectSound();
+}
+
+TEST_F(OrdersTest, KeysOfEachTypeInBothDirections) {
+  makeTable({{"b", 5, 3}, {"a", -2.5, 1}, {"c", 0, 9}, {"a", -10, 2}, {"d", 12.5, 4}});
+  struct Case {
+    const char* name;
+    const char* key;
+    bool descending;
+    std::vector<uint32_t> order;
+  } cases[] = {
+      {"character", "NAME", false, {2, 4, 1, 3, 5}},
+      {"numbers with negatives", "QTY", false, {4, 2, 3, 1, 5}},
+      {"dates", "DAY", false, {2, 4, 1, 5, 3}},
+      {"descending text, equal keys by record", "NAME", true, {5, 3, 1, 2, 4}},
+      {"descending numbers", "QTY", true, {5, 1, 3, 2, 4}},
+      {"expression of two fields", "NAME + STR(QTY, 6, 1)", false, {2, 4, 1, 3, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    index(c.key, {}, c.descending);
+    EXPECT_EQ(walk(), c.order);
+    EXPECT_EQ(walkBack(), c.order);
+    expectSound();
+  }
+}
+
+TEST_F(OrdersTest, SeekOfAPrefixAndTheStepBackFromCode255) {
+  makeTable({{"AB2"}, {"AC1"}, {"AB1"}, {"AB3"}, {"B"}});
+  index("NAME");
+  struct Case {
+    const char* name;
+    std::string key;
+    bool soft;
+    bool found;
+    std::string landsOn;  // empty: at the end
+  } cases[] = {
+      {"prefix finds the first of its block", "AB", false, true, "AB1"},
+      {"whole key", "AB3", false, true, "AB3"},
+      {"missing key, hard", "AA", false, false, ""},
+      {"missing key, soft", "AA", true, false, "AB1"},
+      {"code 255 lands after the block", "AB\xFF", true, false, "AC1"},
+      {"code 255 after the last block", "B\xFF", true, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(orders().seek(rt::Value(c.key), c.soft), c.found);
+    EXPECT_EQ(orders().found(), c.found);
+    if (c.landsOn.empty())
+      EXPECT_TRUE(table().eof());
+    else
+      EXPECT_EQ(rt::Value(name()).text().substr(0, c.landsOn.size()), c.landsOn);
+  }
+  // The last entry of a block: seek key + chr(255) softly, then one step back.
+  orders().seek(rt::Value(std::string("AB\xFF")), true);
+  table().skip(-1);
+  EXPECT_EQ(name().substr(0, 3), "AB3");
+  orders().seek(rt::Value(std::string("B\xFF")), true);
+  table().skip(-1);
+  EXPECT_EQ(name().substr(0, 1), "B");
+}
+
+TEST_F(OrdersTest, NavigationHonoursFilterDeletedAndTheEnds) {
+  makeTable({{"E"}, {"A"}, {"D"}, {"B"}, {"C"}});
+  index("NAME");
+  table().goTo(2);  // A
+  table().markDeleted();
+  table().flush();
+  areas_.setFilter("NAME <> 'D'");
+  EXPECT_EQ(walk(), (std::vector<uint32_t>{4, 5, 1}));
+  EXPECT_EQ(walkBack(), (std::vector<uint32_t>{4, 5, 1}));
+  table().goBottom();
+  table().skip(1);
+  EXPECT_TRUE(table().eof());
+  table().skip(-1);
+  EXPECT_EQ(table().recNo(), 1u);
+  table().goTop();
+  table().skip(-1);
+  EXPECT_TRUE(table().bof());
+  EXPECT_EQ(table().recNo(), 4u);
+  EXPECT_FALSE(orders().seek(rt::Value("A")));  // deleted and hidden
+  EXPECT_TRUE(table().eof());
+  rt::sets().deleted = false;
+  EXPECT_TRUE(orders().seek(rt::Value("A")));
+  EXPECT_EQ(table().recNo(), 2u);
+  expectSound();  // the deleted record keeps its key
+}
+
+TEST_F(OrdersTest, ForConditionAddsAndRemovesOnUpdate) {
+  makeTable({{"A", 1}, {"B", 0}, {"C", 3}});
+  index("NAME", "QTY > 0");
+  EXPECT_EQ(orders().forText(), "QTY > 0");
+  EXPECT_EQ(walk(), (std::vector<uint32_t>{1, 3}));
+  table().goTo(2);
+  put({"B", 7});
+  EXPECT_EQ(walk(), (std::vector<uint32_t>{1, 2, 3}));
+  expectSound();
+  table().goTo(1);
+  put({"Z", 0});
+  EXPECT_EQ(walk(), (std::vector<uint32_t>{2, 3}));
+  expectSound();
+  table().goTo(3);
+  put({"0", 3});  // a changed key moves
+  EXPECT_EQ(walk(), (std::vector<uint32_t>{3, 2}));
+  append({"AA", 1});  // appended records enter
+  EXPECT_EQ(walk(), (std::vector<uint32_t>{3, 4, 2}));
+  expectSound();
+}
+
+TEST_F(OrdersTest, ScopesUniqueAndProgress) {
+  makeTable({{"C"}, {"A"}, {"C"}, {"B"}, {"A"}, {"D"}});
+  IndexSpec s;
+  s.path = "U.NTX";
+  s.keyText = "NAME";
+  s.unique = true;
+  std::vector<uint64_t> calls;
+  s.progressEvery = 2;
+  s.progress = [&](uint64_t n) { calls.push_back(n); };
+  createIndex(orders(), s);
+  EXPECT_EQ(walk(), (std::vector<uint32_t>{2, 4, 1, 6}));
+  EXPECT_EQ(calls, (std::vector<uint64_t>{2, 4, 6}));
+  expectSound();
+
+  struct Case {
+    const char* name;
+    uint32_t from;
+    uint32_t next;
+    bool rest;
+    bool withWhile;
+    std::vector<uint32_t> order;
+  } cases[] = {
+      {"next 2", 3, 2, false, false, {4, 3}},
+      {"rest", 4, 0, true, false, {5, 4, 6}},
+      {"while the name is not D", 2, 0, false, true, {2, 5, 4, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orders().setOrder(0);
+    table().goTo(c.from);
+    IndexSpec p;
+    p.path = "P.NTX";
+    p.keyText = "NAME";
+    p.next = c.next;
+    p.rest = c.rest;
+    if (c.withWhile) p.whileCondition = [this] { return name() != "D         "; };
+    createIndex(orders(), p);
+    EXPECT_EQ(walk(), c.order);
+    EXPECT_EQ(orders().at().header().signature & kNtxSignaturePartial, kNtxSignaturePartial);
+  }
+}
+
+TEST_F(OrdersTest, ReopenedIndexesReadTheirTextsAndKeepUpToDate) {
+  makeTable({{"B", 2}, {"A", 1}});
+  index("NAME", "QTY > 0");
+  IndexSpec s;
+  s.path = "Q.NTX";
+  s.keyText = "QTY";
+  createIndex(orders(), s);
+  areas_.close();
+  ASSERT_TRUE(areas_.use(1, "T.DBF", {}, {.shared = true}));
+  orders().add("I.NTX");
+  orders().add("q");  // .NTX added, the letter case found
+  EXPECT_EQ(orders().count(), 2u);
+  EXPECT_EQ(orders().order(), 1u);
+  EXPECT_EQ(orders().keyText(1), "NAME");
+  EXPECT_EQ(orders().forText(1), "QTY > 0");
+  EXPECT_EQ(orders().keyText(2), "QTY");
+  EXPECT_EQ(orders().fullPath(1), "C:\\I.NTX");
+  table().goTop();
+  ASSERT_TRUE(table().lockRecord(table().recNo()));
+  table().put(1, rt::Value(9.0, 1));
+  table().unlockAll();
+  orders().setOrder(2);
+  EXPECT_EQ(walk(), (std::vector<uint32_t>{1, 2}));
+  expectSound(1);
+  expectSound(2);
+  EXPECT_EQ(failureCode([&] { orders().setOrder(3); }), int(rt::ErrorCode::NoOrder));
+}
+
+TEST_F(OrdersTest, TextsFromFilesCompileRestrictedAndTheCallersTextsWin) {
+  makeTable({{"B"}, {"A"}});
+  index("NAME");
+  areas_.close();
+  ASSERT_TRUE(areas_.use(1, "T.DBF"));
+  // A file whose key calls a routine outside the whitelist is refused.
+  {
+    NtxBuildOptions o;
+    o.keyText = "ERASEALL(NAME)";
+    o.keySize = 10;
+    auto f = os::File::create("BAD.NTX");
+    ASSERT_TRUE(f.ok());
+    NtxFile file(std::move(f.value));
+    NtxIndex::build(file, o, [](NtxScanItem&) { return false; });
+  }
+  EXPECT_EQ(failureCode([&] { orders().add("BAD.NTX"); }), int(rt::ErrorCode::Syntax));
+  const OrderTexts mine{"NAME", "", rt::ExprMode::Program};
+  orders().add("I.NTX", &mine);
+  EXPECT_EQ(walk(), (std::vector<uint32_t>{2, 1}));
+}
+
+TEST_F(OrdersTest, RelationSeeksTheChildsControllingOrder) {
+  makeTable({{"X2"}, {"X1"}});
+  index("NAME");
+  Table::create("P.DBF", {{"REF", 'C', 2, 0}});
+  ASSERT_TRUE(areas_.use(2, "P.DBF"));
+  table().appendBlank();
+  table().put(0, rt::Value("X1"));
+  table().flush();
+  areas_.setRelation(1, "REF");
+  table().goTop();
+  EXPECT_EQ(areas_.tableIn(1)->recNo(), 2u);
+  areas_.orders(1).setOrder(0);
+  EXPECT_EQ(failureCode([&] { table().goTop(); }), int(rt::ErrorCode::NoOrder));
+}
+
+TEST_F(OrdersTest, ZapEmptiesTheIndexes) {
+  makeTable({{"B"}, {"A"}});
+  index("NAME");
+  table().zap();
+  EXPECT_TRUE(walk().empty());
+  append({"C"});
+  EXPECT_EQ(walk(), (std::vector<uint32_t>{1}));
+  expectSound();
+}
+
+}  // namespace
+}  // namespace db
