@@ -156,6 +156,13 @@ Result<File> File::create(std::string_view dosPath) {
   return opened;
 }
 
+Result<File> File::createNew(std::string_view dosPath) {
+  auto mapped = mapPath(dosPath);
+  if (!mapped.ok()) return {File(), noteError(mapped.error)};
+  if (mapped.value.device) return {File(), noteError(dos::kExists)};
+  return openHost(mapped.value.host, O_RDWR | O_CREAT | O_EXCL);
+}
+
 Result<size_t> File::read(void* buffer, size_t size) {
   return readLoop(size,
                   [&](size_t done) { return ::read(fd_, static_cast<char*>(buffer) + done, size - done); });

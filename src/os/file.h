@@ -38,6 +38,9 @@ class File {
   static Result<File> openMode(std::string_view dosPath, int mode);
   // Creates the file, or empties an existing one, open for reading and writing.
   static Result<File> create(std::string_view dosPath);
+  // Creates a file that must not exist yet (dos::kExists when it does), open for reading and writing;
+  // two processes asking for one name cannot both get it.
+  static Result<File> createNew(std::string_view dosPath);
   // Opens a host path that this layer made itself (temporary files beside their target).
   static Result<File> openHost(const std::string& hostPath, int flags, unsigned permissions = 0666);
 

@@ -1,5 +1,7 @@
 #include "kvor/start/pending.h"
 
+#include "kvor/data/area_position.h"
+#include "kvor/data/work_area_access.h"
 #include "kvor/screen/messages.h"
 #include "os/clock.h"
 #include "rt/variables.h"
@@ -50,6 +52,21 @@ int MW_LINIA(int row) {
   int previous = current;
   if (row >= 0) current = row;
   return previous;
+}
+
+rt::ArrayRef SS_AREA() { return SAREA(); }
+
+void SR_AREA(const rt::Value& position) {
+  if (!position.isArray() || position.array()->size() < 3) return;
+  const rt::Array& p = *position.array();
+  int area = static_cast<int>(p.get(1).numOr(0));
+  if (area < 1 || area > db::WorkAreas::kAreaCount || !workAreas().used(area)) return;
+  workAreas().select(area);
+  long long record = static_cast<long long>(p.get(2).numOr(0));
+  long long order = static_cast<long long>(p.get(3).numOr(0));
+  if (record > 0) workAreas().tableIn(area)->goTo(static_cast<uint32_t>(record));
+  if (order > 0 && static_cast<size_t>(order) <= workAreas().orders(area).count())
+    workAreas().orders(area).setOrder(static_cast<size_t>(order));
 }
 
 }  // namespace kvor

@@ -38,4 +38,10 @@ long long freeMemoryKb();
 // The row of a register's action bar; sets it when given a number and returns the previous one.
 int MW_LINIA(int row = -1);
 
+// The register's twins of the work-area position: SS_AREA gives {area, record, order} of the current
+// area; SR_AREA selects the saved area, then goes to the record when above 0 and sets the order when
+// above 0 (an empty area is skipped).
+rt::ArrayRef SS_AREA();
+void SR_AREA(const rt::Value& position);
+
 }  // namespace kvor

@@ -1,0 +1,142 @@
+#include "kvor/data/index_helpers.h"
+
+#include <algorithm>
+
+#include "db/index_create.h"
+#include "kvor/data/work_area_access.h"
+#include "kvor/screen/messages.h"
+#include "kvor/screen/progress.h"
+#include "kvor/screen/regions.h"
+#include "kvor/start/pending.h"
+#include "os/files.h"
+#include "rt/expression.h"
+#include "rt/strings.h"
+#include "term/terminal.h"
+
+namespace kvor {
+
+namespace {
+
+const char* const kPressEnter = "   Naci\x98nij ENTER lub ESC   ";
+
+db::OrderList& currentOrders() { return workAreas().orders(0); }
+
+void tell(const std::string& text) { MYALERT(rt::Value(text), rt::arrayOf({kPressEnter})); }
+
+// The screen as it was, put back however the creation ends.
+class ScreenKeeper {
+ public:
+  ScreenKeeper() {
+    if (term::hasTerminal()) saved_ = SSCREEN();
+  }
+  ~ScreenKeeper() { RSCREEN(saved_); }
+
+ private:
+  rt::Value saved_;
+};
+
+}  // namespace
+
+rt::ArrayRef INFOIND() {
+  rt::ArrayRef paths = rt::Array::make();
+  if (!workAreas().used()) return paths;
+  db::OrderList& orders = currentOrders();
+  for (size_t i = 1; i <= orders.count(); ++i) paths->add(rt::Value(orders.fullPath(i)));
+  return paths;
+}
+
+bool RESTIND(const rt::Value& list) {
+  if (!list.isArray() || !workAreas().used()) return false;
+  rt::ErrorRef error = rt::guarded([&] {
+    db::OrderList& orders = currentOrders();
+    orders.clear();
+    for (const rt::Value& path : list.array()->items()) orders.add(path.textOr());
+  });
+  return !error;
+}
+
+void DELINDEX(std::string_view name) {
+  if (!workAreas().used()) return;
+  std::string prefix = rt::UPPER(name);
+  db::OrderList& orders = currentOrders();
+  for (size_t i = 1; i <= orders.count(); ++i) {
+    std::string path = orders.fullPath(i);
+    if (rt::UPPER(path).starts_with(prefix)) {
+      orders.closeFile(path);
+      return;
+    }
+  }
+}
+
+int LASTINDEX() { return workAreas().used() ? static_cast<int>(currentOrders().count()) : 0; }
+
+bool CRTINDEX(const ConditionalIndex& index) {
+  ScreenKeeper screen;
+  if (term::hasTerminal()) CMT("");
+  if (!workAreas().used()) return false;
+  if (os::exists(index.file)) {
+    if (int rc = os::eraseFile(index.file)) {
+      tell("Skasowanie starego zbioru indeksowego;" + index.file +
+           " nie jest mo\xBEliwe;Prawdopodobnie zbi\xA2r w u\xBEyciu;z innego stanowiska." + ERRDOSDESC(rc));
+      return false;
+    }
+  }
+  rt::ErrorRef error = rt::guarded([&] {
+    db::Table& table = workAreas().current();
+    db::OrderList& orders = currentOrders();
+    uint64_t total = table.recCount();
+    uint64_t every = std::max<uint64_t>(1, total / 40);
+    db::IndexSpec spec;
+    spec.path = index.file;
+    spec.keyText = index.key;
+    spec.forText = index.forText;
+    spec.mode = rt::ExprMode::Restricted;
+    if (!index.whileText.empty()) {
+      rt::ErrorRef compileError;
+      rt::ExpressionRef condition =
+          rt::compileExpression(index.whileText, rt::ExprMode::Restricted, &compileError);
+      if (!condition) rt::throwError(compileError);
+      spec.whileCondition = [condition] { return condition->eval().logicalOr(false); };
+    }
+    spec.next = index.next > 0 ? static_cast<uint32_t>(index.next) : 0;
+    spec.rest = index.rest;
+    spec.descending = index.descending;
+    spec.unique = index.unique;
+    spec.progressEvery = every;
+    uint64_t shown = 1;
+    spec.progress = [&](uint64_t) {
+      if (term::hasTerminal())
+        ODOMETER1(
+            "Indeksowanie bie\xBE\xA5"
+            "cego zbioru",
+            "Indeks: " + index.file, static_cast<double>(total), static_cast<double>(shown));
+      shown += every;
+    };
+    orders.clear();
+    db::createIndex(orders, spec);
+    table.commit();
+  });
+  if (error) tell(ERRDESC(*error) + ERRDOS(*error));
+  return !error;
+}
+
+bool ADDINDEX(const ConditionalIndex& index) {
+  rt::ArrayRef previous = INFOIND();
+  rt::ArrayRef position = SS_AREA();
+  if (!CRTINDEX(index)) {
+    RESTIND(rt::Value(previous));
+    SR_AREA(rt::Value(position));
+    return false;
+  }
+  std::string created = currentOrders().fullPath(1);
+  previous->add(rt::Value(created));
+  if (!RESTIND(rt::Value(previous))) {
+    SR_AREA(rt::Value(position));
+    return false;
+  }
+  currentOrders().setOrder(currentOrders().count());
+  workAreas().current().goTop();
+  return true;
+}
+
+}  // namespace kvor

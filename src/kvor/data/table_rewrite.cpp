@@ -1,0 +1,218 @@
+#include "kvor/data/table_rewrite.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "db/index_create.h"
+#include "db/table_ops.h"
+#include "kvor/data/opener.h"
+#include "kvor/data/temp_stem.h"
+#include "kvor/data/work_area_access.h"
+#include "kvor/screen/messages.h"
+#include "kvor/screen/progress.h"
+#include "kvor/screen/regions.h"
+#include "os/files.h"
+#include "rt/sets.h"
+#include "term/terminal.h"
+
+namespace kvor {
+
+namespace {
+
+const char* const kScratchAlias = "S_DBFOPEN";
+
+rt::ErrorRef filesError(int osCode, const std::string& file = {}) {
+  rt::ErrorRef e = rt::ErrorObject::make(rt::ErrorCode::Create,
+                                         "B\x88\xA5"
+                                         "d zarz\xA5"
+                                         "dzania zbiorami roboczymi");
+  e->subsystem = "KVOR";
+  e->osCode = osCode;
+  e->filename = file;
+  return e;
+}
+
+rt::ErrorRef notExclusive(const std::string& dbfPath) {
+  rt::ErrorRef e = rt::ErrorObject::make(rt::ErrorCode::Shared, "Table not held exclusively", "REGENERATE");
+  e->subsystem = "KVOR";
+  e->filename = dbfPath;
+  return e;
+}
+
+// The area the new table is built in: 8 as the suite expects, else (8 taken by an outer rewrite) the
+// highest free one.
+int scratchArea() {
+  db::WorkAreas& areas = workAreas();
+  if (!areas.used(8)) return 8;
+  for (int a = db::WorkAreas::kAreaCount; a > 8; --a)
+    if (!areas.used(a)) return a;
+  return 0;
+}
+
+// Progress shown about forty times per pass, and only where there is a screen.
+class Progress {
+ public:
+  explicit Progress(uint64_t total) : every_(std::max<uint64_t>(1, total / 40)), shown_(term::hasTerminal()) {
+    if (shown_) saved_ = SSCREEN();
+  }
+  ~Progress() {
+    if (shown_) RSCREEN(saved_);
+  }
+  bool due(uint64_t n, uint64_t total) const { return shown_ && (n == 1 || n % every_ == 0 || n == total); }
+  uint64_t every() const { return every_; }
+
+ private:
+  uint64_t every_;
+  bool shown_;
+  rt::Value saved_;
+};
+
+// The copy of every live record into the new table in `scratch`.
+void copyRecords(int area, int scratch, const std::string& dbfPath, const StructureComparison& change) {
+  db::WorkAreas& areas = workAreas();
+  db::Table& source = *areas.tableIn(area);
+  db::Table& target = *areas.tableIn(scratch);
+  std::vector<int> from;
+  for (const db::FieldDesc& f : target.layout().fields()) from.push_back(source.fieldIndex(f.name));
+  std::vector<std::pair<int, rt::BlockRef>> fills;
+  for (const FieldFill& fill : change.fills)
+    if (rt::BlockRef block = initialValueBlock(*fill.field)) fills.emplace_back(fill.position, block);
+
+  bool wasDeleted = rt::sets().deleted;
+  rt::sets().deleted = true;  // deleted records are not carried over
+  struct Restore {
+    bool value;
+    ~Restore() { rt::sets().deleted = value; }
+  } restore{wasDeleted};
+
+  uint32_t total = source.recCount();
+  Progress progress(total);
+  uint64_t n = 0;
+  for (source.goTop(); !source.eof(); source.skip(1)) {
+    target.appendBlank();
+    for (size_t i = 0; i < from.size(); ++i)
+      if (from[i] >= 0) target.put(static_cast<int>(i), source.get(from[i]));
+    for (auto& [position, block] : fills) {
+      rt::AreaSelection inNew(areas, scratch);
+      target.put(position, (*block)());
+    }
+    ++n;
+    if (progress.due(n, total)) ODOMETER1("Reorganizacja zbioru.", dbfPath, total, static_cast<double>(n));
+  }
+  target.commit();
+}
+
+// Puts the new files in place of the old ones.  The originals go aside first and come back on any
+// failure; they are erased only once the new files stand under the table's names.
+int swapFiles(const std::string& dbf, const TempStem& stem, std::string& originalAt) {
+  std::string memo = db::Table::memoPathFor(dbf);
+  std::string asideDbf = stem.with("$$F"), asideMemo = stem.with("$$T");
+  std::string newDbf = stem.with("DBF"), newMemo = stem.with("DBT");
+  if (int rc = os::renameFile(dbf, asideDbf)) return rc;
+  bool memoAside = false;
+  auto putBack = [&] {
+    bool back = (!memoAside || os::renameFile(asideMemo, memo) == 0) && os::renameFile(asideDbf, dbf) == 0;
+    if (!back) originalAt = asideDbf;  // the original is whole, under its set-aside name
+  };
+  if (os::exists(memo)) {
+    if (int rc = os::renameFile(memo, asideMemo)) {
+      putBack();
+      return rc;
+    }
+    memoAside = true;
+  }
+  if (int rc = os::renameFile(newDbf, dbf)) {
+    putBack();
+    return rc;
+  }
+  if (os::exists(newMemo)) {
+    if (int rc = os::renameFile(newMemo, memo)) {
+      // The new table went in already: it moves back to its temporary name before the original returns.
+      if (os::renameFile(dbf, newDbf) != 0) os::eraseFile(dbf);
+      putBack();
+      return rc;
+    }
+  }
+  os::eraseFile(asideDbf);
+  if (memoAside) os::eraseFile(asideMemo);
+  return 0;
+}
+
+}  // namespace
+
+rt::ErrorRef REGENERATE(int area, const std::string& dbfPath, const std::string& directory,
+                        const StructureComparison& change) {
+  db::WorkAreas& areas = workAreas();
+  db::Table* old = areas.tableIn(area);
+  if (!old || old->shared()) return notExclusive(dbfPath);
+  std::optional<TempStem> stem = TempStem::claim(directory);
+  if (!stem) return filesError(os::lastError() ? os::lastError() : os::dos::kAccessDenied, directory);
+  int scratch = scratchArea();
+  if (scratch == 0) return filesError(os::dos::kTooManyFiles);
+  std::string alias = areas.aliasArea(kScratchAlias) ? "S_DBF" + std::to_string(scratch) : kScratchAlias;
+
+  areas.orders(area).clear();
+  rt::ErrorRef error = rt::guarded([&] {
+    db::Table::create(stem->with("DBF"), change.structure);
+    if (!areas.use(scratch, stem->with("DBF"), alias, db::OpenOptions{false, false}))
+      rt::throwError(filesError(os::dos::kSharing, stem->with("DBF")));
+    copyRecords(area, scratch, dbfPath, change);
+    areas.close(scratch);
+  });
+  if (!error) {
+    std::string originalAt;
+    if (int rc = swapFiles(dbfPath, *stem, originalAt))
+      error = filesError(rc, originalAt.empty() ? dbfPath : originalAt);
+  }
+  if (error) {
+    rt::guarded([&] { areas.close(scratch); });
+    os::eraseFile(stem->with("DBF"));
+    os::eraseFile(stem->with("DBT"));
+  }
+  return error;
+}
+
+rt::ErrorRef MAKEINDEX(int area, const TableDefinition& def, const std::string& dbfPath) {
+  db::WorkAreas& areas = workAreas();
+  db::Table* table = areas.tableIn(area);
+  if (!table || table->shared()) return notExclusive(dbfPath);
+  db::OrderList& orders = areas.orders(area);
+  orders.clear();
+  uint64_t count = table->recCount();
+  uint64_t total = count * def.indexes.size();
+  Progress progress(total);
+  rt::ErrorRef error;
+  for (size_t i = 0; i < def.indexes.size() && !error; ++i) {
+    const IndexEntry& entry = def.indexes[i];
+    std::string path = indexPathOf(def, entry);
+    if (term::hasTerminal()) CMT("");
+    if (os::exists(path)) {
+      if (int rc = os::eraseFile(path)) {
+        error = rt::ErrorObject::make(rt::ErrorCode::Create,
+                                      "Skasowanie starego zbioru indeksowego;" + path +
+                                          " nie jest mo\xBEliwe;Prawdopodobnie zbi\xA2r w u\xBEyciu;"
+                                          "z innego stanowiska.");
+        error->osCode = rc;
+        break;
+      }
+    }
+    db::IndexSpec spec;
+    spec.path = path;
+    spec.keyText = entry.key;
+    spec.forText = entry.forText;
+    spec.mode = rt::ExprMode::Restricted;
+    spec.unique = entry.unique;
+    spec.progressEvery = progress.every();
+    spec.progress = [&, i](uint64_t scanned) {
+      uint64_t done = i * count + scanned;
+      if (progress.due(done, total))
+        ODOMETER1("Indeksowanie zbioru: " + dbfPath, "Indeks: " + path, static_cast<double>(total),
+                  static_cast<double>(done));
+    };
+    error = rt::guarded([&] { db::createIndex(orders, spec); });
+  }
+  orders.clear();
+  return error;
+}
+
+}  // namespace kvor
