@@ -41,7 +41,8 @@ int openFlags(Access access) {
     case Access::Read:
       return O_RDONLY;
     case Access::Write:
-      return O_WRONLY;
+      // Sharing is claimed with read locks, which need a descriptor open for reading too.
+      return O_RDWR;
     case Access::ReadWrite:
       return O_RDWR;
   }

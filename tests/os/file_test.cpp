@@ -47,6 +47,8 @@ TEST_F(FileTest, SharingModesBetweenOpeners) {
       {"exclusive refuses readers", 0x10, 0x00, dos::kSharing},
       {"readers refuse exclusive", 0x00, 0x10, dos::kSharing},
       {"deny none shares", 0x42, 0x42, 0},
+      {"write-only opens share too", 0x41, 0x41, 0},
+      {"write-only refused by deny write", 0x20, 0x01, dos::kSharing},
   };
   for (const auto& c : cases) {
     auto a = File::openMode("t.dbf", c.first);
@@ -54,10 +56,16 @@ TEST_F(FileTest, SharingModesBetweenOpeners) {
     auto b = File::openMode("T.DBF", c.second);
     EXPECT_EQ(b.error, c.expected) << c.name;
   }
+  {
+    auto writer = File::open("T.DBF", Access::Write, Share::DenyNone);
+    ASSERT_TRUE(writer.ok());
+    EXPECT_EQ(writer.value.writeAt(0, "y", 1).value, 1u);
+  }
+  EXPECT_EQ(slurp("T.DBF"), "y");
   // Creating over a file someone denies writing to must not empty it.
   auto holder = File::open("T.DBF", Access::Read, Share::DenyWrite);
   EXPECT_EQ(File::create("T.DBF").error, dos::kSharing);
-  EXPECT_EQ(slurp("T.DBF"), "x");
+  EXPECT_EQ(slurp("T.DBF"), "y");
 }
 
 TEST_F(FileTest, ByteRangeLocksExcludeOtherOpeners) {
