@@ -80,13 +80,6 @@ void lookUpHelp(MenuItem& item) {
   item.lookedUp = true;
 }
 
-// One wait of the menu: every event kind, hot keys handled by the caller.
-term::Event waitMenuEvent() {
-  int mask = keys().setEventMask(term::kMaskAll);
-  term::Event e = keys().waitEvent(0);
-  keys().setEventMask(mask);
-  return e;
-}
 }  // namespace
 
 void SETKBUFFER(const rt::Value& keys) {
@@ -119,6 +112,8 @@ int HANDLEMENU(int top, int left, std::vector<MenuItem>& items, int position) {
   const int lastRow = scr().maxRow();
   std::string savedRow = scr().save(lastRow, 0, lastRow, scr().maxCol());
   int shape = scr().setCursorShape(0);
+  // Menus take every event kind, the mouse included.
+  int mask = keys().setEventMask(term::kMaskAll);
   const int n = static_cast<int>(items.size());
   position = std::clamp(position, 1, std::max(n, 1));
   for (bool done = n == 0; !done;) {
@@ -130,7 +125,7 @@ int HANDLEMENU(int top, int left, std::vector<MenuItem>& items, int position) {
     }
     drawItem(top, left, item, "C_I1");
     DISPMEMO();
-    term::Event e = waitMenuEvent();
+    term::Event e = keys().waitEvent(0);
     const int key = e.key;
     if (key != term::K_MOUSEMOVE) drawItem(top, left, item, "C_R1");
 
@@ -172,6 +167,7 @@ int HANDLEMENU(int top, int left, std::vector<MenuItem>& items, int position) {
   }
   scr().restore(lastRow, 0, lastRow, scr().maxCol(), savedRow);
   scr().setCursorShape(shape);
+  keys().setEventMask(mask);
   return position;
 }
 
