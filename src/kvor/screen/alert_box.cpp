@@ -45,7 +45,10 @@ std::string aligned(const std::string& line, int width, int alignment) {
 AlertBoxLayout layoutAlertBox(const AlertBoxRequest& request, int desktopRows, int desktopColumns,
                               int screenLastRow) {
   const int widthLimit = desktopColumns - 9;
-  const int heightLimit = request.form ? desktopRows - 5 : std::max(desktopRows / 2 - 5, screenLastRow);
+  // The desktop is the terminal itself: the limit is also kept low enough that the window, with its
+  // title bar, fits on it.
+  const int heightLimit =
+      std::min(request.form ? desktopRows - 5 : std::max(desktopRows / 2 - 5, screenLastRow), desktopRows - 4);
 
   std::vector<Line> lines = messageLines(request.text, widthLimit, request.trim);
   int l = static_cast<int>(lines.size());
