@@ -47,8 +47,8 @@ AlertBoxLayout layoutAlertBox(const AlertBoxRequest& request, int desktopRows, i
   const int widthLimit = desktopColumns - 9;
   // The desktop is the terminal itself: the limit is also kept low enough that the window, with its
   // title bar, fits on it.
-  const int heightLimit =
-      std::min(request.form ? desktopRows - 5 : std::max(desktopRows / 2 - 5, screenLastRow), desktopRows - 4);
+  const int heightLimit = std::min(
+      request.form ? desktopRows - 5 : std::max(desktopRows / 2 - 5, screenLastRow), desktopRows - 4);
 
   std::vector<Line> lines = messageLines(request.text, widthLimit, request.trim);
   int l = static_cast<int>(lines.size());

@@ -45,8 +45,8 @@ TEST(AlertBoxLayout, Geometry) {
       {"text wider than the limit wraps at 71", req(longWord), 4, 75, 3, 38, 3, 37},
       {"list cut to the height left", req("A", true, false, 40, 4), 23, 8, 3, 2, 22, 5},
       {"form cut to the form height", req("A", false, true, 25, 20), 22, 24, 3, 2, 21, 21},
-      {"left alignment puts the content at 2", req("Tekst d\x88u\xBEszy", true, false, 1, 3, "", true, 2),
-       5, 17, 3, 2, 4, 4},
+      {"left alignment puts the content at 2", req("Tekst d\x88u\xBEszy", true, false, 1, 3, "", true, 2), 5,
+       17, 3, 2, 4, 4},
       {"untrimmed lines keep their width", req("   ab   ", true, false, 1, 2, "", false), 5, 12, 3, 5, 4, 6},
   };
   for (const Case& c : cases) {
@@ -100,7 +100,10 @@ TEST_F(AlertTest, KindsAndResults) {
   const Case cases[] = {
       {"message: Enter", {}, {K_ENTER}, 1},
       {"message: Esc", {}, {K_ESC}, 0},
-      {"buttons: empty caption skipped, position kept", rt::arrayOf({"Tak", "", "Nie"}), {K_RIGHT, K_ENTER}, 3},
+      {"buttons: empty caption skipped, position kept",
+       rt::arrayOf({"Tak", "", "Nie"}),
+       {K_RIGHT, K_ENTER},
+       3},
       {"buttons: first letter", rt::arrayOf({"Tak", "", "Nie"}), {'n'}, 3},
       {"buttons: Esc", rt::arrayOf({"Tak", "Nie"}), {K_ESC}, 0},
       {"buttons: items that are no texts",
@@ -108,10 +111,9 @@ TEST_F(AlertTest, KindsAndResults) {
        {K_RIGHT, K_ENTER},
        4},
       {"buttons: caption from a block",
-       rt::arrayOf({rt::arrayOf({rt::Value(rt::makeBlock([](rt::Args& a) {
-                                   return rt::Value(a[0].array()->at(2).text() + "!");
-                                 })),
-                                 "Ok"})}),
+       rt::arrayOf({rt::arrayOf(
+           {rt::Value(rt::makeBlock([](rt::Args& a) { return rt::Value(a[0].array()->at(2).text() + "!"); })),
+            "Ok"})}),
        {'o'},
        1},
   };
@@ -155,12 +157,17 @@ TEST_F(AlertTest, ChoiceList) {
     int expected;
   };
   const Case cases[] = {
-      {"non-texts skipped, positions kept", rt::arrayOf({"Alfa", {}, "Beta", "", "Gamma"}), {K_DOWN, K_DOWN, K_ENTER}, 1, 5},
+      {"non-texts skipped, positions kept",
+       rt::arrayOf({"Alfa", {}, "Beta", "", "Gamma"}),
+       {K_DOWN, K_DOWN, K_ENTER},
+       1,
+       5},
       {"starts on the fifth argument", rt::arrayOf({"Alfa", "Beta", "Gamma"}), {K_ENTER}, 2, 2},
       {"Esc", rt::arrayOf({"Alfa", "Beta"}), {K_ESC}, 1, 0},
       {"letter moves, Enter chooses", rt::arrayOf({"Alfa", "Beta", "Gamma"}), {'g', K_ENTER}, 1, 3},
       {"marks decide what can be chosen",
-       rt::arrayOf({rt::arrayOf({"Alfa", false}), rt::arrayOf({"Beta", true}), rt::arrayOf({"Gamma", false})}),
+       rt::arrayOf(
+           {rt::arrayOf({"Alfa", false}), rt::arrayOf({"Beta", true}), rt::arrayOf({"Gamma", false})}),
        {K_DOWN, K_ENTER},
        1,
        2},
@@ -231,7 +238,13 @@ TEST_F(AlertTest, MultiChoiceSelection) {
   AlertOptions narrow;
   narrow.fifth = rt::Value("1 3 ");
   // The second item's mark would make "1 2 3", longer than 4: refused with a message (a key ends it).
-  script().untilScreenShows(">").key(K_DOWN).key(' ').untilScreenShows("Zbyt dużo wybranych!").key('z').key(K_ENTER);
+  script()
+      .untilScreenShows(">")
+      .key(K_DOWN)
+      .key(' ')
+      .untilScreenShows("Zbyt dużo wybranych!")
+      .key('z')
+      .key(K_ENTER);
   EXPECT_EQ(MYALERT("Wybierz", items, narrow), 2);
   EXPECT_EQ(narrow.fifth.text(), "1 3 ");
 

@@ -20,7 +20,7 @@ rt::Value menuFor(int userLevel) {
     const char* text;
     int level;
   };
-  const Entry entries[] = {{"0 Powr\xA2t", 9},   {"1 Cennik", 5},  {"2 Przeniesienie", 2}, {"3 Pobranie", 2},
+  const Entry entries[] = {{"0 Powr\xA2t", 9},    {"1 Cennik", 5}, {"2 Przeniesienie", 2}, {"3 Pobranie", 2},
                            {"4 Definiowanie", 5}, {"5 Zestaw", 5}, {"A Administracja", 5}};
   rt::ArrayRef items = rt::Array::make();
   for (const Entry& e : entries) items->add(userLevel <= e.level ? rt::Value(e.text) : rt::Value(""));
@@ -105,15 +105,22 @@ TEST_F(MenuTest, KeybKeysGoOnePerMenu) {
 
 TEST_F(MenuTest, MenuBarSkipsItemsPastTheEdge) {
   std::string wide(70, 'W');
-  rt::Value items = rt::arrayOf({"Szukaj", rt::Value(wide), "", "Zako\xE4" "cz", "Xyz"});
+  rt::Value items = rt::arrayOf({"Szukaj", rt::Value(wide), "",
+                                 "Zako\xE4"
+                                 "cz",
+                                 "Xyz"});
   // From column 10 there are 71 columns: "Szukaj " takes 7, the wide item would pass the edge and is
   // skipped, the later short ones still fit.
   script().key(K_RIGHT).key(K_RIGHT).key(K_ENTER);
   EXPECT_EQ(HACHOICE(2, 10, {}, items), 5);
-  EXPECT_EQ(script().rowBytes(2).substr(10, 19), "Szukaj Zako\xE4" "cz Xyz ");
+  EXPECT_EQ(script().rowBytes(2).substr(10, 19),
+            "Szukaj Zako\xE4"
+            "cz Xyz ");
   script().key(K_ESC);
   EXPECT_EQ(HACHOICE(2, 10, rt::Value(3), items), 0);
-  EXPECT_EQ(script().rowBytes(2).substr(10, 25), "Szukaj   Zako\xE4" "cz   Xyz   ");
+  EXPECT_EQ(script().rowBytes(2).substr(10, 25),
+            "Szukaj   Zako\xE4"
+            "cz   Xyz   ");
 }
 
 TEST_F(MenuTest, MouseMovesAndChooses) {
