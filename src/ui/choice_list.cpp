@@ -20,6 +20,10 @@ void ChoiceList::setStart(int item, int windowRow) {
   startRow_ = std::max(0, windowRow);
 }
 
+void ChoiceList::setItem(int item, std::string text) {
+  if (item >= 1 && item <= static_cast<int>(items_.size())) items_[size_t(item - 1)] = std::move(text);
+}
+
 bool ChoiceList::selectable(int item) const {
   if (item < 1 || item > static_cast<int>(items_.size())) return false;
   return size_t(item - 1) >= selectable_.size() || selectable_[size_t(item - 1)];

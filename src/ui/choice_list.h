@@ -44,6 +44,9 @@ class ChoiceList {
   void setSelectable(std::vector<bool> flags) { selectable_ = std::move(flags); }
   void setAllSelectable(bool flag) { selectable_.assign(items_.size(), flag); }
   void setUserFunction(UserFunction fn) { user_ = std::move(fn); }
+  // Replaces an item's text (1-based); the list shows it at its next redraw.  User functions use
+  // it for lists whose items show a state, such as a mark.
+  void setItem(int item, std::string text);
   // The item highlighted first and its row in the window (from 0).
   void setStart(int item, int windowRow = 0);
 

@@ -9,6 +9,7 @@
 #include "kvor/data/system_tables.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/start/pending.h"
+#include "kvor/screen/alert.h"
 #include "rt/clock_source.h"
 #include "rt/dates.h"
 #include "rt/numbers.h"

@@ -8,6 +8,7 @@
 #include "kvor/screen/progress.h"
 #include "kvor/screen/regions.h"
 #include "kvor/start/pending.h"
+#include "kvor/screen/alert.h"
 #include "os/files.h"
 #include "rt/expression.h"
 #include "rt/strings.h"

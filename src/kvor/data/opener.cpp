@@ -14,6 +14,7 @@
 #include "kvor/screen/messages.h"
 #include "kvor/screen/regions.h"
 #include "kvor/start/pending.h"
+#include "kvor/screen/alert.h"
 #include "os/clock.h"
 #include "os/files.h"
 #include "rt/sets.h"

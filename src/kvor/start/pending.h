@@ -5,9 +5,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rt/error.h"
 #include "rt/value.h"
+#include "ui/get.h"
 
 namespace kvor {
 
@@ -22,11 +24,6 @@ std::string ERRDOSDESC(int code);
 std::string ERRDESC(const rt::ErrorObject& e);
 // ";" + ERRDOSDESC(os code) + " (DOS " + code + ")".
 std::string ERRDOS(const rt::ErrorObject& e);
-
-// The modal dialog: message lines separated by ";" and, for a choice, an array of button captions.
-// Result: the chosen button's position, 0 for Esc.  For now: the message on the message line, Enter
-// choosing the first button, Esc none.
-int MYALERT(const rt::Value& text, const rt::Value& choice = {});
 
 // The error signal: PRNBELL beeps (1 when it is not a number), each a 100 Hz tone of 2 clock ticks
 // and one tick of silence.
@@ -43,5 +40,29 @@ int MW_LINIA(int row = -1);
 // above 0 (an empty area is skipped).
 rt::ArrayRef SS_AREA();
 void SR_AREA(const rt::Value& position);
+
+// Context help.  For now there are no help texts: an item is nothing, and showing or editing one
+// does nothing.
+// The help item {hint line, record of the long text} of a help key.
+rt::Value GETHELPITEM(const rt::Value& key);
+// The hint line of a help item on the last row (not while a dialog window is current).
+void DISPHELPLINE(const rt::Value& item);
+// The long text of a help item.
+void DISPHELPTEXT(const rt::Value& item);
+// The help editor for a key.
+void EDITHELP(const rt::Value& key);
+
+// The form reader: runs the fields, moved by the offsets, and answers whether a field's variable
+// was assigned.  For now: prompts and descriptions from the fields' cargo are written, each field
+// is edited with the default keys; Up and Down move, Enter moves on (ending the form on the last
+// field), PgUp/PgDn confirm and Esc ends.  A field's check (called with the field and false) keeps
+// it while it fails; entry conditions, buttons, hot keys and help are not handled.
+bool READMODAL(const std::vector<ui::GetRef>& fields, int rowOffset = 0, int colOffset = 0,
+               const rt::Value& mouseHandler = {}, bool validateAll = false);
+// The field the form reader is reading; nothing outside a form.
+ui::GetRef GETACTIVE();
+// The prompt and description kept in slots 4 and 5 of a field's cargo; "" when it has none.
+std::string fieldPrompt(const ui::Get& field);
+std::string fieldDescription(const ui::Get& field);
 
 }  // namespace kvor

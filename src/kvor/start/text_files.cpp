@@ -1,5 +1,6 @@
 #include "kvor/start/text_files.h"
 
+#include "kvor/screen/alert.h"
 #include "kvor/start/pending.h"
 #include "os/dos_error.h"
 #include "os/handles.h"

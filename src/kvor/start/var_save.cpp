@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kvor/screen/alert.h"
 #include "kvor/start/pending.h"
 #include "os/mem_file.h"
 #include "rt/error.h"

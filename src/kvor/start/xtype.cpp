@@ -1,5 +1,6 @@
 #include "kvor/start/xtype.h"
 
+#include "kvor/screen/alert.h"
 #include "kvor/start/pending.h"
 #include "rt/error.h"
 #include "rt/expression.h"

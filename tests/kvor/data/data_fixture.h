@@ -19,6 +19,8 @@
 #include "os/virtual_clock.h"
 #include "rt/sets.h"
 #include "rt/variables.h"
+#include "term/headless/headless_backend.h"
+#include "term/terminal.h"
 
 namespace kvor::testing {
 
@@ -71,6 +73,14 @@ class DataTest : public os::testing::TempRoot {
       names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+  }
+
+  // Installs a head-less screen for a test whose operation asks a question or shows a message.
+  term::HeadlessBackend& headless() {
+    auto backend = std::make_unique<term::HeadlessBackend>();
+    term::HeadlessBackend& screen = *backend;
+    term::installTerminal(std::move(backend));
+    return screen;
   }
 
   std::shared_ptr<os::VirtualClock> clock_;

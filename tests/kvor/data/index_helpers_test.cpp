@@ -83,7 +83,10 @@ TEST_F(IndexHelpers, AFailedAddPutsBackIndexesAndPosition) {
   ConditionalIndex ix;
   ix.file = "\\DATA\\TMP.NTX";
   ix.key = "NOSUCHFUNCTION(FIELD->CODE)";
+  term::HeadlessBackend& screen = headless();
+  screen.key(27);  // closes the message about the failed index
   EXPECT_FALSE(ADDINDEX(ix));
+  EXPECT_EQ(screen.pendingSteps(), 0u);
   EXPECT_EQ(LASTINDEX(), 2);
   EXPECT_EQ(workAreas().orders(30).order(), 2u);
   EXPECT_EQ(table().recNo(), 3u);

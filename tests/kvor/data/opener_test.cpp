@@ -73,10 +73,13 @@ TEST_F(Opener, AddsAndWidensFieldsAndFillsThemFromInitialValues) {
 TEST_F(Opener, RewriteAlwaysWithRAndNeverWithoutAnAnswer) {
   makeTable("DEMO.DBF", {{"CODE", 'C', 5, 0}, {"PRICE", 'N', 10, 2}, {"NOTE", 'M', 10, 0}},
             {{rt::Value("A")}, {rt::Value("B")}}, {0});
-  // A needed update asked without a screen is declined: the table stays as it is.
+  // A needed update whose question is answered with Esc is declined: the table stays as it is.
+  term::HeadlessBackend& screen = headless();
+  screen.key(27);
   TableDefinition wider = demo();
   wider.fields.push_back({"EXTRA", 'L', 1, 0});
   EXPECT_FALSE(DBFOPEN(wider, ""));
+  EXPECT_EQ(screen.pendingSteps(), 0u);
   EXPECT_EQ(db::structureOf(*db::Table::open("\\DATA\\DEMO.DBF"))->size(), 3u);
   // "R" rewrites a current table, dropping the deleted record, without a question.
   ASSERT_TRUE(DBFOPEN(demo(), "R"));

@@ -1,0 +1,56 @@
+#include "kvor/screen/dialog_window.h"
+
+#include <vector>
+
+#include "kvor/screen/colours.h"
+#include "kvor/screen/draw.h"
+#include "rt/variables.h"
+
+namespace kvor {
+
+namespace {
+// The colour setting that was current when each open dialog window opened, oldest first.
+std::vector<std::string>& savedColours() {
+  static std::vector<std::string> stack;
+  return stack;
+}
+}  // namespace
+
+void DLGALERTPROLOG(int row, int column, int lastRow, int lastColumn, const rt::Value& colour, bool titleBar,
+                    const std::string& title) {
+  std::string before = scr().colourText();
+  term::WindowSpec spec;
+  spec.row = row < 0 || column < 0 ? -1 : row;
+  spec.col = row < 0 || column < 0 ? -1 : column;
+  spec.rows = lastRow + 1;
+  spec.cols = lastColumn + 1;
+  spec.title = title;
+  spec.titleBar = titleBar;
+  spec.tag = term::kDialogTag;
+  term::terminal().openWindow(spec);
+  savedColours().push_back(before);
+  if (colour.isText())
+    scr().setColour(colour.text());
+  else if (rt::Variables::get("C_K").isText())
+    scr().setColour(colourVariable("C_K"));
+  scr().clearAll();
+  scr().setCursor(0, 0);
+}
+
+void DLGALERTEPILOG() {
+  if (savedColours().empty()) return;
+  term::Event last = keys().lastEvent();
+  term::terminal().closeWindow();
+  scr().setColour(savedColours().back());
+  savedColours().pop_back();
+  if (keys().lastEvent() != last) {
+    // The window system reported the close as a key: put the dialog's own last key back.
+    keys().clear();
+    keys().stuff(last);
+    keys().inkey();
+  }
+}
+
+int dialogDepth() { return static_cast<int>(savedColours().size()); }
+
+}  // namespace kvor
