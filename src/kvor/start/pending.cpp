@@ -69,4 +69,11 @@ void SR_AREA(const rt::Value& position) {
     workAreas().orders(area).setOrder(static_cast<size_t>(order));
 }
 
+std::string USER_STR() { return " 0"; }
+
+int KVORBROWSE(const rt::Value&, const rt::Value&, const rt::Value&, const rt::Value&, const rt::Value&,
+               const rt::Value&, const rt::Value&) {
+  return 0;
+}
+
 }  // namespace kvor
