@@ -11,6 +11,7 @@
 #include "kvor/data/locks.h"
 #include "kvor/data/timed_retry.h"
 #include "kvor/screen/draw.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "term/headless/headless_backend.h"
 #include "term/terminal.h"
@@ -176,6 +177,44 @@ TEST_F(Locks, ReuseSkipsARecordLockedElsewhereAndStopsAtALiveOne) {
   elsewhere->unlockAll();
   ASSERT_TRUE(ADDRECALL());
   EXPECT_EQ(table().recNo(), 3u);
+}
+
+TEST_F(Locks, ARecordReusedElsewhereBetweenTheLookAndTheLockIsNotTakenAgain) {
+  table().goTo(1);
+  ASSERT_TRUE(REMOVEREC());
+  table().unlockAll();
+  // Another workstation reuses record 1 right after our search has read it as deleted: the move's
+  // relation to a second area runs the other workstation's step.
+  static std::unique_ptr<db::Table> elsewhere;
+  static bool armed;
+  armed = false;
+  rt::defineRoutine(
+      "OTHERREUSES",
+      [](rt::Args&) {
+        if (armed && elsewhere && elsewhere->lockRecord(1)) {
+          elsewhere->goTo(1);
+          elsewhere->recall();
+          elsewhere->put(0, rt::Value("ELSE"));
+          elsewhere->unlockAll();
+          elsewhere.reset();
+        }
+        return rt::Value(0);
+      },
+      rt::kRoutinePure);
+  makeTable("SIDE.DBF", {{"X", 'C', 1, 0}}, {});
+  ASSERT_TRUE(workAreas().use(31, "\\DATA\\SIDE.DBF", "SIDE"));
+  workAreas().select(30);
+  workAreas().setRelation(31, "OTHERREUSES()");
+  elsewhere = other();
+  armed = true;
+  ASSERT_TRUE(ADDRECALL());
+  workAreas().clearRelation();
+  EXPECT_EQ(elsewhere, nullptr);  // the other workstation did reuse it
+  EXPECT_EQ(table().recNo(), 3u);
+  table().put(0, rt::Value("OURS"));
+  table().commit();
+  table().goTo(1);
+  EXPECT_EQ(table().get(0).text(), "ELSE ");
 }
 
 // Appends CODE values "<id><n>" through ADDRECALL, each written and released; exits non-zero when an
