@@ -47,6 +47,8 @@ std::string readList(const char* name) {
   auto bytes = os::readFile(std::string("\\QZ\\INSTAL\\") + name);
   if (!bytes.ok()) return {};
   std::string text = bytes.value.substr(0, 1000);
+  // A file written by the platform's whole-file write ends with the end-of-file byte after the text.
+  while (!text.empty() && text.back() == '\x1A') text.pop_back();
   if (text.empty()) return {};
   // The list file ends with a line end, which the last two characters are.
   text = text.size() >= 2 ? text.substr(0, text.size() - 2) : std::string();
