@@ -210,8 +210,11 @@ void codesAndCurrencies() {
                         {"H01", "Prowizja hurtowa", 15}, {"D01", "Prowizja detaliczna", 30}};
   std::vector<Row> codeRows;
   for (const Code& c : codes)
-    codeRows.push_back(
-        {{"KOD", text(c.code)}, {"OPIS", text(c.description)}, {"PROCENT", num(c.percent, 2)}});
+    // The default code is the one of 23 percent, as the field's initial value marks it.
+    codeRows.push_back({{"KOD", text(c.code)},
+                        {"OPIS", text(c.description)},
+                        {"PROCENT", num(c.percent, 2)},
+                        {"DOMYSLNY", rt::Value(c.percent == 23)}});
   makeTable(75, kDemoStockDir, {{"KOD", 'C', 3, 0}, {"OPIS", 'C', 30, 0}}, codeRows);
 
   const rt::Date today = rt::DATE();

@@ -1,9 +1,10 @@
 // The change register: rows for appends, updates and deletions of a watched table, the memo rule,
 // the watched lists and the viewer's own temporary index.
+#include "kvor/data/change_register.h"
+
 #include <gtest/gtest.h>
 
 #include "data_fixture.h"
-#include "kvor/data/change_register.h"
 #include "kvor/data/change_viewer.h"
 #include "kvor/data/locks.h"
 #include "os/files.h"
@@ -25,10 +26,18 @@ class ChangeRegister : public testing::DataTest {
     DataTest::SetUp();
     ASSERT_EQ(os::makeDirectory("\\QZ"), 0);
     ASSERT_EQ(os::makeDirectory("\\QZ\\INSTAL"), 0);
-    db::Table::create(kChangeRegisterDbf,
-                      {{"NAZWAZB", 'C', 8, 0}, {"SYMBOL", 'C', 20, 0}, {"MAG", 'C', 3, 0}, {"POZYCJA", 'C', 5, 0},
-                       {"DATA_ZM", 'D', 8, 0}, {"GODZ_ZM", 'C', 8, 0}, {"UZYTKC", 'C', 2, 0}, {"POLE", 'C', 20, 0},
-                       {"INFO", 'C', 40, 0},   {"PRZED", 'C', 40, 0},  {"PO", 'C', 40, 0},     {"NRREK", 'N', 8, 0}});
+    db::Table::create(kChangeRegisterDbf, {{"NAZWAZB", 'C', 8, 0},
+                                           {"SYMBOL", 'C', 20, 0},
+                                           {"MAG", 'C', 3, 0},
+                                           {"POZYCJA", 'C', 5, 0},
+                                           {"DATA_ZM", 'D', 8, 0},
+                                           {"GODZ_ZM", 'C', 8, 0},
+                                           {"UZYTKC", 'C', 2, 0},
+                                           {"POLE", 'C', 20, 0},
+                                           {"INFO", 'C', 40, 0},
+                                           {"PRZED", 'C', 40, 0},
+                                           {"PO", 'C', 40, 0},
+                                           {"NRREK", 'N', 8, 0}});
     makeTable("KC.DBF", {{"SWW", 'C', 5, 0}, {"NAZWA", 'C', 20, 0}, {"OPIS", 'M', 10, 0}},
               {{rt::Value("P1"), rt::Value("Old name")}});
     ZMIAINI();
@@ -137,7 +146,9 @@ TEST_F(ChangeRegister, TheListsLimitWhichTablesAreWatched) {
     const char* name;
     const char* list;
     bool recorded;
-  } cases[] = {{"listed", "kc km\r\n", true}, {"a piece of the list", "xkcx\r\n", true}, {"not listed", "km\r\n", false}};
+  } cases[] = {{"listed", "kc km\r\n", true},
+               {"a piece of the list", "xkcx\r\n", true},
+               {"not listed", "km\r\n", false}};
   for (const Case& c : cases) {
     ASSERT_EQ(os::writeFile("\\QZ\\INSTAL\\listaZbK.txt", c.list), 0);
     ZMIAINI();
@@ -162,7 +173,8 @@ TEST_F(ChangeRegister, TheViewerBuildsAnIndexOfItsOwnAndLeavesOthersAlone) {
   EXPECT_EQ(workAreas().selected(), 71);
   EXPECT_TRUE(os::exists("\\QZ\\INSTAL\\REJZMIA.ntx"));
   std::vector<std::string> left;
-  for (const auto& e : std::filesystem::directory_iterator(dir_ + "/QZ/INSTAL")) left.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(dir_ + "/QZ/INSTAL"))
+    left.push_back(e.path().filename());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"REJZMIA.dbf", "REJZMIA.ntx"}));
 }

@@ -1,5 +1,7 @@
 // Record locks, appends and the reuse of deleted records, against other workstations (other opens
 // and other processes) and on the virtual clock.
+#include "kvor/data/locks.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 
 #include "child_holder.h"
 #include "data_fixture.h"
-#include "kvor/data/locks.h"
 #include "kvor/data/timed_retry.h"
 #include "kvor/screen/draw.h"
 #include "rt/routines.h"
