@@ -158,4 +158,11 @@ bool READMODAL(const std::vector<ui::GetRef>& fields, int rowOffset, int colOffs
   return updated;
 }
 
+std::string USER_STR() { return " 0"; }
+
+int KVORBROWSE(const rt::Value&, const rt::Value&, const rt::Value&, const rt::Value&, const rt::Value&,
+               const rt::Value&, const rt::Value&) {
+  return 0;
+}
+
 }  // namespace kvor

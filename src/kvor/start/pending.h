@@ -65,4 +65,13 @@ ui::GetRef GETACTIVE();
 std::string fieldPrompt(const ui::Get& field);
 std::string fieldDescription(const ui::Get& field);
 
+// The current user's number, two characters; " 0" (the record used before any login) until the login
+// unit holds the current user.
+std::string USER_STR();
+
+// The pick list of the current table's records in columns ({heading, expression text, picture} each);
+// the chosen record number, 0 after Esc.  For now nothing is shown and the result is 0.
+int KVORBROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bottom, const rt::Value& right,
+               const rt::Value& columns, const rt::Value& seek = {}, const rt::Value& titles = {});
+
 }  // namespace kvor

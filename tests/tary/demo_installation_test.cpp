@@ -1,0 +1,107 @@
+// The demo installation laid out in a temporary root and read back through the catalogue.
+#include "tary/demo/demo_installation.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "kvor/data/catalogue.h"
+#include "kvor/data/opener.h"
+#include "kvor/data/work_area_access.h"
+#include "kvor/start/password_hash.h"
+#include "os/mem_file.h"
+#include "os/temp_root.h"
+#include "rt/strings.h"
+#include "rt/variables.h"
+
+namespace tary {
+namespace {
+
+class DemoInstallation : public os::testing::TempRoot {
+ protected:
+  void TearDown() override {
+    kvor::workAreas().closeAllExcept({});
+    kvor::ERASECHECKED();
+    TempRoot::TearDown();
+  }
+  static db::Table& current() { return kvor::workAreas().current(); }
+  static rt::Value field(const char* name) { return current().get(current().fieldIndex(name)); }
+  static std::string text(const char* name) { return rt::RTRIM(field(name).textOr()); }
+  static uint32_t liveRecords() {
+    uint32_t n = 0;
+    for (current().goTop(); !current().eof(); current().skip(1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(DemoInstallation, EveryModuleTableOpensFromTheDataSetsClassDirectories) {
+  ASSERT_EQ(layOutDemo(dir_), "");
+
+  // The registry: one department, one data set for module 8, and its classes with their directories.
+  ASSERT_TRUE(kvor::KVOROPEN(23, {}, "E"));
+  ASSERT_EQ(liveRecords(), 1u);
+  current().goTop();
+  const double department = field("GROUP").num();
+  const std::string departmentCode = text("SETGROUP");
+  ASSERT_TRUE(kvor::KVOROPEN(20, {}, "E"));
+  current().goTop();
+  EXPECT_EQ(text("SETGROUP"), departmentCode);
+  EXPECT_NE(text("SYSTEMS").find('8'), std::string::npos);
+  const double set = field("SET").num();
+  EXPECT_EQ(department, 1);
+  ASSERT_TRUE(kvor::KVOROPEN(22, {}, "E"));
+  std::map<double, std::pair<std::string, std::string>> classes;  // number -> {code, path}
+  for (current().goTop(); !current().eof(); current().skip(1))
+    classes[field("CLASS").num()] = {text("TYPE"), text("PATH")};
+  ASSERT_TRUE(kvor::KVOROPEN(21, {}, "E"));
+  std::map<std::string, std::string> directories;
+  for (current().goTop(); !current().eof(); current().skip(1)) {
+    EXPECT_EQ(field("SET").num(), set);
+    auto c = classes.at(field("CLASS").num());
+    EXPECT_EQ(c.first, text("TYPE"));
+    directories[c.first] = c.second;
+  }
+  ASSERT_EQ(directories.size(), 4u);
+
+  struct Expected {
+    int number;
+    const char* dataClass;
+    uint32_t records;
+  } tables[] = {{170, "00_CEN", 5}, {172, "00_CEN", 3}, {173, "00_CEN", 0}, {174, "00_CEN", 0},
+                {71, "05_BA1", 5},  {75, "08_KPR", 8},  {15, "05_WAL", 3},  {16, "05_WAL", 2}};
+  for (const Expected& e : tables) {
+    ASSERT_TRUE(kvor::KVOROPEN(e.number, {}, "E", nullptr, directories.at(e.dataClass))) << e.number;
+    EXPECT_EQ(liveRecords(), e.records) << e.number;
+    EXPECT_EQ(kvor::workAreas().orders().count(), kvor::KVORFILE(e.number)->indexes.size()) << e.number;
+  }
+  ASSERT_TRUE(kvor::KVOROPEN(75, {}, "E", nullptr, directories.at("08_KPR")));
+  ASSERT_TRUE(kvor::workAreas().orders().seek(rt::Value("V23")));
+  EXPECT_TRUE(field("DOMYSLNY").logical());
+  ASSERT_TRUE(kvor::KVOROPEN(170, {}, "E", nullptr, directories.at("00_CEN")));
+  ASSERT_TRUE(kvor::workAreas().orders().seek(rt::Value("A001")));
+  EXPECT_EQ(text("WALUTA"), "EUR");
+
+  // The administrator without a password, active.
+  ASSERT_TRUE(kvor::KVOROPEN(3, {}, "E"));
+  current().goTop();
+  EXPECT_EQ(text("IDENT"), "ADMIN");
+  EXPECT_EQ(std::string(field("NR_UZYTK").text()), " 0");
+  EXPECT_EQ(field("HASLO").num(), kvor::H_CHKSUM("", " 0"));
+  EXPECT_TRUE(field("AKTYWNY").logical());
+
+  // The module parameters.
+  rt::Scope scope;
+  scope.declare("MEMWAL", {});
+  scope.declare("MEMILKOD", {});
+  ASSERT_EQ(os::restoreMemFile(directories.at("00_CEN") + "TARYMEM.MEM"), 0);
+  EXPECT_EQ(rt::Variables::get("MEMWAL").text(), "ZLN");
+  EXPECT_EQ(rt::Variables::get("MEMILKOD").num(), 300);
+}
+
+TEST_F(DemoInstallation, AnExistingInstallationIsLeftAlone) {
+  ASSERT_EQ(layOutDemo(dir_), "");
+  EXPECT_NE(layOutDemo(dir_), "");
+}
+
+}  // namespace
+}  // namespace tary
