@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "child_process.h"
 #include "db/ntx_file.h"
 #include "db/ntx_key.h"
 #include "db/ntx_verify.h"
@@ -38,23 +39,9 @@ class NtxSharingTest : public testing::DbTest {
   }
   template <class F>
   pid_t spawn(F&& fn) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      bool ok = false;
-      try {
-        ok = fn();
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "child failed: %s\n", e.what());
-      }
-      _exit(ok ? 0 : 1);
-    }
-    return pid;
+    return testing::spawnChild(std::forward<F>(fn));
   }
-  static int waitExit(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  static int waitExit(pid_t pid) { return testing::waitExit(pid); }
 };
 
 // Each process adds its keys and takes every third one out again, under the index lock.

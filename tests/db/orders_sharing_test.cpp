@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "child_process.h"
 #include "orders_support.h"
 #include "os/fault.h"
 
@@ -23,27 +24,16 @@ class OrdersSharingTest : public testing::OrdersTest {
     index("NAME", "QTY >= 0");
     areas_.close();
   }
+  // Runs fn with work areas of the child's own, as another workstation has.
   template <class F>
   static pid_t spawn(F&& fn) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      bool ok = false;
-      try {
-        WorkAreas areas;
-        rt::installFieldAccess(&areas);
-        ok = fn(areas);
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "child failed: %s\n", e.what());
-      }
-      _exit(ok ? 0 : 1);
-    }
-    return pid;
+    return testing::spawnChild([&] {
+      WorkAreas areas;
+      rt::installFieldAccess(&areas);
+      return fn(areas);
+    });
   }
-  static int waitExit(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  static int waitExit(pid_t pid) { return testing::waitExit(pid); }
 };
 
 // Appends records and changes, deletes and leaves out (a negative quantity fails the FOR) some of

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <set>
 
+#include "child_process.h"
 #include "db/work_areas.h"
 #include "db_fixture.h"
 
@@ -21,26 +22,11 @@ class SharingTest : public DbTest {
     DbTest::SetUp();
     Table::create("S.DBF", {{"WHO", 'N', 1, 0}, {"N", 'N', 6, 0}});
   }
-  // Runs fn in a child process; the child's exit code is 0 when fn returned true.
   template <class F>
   pid_t spawn(F&& fn) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      bool ok = false;
-      try {
-        ok = fn();
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "child failed: %s\n", e.what());
-      }
-      _exit(ok ? 0 : 1);
-    }
-    return pid;
+    return testing::spawnChild(std::forward<F>(fn));
   }
-  static int waitExit(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  static int waitExit(pid_t pid) { return testing::waitExit(pid); }
 };
 
 TEST_F(SharingTest, TwoProcessesAppendingAtOnceKeepEveryRecord) {
