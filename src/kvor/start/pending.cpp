@@ -14,10 +14,6 @@
 
 namespace kvor {
 
-std::string SETDRVRPATH(std::string_view) { return ""; }
-
-rt::Value SETDRVRPAR(int) { return {}; }
-
 std::string ERRDOSDESC(int) { return ""; }
 
 std::string ERRDESC(const rt::ErrorObject& e) {

@@ -7,16 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "kvor/start/data_set.h"
 #include "rt/error.h"
 #include "rt/value.h"
 #include "ui/get.h"
 
 namespace kvor {
-
-// Directory of a data class in the current data set; "" while no data set is chosen.
-std::string SETDRVRPATH(std::string_view dataClass);
-// Member n of the current data-set descriptor; nothing while no data set is chosen.
-rt::Value SETDRVRPAR(int n);
 
 // Text of a DOS error code.  For now the empty text for every code.
 std::string ERRDOSDESC(int code);
