@@ -5,6 +5,7 @@
 #include "db/order_list.h"
 #include "db/table_ops.h"
 #include "kvor/data/data_routines.h"
+#include "kvor/data/message_line.h"
 #include "kvor/data/path_lock.h"
 #include "kvor/data/structure_compare.h"
 #include "kvor/data/table_rewrite.h"
@@ -56,21 +57,6 @@ int waitKey(double seconds) {
   os::clock().sleep(seconds);
   return 0;
 }
-
-// The message line as it was when the open began, put back when it ends.
-class MessageLineKeeper {
- public:
-  MessageLineKeeper() {
-    if (term::hasTerminal()) {
-      int row = scr().maxRow();
-      saved_ = SSCREEN(row, 0, row, scr().maxCol());
-    }
-  }
-  ~MessageLineKeeper() { RSCREEN(saved_); }
-
- private:
-  rt::Value saved_;
-};
 
 rt::ErrorRef textError(const std::string& text) {
   rt::ErrorRef e = rt::ErrorObject::make(rt::ErrorCode::Corruption, text);

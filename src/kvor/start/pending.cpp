@@ -154,4 +154,9 @@ bool READMODAL(const std::vector<ui::GetRef>& fields, int rowOffset, int colOffs
   return updated;
 }
 
+int KVORBROWSE(const rt::Value&, const rt::Value&, const rt::Value&, const rt::Value&, const rt::Value&,
+               const rt::Value&, const rt::Value&) {
+  return 0;
+}
+
 }  // namespace kvor

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kvor/start/current_user.h"
 #include "kvor/start/data_set.h"
 #include "rt/error.h"
 #include "rt/value.h"
@@ -60,5 +61,9 @@ ui::GetRef GETACTIVE();
 // The prompt and description kept in slots 4 and 5 of a field's cargo; "" when it has none.
 std::string fieldPrompt(const ui::Get& field);
 std::string fieldDescription(const ui::Get& field);
+// The pick list of the current table's records in columns ({heading, expression text, picture} each);
+// the chosen record number, 0 after Esc.  For now nothing is shown and the result is 0.
+int KVORBROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bottom, const rt::Value& right,
+               const rt::Value& columns, const rt::Value& seek = {}, const rt::Value& titles = {});
 
 }  // namespace kvor

@@ -121,7 +121,6 @@ std::string HLPGET(const std::string& name) {
 }
 
 void ABANKINIT() {}
-void ZMIAINI() {}
 void READMAILPARAMS() {}
 void KVORSENDMAIL() {}
 

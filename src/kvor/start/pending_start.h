@@ -61,9 +61,9 @@ void DEFF();
 void HLPPUT(const std::string& name, const std::string& text);
 std::string HLPGET(const std::string& name);
 
-// Bank dictionary, change register, mail: nothing loaded or switched on.
+// Bank dictionary and mail: nothing loaded.
 void ABANKINIT();
-void ZMIAINI();
+
 void READMAILPARAMS();
 void KVORSENDMAIL();
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "kvor/data/change_register.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/colours.h"

@@ -1,0 +1,18 @@
+// wtary-demo DIR: lays out a demo installation under DIR for `make run`.
+#include <cstdio>
+#include <string>
+
+#include "tary/demo/demo_installation.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: wtary-demo DIR\n");
+    return 2;
+  }
+  std::string error = tary::layOutDemo(argv[1]);
+  if (!error.empty()) {
+    std::fprintf(stderr, "wtary-demo: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}

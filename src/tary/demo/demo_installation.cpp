@@ -1,0 +1,295 @@
+#include "tary/demo/demo_installation.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "db/table.h"
+#include "kvor/data/catalogue.h"
+#include "kvor/data/opener.h"
+#include "kvor/data/work_area_access.h"
+#include "kvor/start/password_hash.h"
+#include "os/directory.h"
+#include "os/files.h"
+#include "os/mem_file.h"
+#include "os/path_mapper.h"
+#include "rt/dates.h"
+#include "rt/error.h"
+#include "rt/variables.h"
+
+namespace tary {
+
+namespace {
+
+constexpr const char* kInstal = "\\QZ\\INSTAL\\";
+
+using Row = std::vector<std::pair<const char*, rt::Value>>;
+
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
+
+rt::Value text(const char* s) { return rt::Value(s); }
+rt::Value num(double v, int dec = 0) { return rt::Value(v, dec); }
+
+// Creates the table as the suite's other programs do, with the fields it must already have, then
+// opens it through the catalogue, which adds the module's fields and builds the indexes, and
+// appends the rows.
+void makeTable(int number, const char* directory, const std::vector<db::FieldDesc>& mustExist,
+               const std::vector<Row>& rows) {
+  std::optional<kvor::TableDefinition> def = kvor::KVORFILE(number);
+  if (!def) fail("the catalogue does not know table " + std::to_string(number));
+  kvor::KVORPREPARE(*def, {}, nullptr, std::string(directory));
+  const std::string dbf = kvor::dbfPathOf(*def);
+  if (!mustExist.empty()) db::Table::create(dbf, mustExist);
+  if (!kvor::KVOROPEN(number, {}, "AEP", nullptr, std::string(directory))) fail("cannot open " + dbf);
+  db::Table& t = kvor::workAreas().current();
+  for (const Row& row : rows) {
+    if (!t.appendBlank()) fail("cannot append to " + dbf);
+    for (const auto& [name, value] : row) {
+      int i = t.fieldIndex(name);
+      if (i < 0) fail(dbf + " has no field " + name);
+      t.put(i, value);
+    }
+    t.commit();
+  }
+  kvor::KVORCLOSE(rt::Value(number));
+}
+
+void makeDirectories() {
+  for (const char* dir : {"\\QZ", "\\QZ\\INSTAL", "\\QZ\\TARVIK", "\\QZ\\GM"})
+    if (int code = os::makeDirectory(dir); code != 0 && code != 80)
+      fail(std::string("cannot make ") + dir + " (DOS " + std::to_string(code) + ")");
+}
+
+void users() {
+  // Every department and data set: the all-marker of the multi-choice selection.
+  const std::string all = std::string("\x01\xF6\x02");
+  makeTable(3, kInstal, {},
+            {{{"NR_UZYTK", text(" 0")},
+              {"IDENT", text("ADMIN")},
+              {"NAZWISKO", text("Administrator")},
+              {"HASLO", num(static_cast<double>(kvor::H_CHKSUM("", " 0")))},
+              {"UPR", rt::Value(std::string(25, '0'))},
+              {"SETS", rt::Value(all)},
+              {"GROUPS", rt::Value(all)},
+              {"WYDRUK", rt::Value(std::string(26, '1'))},
+              {"AKTYWNY", rt::Value(true)},
+              {"NRMOD", num(8)}}});
+}
+
+void dataSetRegistry() {
+  makeTable(23, kInstal, {},
+            {{{"SETGROUP", text("CENTRALA")},
+              {"NAME", text("Centrala")},
+              {"PREFIX", text("C")},
+              {"GROUP", num(1)},
+              {"PATH", text("\\QZ\\")},
+              {"NAZWA1", text("Firma Demonstracyjna")},
+              {"NAZWA2", text("Sp. z o.o.")},
+              {"KOD_POCZ", text("00-001")},
+              {"MIASTO", text("Warszawa")},
+              {"ULICA", text("ul. Przyk\x88"
+                             "adowa 1")},
+              {"NAZWAF1", text("Firma Demonstracyjna Sp. z o.o.")},
+              {"WALUTA", text("ZLN")}}});
+  makeTable(20, kInstal, {},
+            {{{"SET", num(1)},
+              {"NAME", text("Cennik demonstracyjny")},
+              {"SYSTEMS", text("8 9")},
+              {"SYMBOL", text("DEMO")},
+              {"SETGROUP", text("CENTRALA")}}});
+  struct Class {
+    int number;
+    const char* name;
+    const char* code;
+    const char* path;
+  };
+  const Class classes[] = {{1, "Tarvik", "00_CEN", kDemoPriceDir},
+                           {2, "Magazyn - Kody", "08_KPR", kDemoStockDir},
+                           {3, "Produkty", "05_BA1", kDemoStockDir},
+                           {4, "Informacje walutowe", "05_WAL", kDemoStockDir}};
+  std::vector<Row> classRows, itemRows;
+  for (const Class& c : classes) {
+    classRows.push_back(
+        {{"CLASS", num(c.number)}, {"NAME", text(c.name)}, {"TYPE", text(c.code)}, {"PATH", text(c.path)}});
+    itemRows.push_back({{"SET", num(1)}, {"CLASS", num(c.number)}, {"TYPE", text(c.code)}});
+  }
+  makeTable(22, kInstal, {}, classRows);
+  makeTable(21, kInstal, {}, itemRows);
+  makeTable(24, kInstal, {}, {});
+  makeTable(1, kInstal, {}, {});
+}
+
+struct Product {
+  const char* index;
+  const char* name;
+  const char* group;
+  const char* currency;
+  double foreignPrice;
+  double rate;
+  double purchase;
+  double retail;
+};
+const Product kProducts[] = {
+    {"A001", "Wiertarka udarowa 600W", "A0", "EUR", 45.00, 4.3000, 193.50, 299.00},
+    {"A002", "Szlifierka k\xA5towa 125mm", "A0", "EUR", 32.50, 4.3000, 139.75, 219.00},
+    {"B001", "M\x88otek stolarski 500g", "B0", "ZLN", 0.00, 1.0000, 18.40, 29.90},
+    {"B002", "Zestaw wkr\xA9t\xA2w 200 szt.", "B0", "ZLN", 0.00, 1.0000, 12.10, 19.90},
+    {"C001", "Latarka LED akumulatorowa", "C0", "USD", 9.80, 3.9500, 38.71, 59.00}};
+
+// The product index width of the demo's card file and price list.
+constexpr int kIndexWidth = 13;
+
+void priceTables() {
+  const std::vector<db::FieldDesc> priceBase = {
+      {"SWW", 'C', kIndexWidth, 0}, {"NAZWA", 'C', 40, 0}, {"NAZWA1", 'C', 40, 0},   {"RODZT", 'C', 10, 0},
+      {"WALUTA", 'C', 3, 0},        {"CENNIK", 'C', 4, 0}, {"CENNIKPOZ", 'C', 4, 0}, {"K_CLO", 'C', 2, 0},
+      {"K_GPO", 'C', 2, 0},         {"K_TRA", 'C', 2, 0},  {"K_INN", 'C', 2, 0},     {"K_MAH", 'C', 2, 0},
+      {"K_MAD", 'C', 2, 0},         {"K_POB", 'C', 2, 0}};
+  std::vector<Row> prices, cards;
+  int position = 0;
+  for (const Product& p : kProducts) {
+    char pos[8];
+    std::snprintf(pos, sizeof pos, "%04d", ++position);
+    prices.push_back({{"SWW", text(p.index)},
+                      {"NAZWA", text(p.name)},
+                      {"WALUTA", text(p.currency)},
+                      {"CENNIK", text(p.group)},
+                      {"CENNIKPOZ", text(pos)},
+                      {"K_CLO", text(p.rate == 1 ? "" : "01")},
+                      {"K_TRA", text("01")},
+                      {"K_MAD", text("01")},
+                      {"K_MAH", text("01")},
+                      {"K_VAT", text("23")},
+                      {"CENA_WAL", num(p.foreignPrice, 2)},
+                      {"KURS", num(p.rate, 8)},
+                      {"CENAZA", num(p.purchase, 2)},
+                      {"CENAD", num(p.retail, 2)},
+                      {"JEDNMIARY", text("szt.")}});
+    cards.push_back({{"SWW", text(p.index)},
+                     {"STANAKT", num(10, 3)},
+                     {"NAZWA", text(p.name)},
+                     {"TOWAR", text("T")},
+                     {"WALUTA", text("ZLN")},
+                     {"CENAZA", num(p.purchase, 2)},
+                     {"CENAD", num(p.retail, 2)},
+                     {"K_VAT", text("23")},
+                     {"JEDNMIARY", text("szt.")},
+                     {"AKTYWNY", rt::Value(true)}});
+  }
+  makeTable(170, kDemoPriceDir, priceBase, prices);
+  makeTable(172, kDemoPriceDir, {{"GRUPA", 'C', 4, 0}, {"NAZWA", 'C', 40, 0}},
+            {{{"GRUPA", text("A0")},
+              {"NAZWA", text("Elektronarz\xA9"
+                             "dzia")}},
+             {{"GRUPA", text("B0")},
+              {"NAZWA", text("Narz\xA9"
+                             "dzia r\xA9"
+                             "czne")}},
+             {{"GRUPA", text("C0")}, {"NAZWA", text("O\x98wietlenie")}}});
+  // The price transfer builds the field selections from an extended structure listing.
+  const std::vector<db::FieldDesc> selection = {{"FIELD_NAME", 'C', 10, 0}, {"FIELD_TYPE", 'C', 1, 0},
+                                                {"FIELD_LEN", 'N', 3, 0},   {"FIELD_DEC", 'N', 3, 0},
+                                                {"NAZWA_POLA", 'C', 30, 0}, {"POLE_WYJ", 'C', 10, 0},
+                                                {"WYR", 'C', 30, 0}};
+  makeTable(173, kDemoPriceDir, selection, {});
+  makeTable(174, kDemoPriceDir, selection, {});
+  makeTable(71, kDemoStockDir, {{"SWW", 'C', kIndexWidth, 0}, {"STANAKT", 'N', 12, 3}}, cards);
+}
+
+void codesAndCurrencies() {
+  struct Code {
+    const char* code;
+    const char* description;
+    double percent;
+  };
+  const Code codes[] = {{"C01", "C\x88o 10%", 10},       {"G01", "Podatek importowy", 5},
+                        {"T01", "Transport", 2.5},       {"I01", "Inne koszty", 1},
+                        {"V23", "VAT 23%", 23},          {"V08", "VAT 8%", 8},
+                        {"H01", "Prowizja hurtowa", 15}, {"D01", "Prowizja detaliczna", 30}};
+  std::vector<Row> codeRows;
+  for (const Code& c : codes)
+    codeRows.push_back(
+        {{"KOD", text(c.code)}, {"OPIS", text(c.description)}, {"PROCENT", num(c.percent, 2)}});
+  makeTable(75, kDemoStockDir, {{"KOD", 'C', 3, 0}, {"OPIS", 'C', 30, 0}}, codeRows);
+
+  const rt::Date today = rt::DATE();
+  makeTable(15, kDemoStockDir, {},
+            {{{"WALUTA", text("ZLN")},
+              {"NAZWA", text("Z\x88oty")},
+              {"KURS", num(1, 4)},
+              {"TYP_WAL", text("S")},
+              {"JEDNOSTKA", num(1)}},
+             {{"WALUTA", text("EUR")},
+              {"NAZWA", text("Euro")},
+              {"KURS", num(4.3, 4)},
+              {"DATA", rt::Value(today)},
+              {"TYP_WAL", text("P")},
+              {"JEDNOSTKA", num(1)}},
+             {{"WALUTA", text("USD")},
+              {"NAZWA", text("Dolar ameryka\xE4ski")},
+              {"KURS", num(3.95, 4)},
+              {"DATA", rt::Value(today)},
+              {"TYP_WAL", text("P")},
+              {"JEDNOSTKA", num(1)}}});
+  makeTable(16, kDemoStockDir, {},
+            {{{"WALUTA", text("EUR")},
+              {"DATA", rt::Value(today)},
+              {"KURS_ZAKUP", num(4.28, 4)},
+              {"KURS_SPRZE", num(4.32, 4)},
+              {"KURS_SRED", num(4.3, 4)},
+              {"JEDNOSTKA", num(1)}},
+             {{"WALUTA", text("USD")},
+              {"DATA", rt::Value(today)},
+              {"KURS_ZAKUP", num(3.93, 4)},
+              {"KURS_SPRZE", num(3.97, 4)},
+              {"KURS_SRED", num(3.95, 4)},
+              {"JEDNOSTKA", num(1)}}});
+}
+
+// The module parameters with the start hook's defaults.
+void parameterFile() {
+  rt::Scope scope;
+  scope.declare("MEMILWAL", num(30));
+  scope.declare("MEMILKOD", num(300));
+  scope.declare("MEMKART", rt::Value(false));
+  scope.declare("MEMDLNAZ", num(60));
+  scope.declare("MEMMARG", num(3));
+  scope.declare("MEMCZYD", rt::Value(true));
+  scope.declare("MEMCZYP", rt::Value(true));
+  scope.declare("MEMDATA", rt::Value(rt::Date{}));
+  scope.declare("MEMWAL", text("ZLN"));
+  scope.declare("MEM2WAL", rt::Value(false));
+  std::string path = std::string(kDemoPriceDir) + "TARYMEM.MEM";
+  if (int code = os::saveMemFile(path, "MEM*"); code != 0)
+    fail("cannot write " + path + " (DOS " + std::to_string(code) + ")");
+}
+
+}  // namespace
+
+std::string layOutDemo(const std::string& hostDir) {
+  std::error_code ec;
+  std::filesystem::create_directories(hostDir, ec);
+  if (ec) return "cannot make " + hostDir + ": " + ec.message();
+  os::setRoot(hostDir);
+  if (os::exists("\\QZ\\INSTAL\\UZYTK.DBF")) return hostDir + " already holds an installation";
+  std::string error;
+  rt::ErrorRef e = rt::guarded([&] {
+    try {
+      makeDirectories();
+      users();
+      dataSetRegistry();
+      priceTables();
+      codesAndCurrencies();
+      parameterFile();
+    } catch (const std::runtime_error& failure) {
+      error = failure.what();
+    }
+  });
+  kvor::workAreas().closeAllExcept({});
+  if (e) error = e->description + " " + e->filename;
+  return error;
+}
+
+}  // namespace tary

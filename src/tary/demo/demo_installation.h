@@ -1,0 +1,20 @@
+// The demo installation `make run` starts the program on: an installation directory with one
+// administrator without a password and a data-set registry of one department and one data set,
+// whose class directories hold the module's tables with a few sample records and the module
+// parameter file.
+#pragma once
+
+#include <string>
+
+namespace tary {
+
+// Lays the installation out under the host directory, which becomes the current drive's root
+// ("\QZ\INSTAL\" is hostDir/QZ/INSTAL).  Refuses (with the reason) a directory that already holds an
+// installation, so nothing there is overwritten.  Returns the error text, empty on success.
+std::string layOutDemo(const std::string& hostDir);
+
+// The demo data set's class directories.
+inline constexpr const char* kDemoPriceDir = "\\QZ\\TARVIK\\";
+inline constexpr const char* kDemoStockDir = "\\QZ\\GM\\";
+
+}  // namespace tary
