@@ -84,10 +84,17 @@ TEST_F(StartTest, DecliningTheEndKeepsTheMenuOnItemZero) {
 }
 
 TEST_F(StartTest, KeybArgumentFeedsOneKeyPerMenuInAnyLetterCase) {
-  // "A" opens the administration menu, "8" its file operations, "0" leaves them, "0" the
-  // administration menu; then the main menu waits for the script.
-  script().untilScreenShows("A Administracja").key(term::K_ESC).untilScreenShows("Tak  Nie").key('T');
-  EXPECT_EQ(runProgram(rt::Value("keyb=A800")), 0);
+  // "A" chooses the administration menu in the main menu, "8" the file operations in it; the third
+  // menu waits for the script, which leaves every menu by Esc.
+  script()
+      .untilScreenShows("4 Odtwarzanie zbiorów")
+      .key(term::K_ESC)
+      .untilScreenShows("I Informacja o module")
+      .key(term::K_ESC)  // "0 Powrót" of the administration menu
+      .key(term::K_ESC)  // "0 Zakończenie pracy modułu"
+      .untilScreenShows("Tak  Nie")
+      .key('T');
+  EXPECT_EQ(runProgram(rt::Value("keyb=A8")), 0);
   EXPECT_EQ(kvor::keyBuffer(), "");
 }
 
