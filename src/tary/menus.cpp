@@ -34,7 +34,9 @@ MenuAction submenu(int (*menu)(bool, int, int, int), const int& row, const int& 
   return [menu, &row, &column](bool&, rt::Value&, int& choice) { menu(false, choice, row, column); };
 }
 
-rt::Value arrayOf(const std::vector<rt::Value>& values) { return rt::Value(std::make_shared<rt::Array>(values)); }
+rt::Value arrayOf(const std::vector<rt::Value>& values) {
+  return rt::Value(std::make_shared<rt::Array>(values));
+}
 }  // namespace
 
 bool itemAllowed(int level) { return level < 0 || kvor::USER_RIGHT(level) || kvor::USER_STR() == " 0"; }
@@ -78,7 +80,8 @@ int MAINMENU(bool first, int parentChoice, int row, int column) {
   rt::Value title = kvor::GCFGNSSS();
   return runMenu(title.isText() ? title : rt::Value(), first, parentChoice, row, column, [](int& r, int& c) {
     return std::vector<MenuEntry>{
-        {cp("0 Zakończenie pracy modułu"), "__KONIEC", [](bool& end, rt::Value&, int&) { end = kvor::KONIECPRACY(); }},
+        {cp("0 Zakończenie pracy modułu"), "__KONIEC",
+         [](bool& end, rt::Value&, int&) { end = kvor::KONIECPRACY(); }},
         {cp("1 Obsługa cennika"), "_TARVIK", simple([] { TARYEWID("CE"); }), 5},
         {cp("2 Przeniesienie cen do kartoteki"), "_TARVIK", simple(TARYPRZE), 2},
         {cp("3 Pobranie nowych pozycji z kartoteki"), "_TARVIK", simple(TARYUZUP), 2},

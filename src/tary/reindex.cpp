@@ -19,10 +19,10 @@ void TARYREOR(const rt::Value& modeArg, const rt::Value& titleArg) {
     title = rt::Value(rt::utf8ToCp852("Indeksowanie zbiorów"));
   }
   kvor::RAMA0(title);
-  rt::Value items = rt::Value(rt::Array::of(
-      {rt::Value(rt::utf8ToCp852("0 Powrót")), rt::Value("1 Wszystkie zbiory"), rt::Value("2 Cennik"),
-       rt::Value(rt::utf8ToCp852("3 Kody procentów")), rt::Value("4 Waluty"), rt::Value("5 Kursy walut"),
-       rt::Value("6 Grupy cen")}));
+  rt::Value items =
+      rt::Value(rt::Array::of({rt::Value(rt::utf8ToCp852("0 Powrót")), rt::Value("1 Wszystkie zbiory"),
+                               rt::Value("2 Cennik"), rt::Value(rt::utf8ToCp852("3 Kody procentów")),
+                               rt::Value("4 Waluty"), rt::Value("5 Kursy walut"), rt::Value("6 Grupy cen")}));
   const std::string openMode = "C" + mode;
   int choice = kvor::VACHOICE(5, 50, items, rt::Value(1));
   while (choice > 1) {

@@ -47,12 +47,17 @@ void declareModuleParameters() {
                                                     {"PICZAOK", Value(false)}};
   int year = 0, month = 0, day = 0;
   rt::calendarDate(rt::DATE(), year, month, day);
-  const std::pair<const char*, Value> parameters[] = {{"MEMILWAL", Value(30)},   {"MEMILKOD", Value(300)},
-                                                      {"MEMKART", Value(false)}, {"MEMDLNAZ", Value(60)},
-                                                      {"MEMMARG", Value(3)},     {"MEMCZYD", Value(true)},
-                                                      {"MEMCZYP", Value(true)},  {"MEMDATA", Value(rt::Date{})},
+  const std::pair<const char*, Value> parameters[] = {{"MEMILWAL", Value(30)},
+                                                      {"MEMILKOD", Value(300)},
+                                                      {"MEMKART", Value(false)},
+                                                      {"MEMDLNAZ", Value(60)},
+                                                      {"MEMMARG", Value(3)},
+                                                      {"MEMCZYD", Value(true)},
+                                                      {"MEMCZYP", Value(true)},
+                                                      {"MEMDATA", Value(rt::Date{})},
                                                       {"MEMWAL", Value(year > 1994 ? "ZLN" : "ZLS")},
-                                                      {"MEM2WAL", Value(false)}, {"FGRUPA", Value("")}};
+                                                      {"MEM2WAL", Value(false)},
+                                                      {"FGRUPA", Value("")}};
   for (const auto& [name, value] : pictures) Variables::assign(name, value);
   for (const auto& [name, value] : parameters) Variables::assign(name, value);
 }

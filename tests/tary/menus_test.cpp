@@ -1,4 +1,6 @@
 // The module's menus by access level, their placement, the key-help texts and the pictures.
+#include "tary/menus.h"
+
 #include <string>
 
 #include "kvor/start/current_user.h"
@@ -8,7 +10,6 @@
 #include "rt/codepage852.h"
 #include "start_fixture.h"
 #include "tary/help_texts.h"
-#include "tary/menus.h"
 #include "tary/pictures.h"
 #include "term/keys.h"
 
@@ -45,11 +46,17 @@ TEST_F(StartTest, MainMenuShowsOnlyTheItemsOfTheUsersLevel) {
     becomeUser(c.number, c.rights);
     std::string seen;
     term::terminal().keyboard().hotKeys().set(kSnapshotKey, rt::makeBlock([&](rt::Args&) {
-      for (int row = 0; row < term::kScreenRows; ++row) seen += script().rowBytes(row) + "\n";
-      return rt::Value();
-    }));
+                                                for (int row = 0; row < term::kScreenRows; ++row)
+                                                  seen += script().rowBytes(row) + "\n";
+                                                return rt::Value();
+                                              }));
     // Esc chooses item 0, whose end question "Tak" ends the menu.
-    script().untilScreenShows("0 Zako").key(kSnapshotKey).key(term::K_ESC).untilScreenShows("Tak  Nie").key('T');
+    script()
+        .untilScreenShows("0 Zako")
+        .key(kSnapshotKey)
+        .key(term::K_ESC)
+        .untilScreenShows("Tak  Nie")
+        .key('T');
     EXPECT_EQ(MAINMENU(false, -1, 0, 0), 1);
     for (const char* item : c.shown) EXPECT_NE(seen.find(cp(item)), std::string::npos) << item;
     for (const char* item : c.hidden) EXPECT_EQ(seen.find(cp(item)), std::string::npos) << item;
@@ -93,8 +100,9 @@ TEST(AccessLevel, DigitAtTheModulesPosition) {
     const char* rights;
     int module, level;
   } cases[] = {{"66666662", 8, 2}, {"0000000", 8, 6}, {"6666666 ", 8, 6}, {"12345678901234567890", 21, 6},
-               {"9", 1, 9}, {"5", 0, 6}};
-  for (const Case& c : cases) EXPECT_EQ(kvor::accessLevel(c.rights, c.module), c.level) << c.rights << c.module;
+               {"9", 1, 9},        {"5", 0, 6}};
+  for (const Case& c : cases)
+    EXPECT_EQ(kvor::accessLevel(c.rights, c.module), c.level) << c.rights << c.module;
   becomeUser(" 3", "66666669");
   EXPECT_EQ(kvor::USER_LEVEL(), 9);
   EXPECT_FALSE(kvor::USER_RIGHT(9));  // 6 or more never passes

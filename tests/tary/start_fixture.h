@@ -63,11 +63,12 @@ class StartTest : public os::testing::TempRoot {
   static constexpr int kSnapshotKey = 900;
   void snapshotsOn() {
     term::terminal().keyboard().hotKeys().set(kSnapshotKey, rt::makeBlock([this](rt::Args&) {
-      std::string screen;
-      for (int row = 0; row < term::kScreenRows; ++row) screen += script().rowBytes(row) + "\n";
-      snapshots_.push_back(screen);
-      return rt::Value();
-    }));
+                                                std::string screen;
+                                                for (int row = 0; row < term::kScreenRows; ++row)
+                                                  screen += script().rowBytes(row) + "\n";
+                                                snapshots_.push_back(screen);
+                                                return rt::Value();
+                                              }));
   }
   std::vector<std::string> snapshots_;
 

@@ -26,9 +26,9 @@ std::string member(size_t n) {
 }  // namespace
 
 rt::ArrayRef noUserRecord() {
-  return rt::Array::of({rt::Value(" 0"), rt::Value(""), rt::Value(""), rt::Value(0), rt::Value(std::string(25, '6')),
-                        rt::Value(""), rt::Value(5), rt::Value(0), rt::Value(std::string(26, '1')),
-                        rt::Value(true)});
+  return rt::Array::of({rt::Value(" 0"), rt::Value(""), rt::Value(""), rt::Value(0),
+                        rt::Value(std::string(25, '6')), rt::Value(""), rt::Value(5), rt::Value(0),
+                        rt::Value(std::string(26, '1')), rt::Value(true)});
 }
 
 rt::ArrayRef H_SETGET(const rt::Value& record) {

@@ -47,7 +47,9 @@ rt::Value SETDRVRPAR(int n) {
   return current()->get(static_cast<size_t>(n));
 }
 
-std::string SETDRVRPATH(std::string_view dataClass, bool* found) { return classPath(current(), dataClass, found); }
+std::string SETDRVRPATH(std::string_view dataClass, bool* found) {
+  return classPath(current(), dataClass, found);
+}
 
 rt::Value SETDRVRCLASS(std::string_view dataClass, bool* found) {
   const rt::Value* entry = classEntry(current(), dataClass);

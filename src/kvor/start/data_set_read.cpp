@@ -40,10 +40,12 @@ rt::HashRef classDictionary(int set) {
     if (!numberIs(*items, "SET", set)) continue;
     int number = static_cast<int>(field(*items, "CLASS").numOr(0));
     std::string code = text(*items, "TYPE");
-    if (!findRow(kClasses, [&](db::Table& c) { return numberIs(c, "CLASS", number) && text(c, "TYPE") == code; }))
+    if (!findRow(kClasses,
+                 [&](db::Table& c) { return numberIs(c, "CLASS", number) && text(c, "TYPE") == code; }))
       continue;
-    dict->put(rt::Value(code), rt::Value(rt::Array::of({rt::Value(text(*classes, "PATH")), rt::Value(number),
-                                                       rt::Value(text(*classes, "NAME")), rt::Value(code)})));
+    dict->put(rt::Value(code),
+              rt::Value(rt::Array::of({rt::Value(text(*classes, "PATH")), rt::Value(number),
+                                       rt::Value(text(*classes, "NAME")), rt::Value(code)})));
   }
   return dict;
 }
@@ -53,7 +55,9 @@ bool SETDRVRREAD(rt::ArrayRef& descriptor, int department, int set, std::string_
   if (!findRow(kDepartments, [&](db::Table& t) { return numberIs(t, "GROUP", department); })) return false;
   db::Table& dept = *workAreas().tableIn(kDepartments);
   std::string group(field(dept, "SETGROUP").textOr());
-  if (!findRow(kSets, [&](db::Table& t) { return numberIs(t, "SET", set) && field(t, "SETGROUP").textOr() == group; }))
+  if (!findRow(kSets, [&](db::Table& t) {
+        return numberIs(t, "SET", set) && field(t, "SETGROUP").textOr() == group;
+      }))
     return false;
   db::Table& head = *workAreas().tableIn(kSets);
 
@@ -64,8 +68,9 @@ bool SETDRVRREAD(rt::ArrayRef& descriptor, int department, int set, std::string_
   d->at(4) = rt::Value(department);
   d->at(5) = field(dept, "NAME");
   d->at(6) = rt::Value(classDictionary(set));
-  const char* fromDepartment[] = {"NAZWA1", "NAZWA2", "NAZWA3", "KOD_POCZ", "MIASTO", "ULICA", "TELEFON", "FAX",
-                                  "NIP", "NAZWAF1", "NAZWAF2", "NAZWAF3", "NAZWAF4", "NAZWAF5", "WALUTA"};
+  const char* fromDepartment[] = {"NAZWA1",  "NAZWA2",  "NAZWA3",  "KOD_POCZ", "MIASTO",
+                                  "ULICA",   "TELEFON", "FAX",     "NIP",      "NAZWAF1",
+                                  "NAZWAF2", "NAZWAF3", "NAZWAF4", "NAZWAF5",  "WALUTA"};
   for (size_t i = 0; i < std::size(fromDepartment); ++i) d->at(7 + i) = field(dept, fromDepartment[i]);
   d->at(22) = field(head, "SYSTEMS");
   d->at(23) = field(dept, "PATH");

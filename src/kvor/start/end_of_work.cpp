@@ -16,7 +16,9 @@ bool KONIECPRACY() {
     AlertOptions options;
     options.fifth = rt::Value(1);
     // Bringing the chosen register window to the front is the window system's; the list tells the user.
-    MYALERT(rt::Value("Przed wyj\x98" "ciem z programu nale\xBEy zamkn\xA5\x86 nastepuj\xA5" "ce ewidencje:"),
+    MYALERT(rt::Value("Przed wyj\x98"
+                      "ciem z programu nale\xBEy zamkn\xA5\x86 nastepuj\xA5"
+                      "ce ewidencje:"),
             rt::Value(open), options);
     return false;
   }
@@ -26,7 +28,8 @@ bool KONIECPRACY() {
     return true;
   }
   std::string question = "Koniec pracy modu\x88u " + std::string(GCFGNSS().textOr()) + " ?";
-  if (MYALERT(rt::Value(question), rt::Value(rt::Array::of({rt::Value("Tak"), rt::Value("Nie")}))) != 1) return false;
+  if (MYALERT(rt::Value(question), rt::Value(rt::Array::of({rt::Value("Tak"), rt::Value("Nie")}))) != 1)
+    return false;
   REGCLEARLOGGEDUSER(USER_IDENT(), rt::Value(USER_SYSTEM()));
   return true;
 }

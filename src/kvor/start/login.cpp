@@ -35,8 +35,9 @@ bool UZYTKOWNIK(bool change, const rt::Value& module, const rt::Value&, const rt
   USER_SYSTEM(rt::Value(module.isNumber() ? static_cast<int>(module.num()) : 0));
   std::string shared = REGREADUSER();
   rt::Value sharedRecord = shared.empty() ? rt::Value() : S2A(shared);
-  bool ok = !change && sharedRecord.isArray() && IS_SHELL() ? shellLogin(sharedRecord)
-                                                             : dialogLogin(USER_SYSTEM(), identifier, password);
+  bool ok = !change && sharedRecord.isArray() && IS_SHELL()
+                ? shellLogin(sharedRecord)
+                : dialogLogin(USER_SYSTEM(), identifier, password);
   if (!ok) return false;
 
   cachedUser() = rt::Value(H_SETGET());

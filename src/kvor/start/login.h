@@ -7,8 +7,8 @@
 namespace kvor {
 
 // True on a successful login.  `change` asks for a new user even when the shell hands one over.
-bool UZYTKOWNIK(bool change, const rt::Value& module, const rt::Value& modes = {}, const rt::Value& identifier = {},
-                const rt::Value& password = {});
+bool UZYTKOWNIK(bool change, const rt::Value& module, const rt::Value& modes = {},
+                const rt::Value& identifier = {}, const rt::Value& password = {});
 // The user record cached by the last login; replaced when a record is given.
 rt::Value SETUSERH(const rt::Value& record = {});
 

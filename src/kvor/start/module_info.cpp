@@ -20,7 +20,8 @@ void INFOPROGRAMU() {
   const int n = static_cast<int>(lines.size());
   term::Attr colour = variablePair("C_I");
   scr().box(21 - n, 36, 22, 75, std::string(term::kFrameSingle) + " ", colour);
-  for (int i = 1; i <= n; ++i) scr().put(21 - n + i, 38, rt::PADC(rt::ALLTRIM(lines[size_t(i - 1)]), 35), colour);
+  for (int i = 1; i <= n; ++i)
+    scr().put(21 - n + i, 38, rt::PADC(rt::ALLTRIM(lines[size_t(i - 1)]), 35), colour);
 }
 
 void GCFGINFO() {

@@ -50,11 +50,11 @@ bool H_CHECK(bool, const rt::Value&, const rt::Value& module, const rt::Value&, 
   db::Table& users = *workAreas().tableIn(3);
   for (users.goTop(); !users.eof(); users.skip(1)) {
     if (field(users, "NR_UZYTK").textOr() != " 0" || !field(users, "AKTYWNY").logicalOr(false)) continue;
-    H_SETGET(rt::Value(rt::Array::of(
-        {rt::Value(" 0"), rt::Value(rt::ALLTRIM(field(users, "IDENT").textOr())),
-         rt::Value(rt::ALLTRIM(field(users, "NAZWISKO").textOr())), field(users, "HASLO"),
-         field(users, "UPR"), field(users, "KATALOG"), rt::Value(5), rt::Value(static_cast<long long>(users.recNo())),
-         field(users, "WYDRUK"), rt::Value(true)})));
+    H_SETGET(rt::Value(rt::Array::of({rt::Value(" 0"), rt::Value(rt::ALLTRIM(field(users, "IDENT").textOr())),
+                                      rt::Value(rt::ALLTRIM(field(users, "NAZWISKO").textOr())),
+                                      field(users, "HASLO"), field(users, "UPR"), field(users, "KATALOG"),
+                                      rt::Value(5), rt::Value(static_cast<long long>(users.recNo())),
+                                      field(users, "WYDRUK"), rt::Value(true)})));
     return true;
   }
   return false;
@@ -114,7 +114,9 @@ std::map<std::string, std::string>& helpDictionary() {
 }
 }  // namespace
 
-void HLPPUT(const std::string& name, const std::string& text) { helpDictionary()[rt::upperAscii(name)] = text; }
+void HLPPUT(const std::string& name, const std::string& text) {
+  helpDictionary()[rt::upperAscii(name)] = text;
+}
 std::string HLPGET(const std::string& name) {
   auto it = helpDictionary().find(rt::upperAscii(name));
   return it == helpDictionary().end() ? "" : it->second;

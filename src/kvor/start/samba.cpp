@@ -26,9 +26,9 @@ namespace kvor {
 namespace {
 void bind(int key, std::function<void()> action) {
   keys().hotKeys().set(key, rt::makeBlock([action](rt::Args&) {
-    action();
-    return rt::Value();
-  }));
+                         action();
+                         return rt::Value();
+                       }));
 }
 
 void fixSettings() {
@@ -64,17 +64,42 @@ void createProgramVariables() {
   std::string cs = kolorSF + "/" + kolorSB + "," + kolorEF + "/" + kolorEB + "," + kolorB;
   std::string c1 = kolorSF1 + "/" + kolorSB1 + "," + kolorEF + "/" + kolorEB + "," + kolorB;
   std::string ci = kolorEF + "/" + kolorEB + "," + kolorSF + "/" + kolorSB + "," + kolorB;
-  const std::pair<const char*, Value> defaults[] = {
-      {"C_S", Value(cs)},        {"C_1", Value(c1)},         {"C_I", Value(ci)},        {"C_I1", Value(ci)},
-      {"C_R", Value(cs)},        {"C_R1", Value(c1)},        {"C_K", Value(c1)},        {"C_H", Value(c1)},
-      {"C_B", Value(ci)},        {"IND", Value("NTX")},      {"MEMMEMO", Value(false)}, {"MAXHASLO", Value(25)},
-      {"PRNBELL", Value(1)},     {"PRNPRZER", Value(2)},     {"PRNTF", Value(5)},       {"PRNTR", Value(5)},
-      {"PRNDW", Value("W")},     {"PRNELITE", Value("chr(27)+\"M\"")}, {"PRNKONDE", Value("chr(15)")},
-      {"PRNLW", Value(65)},      {"PRNNORMA", Value("chr(18)")},       {"PRNPAP", Value("C")},
-      {"PRNPRN", Value("LPT1")}, {"PRNWYS", Value(true)},    {"DODMOUSEBTN", Value()},  {"DODMOUSEBTNREV", Value()},
-      {"DODMOUSEMOVE", Value()}, {"DODMOUSEDBL", Value()},   {"DODMOUSEDBLREV", Value()}, {"S", Value("Kvor Plus")},
-      {"DODEXCDIR", Value("")},  {"DODEXCOPEN", Value(true)}, {"DODXMLEXE", Value("")}, {"DODXMLPAR", Value("%F%")},
-      {"DODXMLOPEN", Value(false)}, {"FLAGMTEWID", Value(false)}};
+  const std::pair<const char*, Value> defaults[] = {{"C_S", Value(cs)},
+                                                    {"C_1", Value(c1)},
+                                                    {"C_I", Value(ci)},
+                                                    {"C_I1", Value(ci)},
+                                                    {"C_R", Value(cs)},
+                                                    {"C_R1", Value(c1)},
+                                                    {"C_K", Value(c1)},
+                                                    {"C_H", Value(c1)},
+                                                    {"C_B", Value(ci)},
+                                                    {"IND", Value("NTX")},
+                                                    {"MEMMEMO", Value(false)},
+                                                    {"MAXHASLO", Value(25)},
+                                                    {"PRNBELL", Value(1)},
+                                                    {"PRNPRZER", Value(2)},
+                                                    {"PRNTF", Value(5)},
+                                                    {"PRNTR", Value(5)},
+                                                    {"PRNDW", Value("W")},
+                                                    {"PRNELITE", Value("chr(27)+\"M\"")},
+                                                    {"PRNKONDE", Value("chr(15)")},
+                                                    {"PRNLW", Value(65)},
+                                                    {"PRNNORMA", Value("chr(18)")},
+                                                    {"PRNPAP", Value("C")},
+                                                    {"PRNPRN", Value("LPT1")},
+                                                    {"PRNWYS", Value(true)},
+                                                    {"DODMOUSEBTN", Value()},
+                                                    {"DODMOUSEBTNREV", Value()},
+                                                    {"DODMOUSEMOVE", Value()},
+                                                    {"DODMOUSEDBL", Value()},
+                                                    {"DODMOUSEDBLREV", Value()},
+                                                    {"S", Value("Kvor Plus")},
+                                                    {"DODEXCDIR", Value("")},
+                                                    {"DODEXCOPEN", Value(true)},
+                                                    {"DODXMLEXE", Value("")},
+                                                    {"DODXMLPAR", Value("%F%")},
+                                                    {"DODXMLOPEN", Value(false)},
+                                                    {"FLAGMTEWID", Value(false)}};
   for (const auto& [name, value] : defaults) Variables::assign(name, value);
   Variables::assign("TKLAWSTRING", Value(rt::Array::make(12)));
   Variables::assign("TKLAWBLOCK", Value(rt::Array::make(12)));
@@ -173,12 +198,13 @@ bool FGDZIE(const rt::Value& fileName) {
     db::Table* t = workAreas().tableIn(area);
     std::string alias = workAreas().alias(area);
     std::string where =
-        alias.empty() || !t ? rt::SPACE(25)
-                            : rt::PADR(alias + " " + number(int(t->recNo())) + "/" + number(int(t->recCount())) + "[" +
-                                           number(int(workAreas().orders(area).order())) + "]",
-                                       25);
-    text += std::string(area == workAreas().selected() ? "-->" : "   ") + rt::PADL(number(area), 3) + ". " + where +
-            rt::ALLTRIM(name.text()) + "\r\n";
+        alias.empty() || !t
+            ? rt::SPACE(25)
+            : rt::PADR(alias + " " + number(int(t->recNo())) + "/" + number(int(t->recCount())) + "[" +
+                           number(int(workAreas().orders(area).order())) + "]",
+                       25);
+    text += std::string(area == workAreas().selected() ? "-->" : "   ") + rt::PADL(number(area), 3) + ". " +
+            where + rt::ALLTRIM(name.text()) + "\r\n";
   }
   text += "\x0C";
   if (os::exists(file)) os::eraseFile(file);
@@ -186,4 +212,3 @@ bool FGDZIE(const rt::Value& fileName) {
 }
 
 }  // namespace kvor
-

@@ -17,7 +17,9 @@ std::map<std::string, rt::Value>& entries() {
   static std::map<std::string, rt::Value> d;
   return d;
 }
-size_t slotNumber(const rt::Value& slot) { return slot.isNumber() && slot.num() >= 1 ? size_t(slot.num()) : 0; }
+size_t slotNumber(const rt::Value& slot) {
+  return slot.isNumber() && slot.num() >= 1 ? size_t(slot.num()) : 0;
+}
 }  // namespace
 
 void TRACEINIT() { slots() = rt::Array::make(kTraceSlots); }

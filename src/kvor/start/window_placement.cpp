@@ -38,8 +38,8 @@ rt::Value GETWINPROPERTY(const rt::Value& shortName) {
 
 bool SETWINPROPERTY(const rt::Value& shortName) {
   rt::Value old = storedRecord(shortName);
-  rt::ArrayRef record = rt::Array::of({rt::Value(0), rt::Value(0), rt::Value(""), rt::Value(0), rt::Value(0),
-                                       rt::Value(0), rt::Value(0)});
+  rt::ArrayRef record = rt::Array::of(
+      {rt::Value(0), rt::Value(0), rt::Value(""), rt::Value(0), rt::Value(0), rt::Value(0), rt::Value(0)});
   if (isFontRecord(old))
     for (size_t i = 3; i <= 7; ++i) record->at(i) = old.array()->get(i);
   return os::regWriteValue(valuePath(shortName), rt::Value(A2S(rt::Value(record)))) == 0;
