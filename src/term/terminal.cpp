@@ -69,4 +69,6 @@ Terminal& installTerminal(std::unique_ptr<Backend> backend) {
 
 bool hasTerminal() { return instance() != nullptr; }
 
+void removeTerminal() { instance().reset(); }
+
 }  // namespace term

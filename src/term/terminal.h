@@ -48,5 +48,7 @@ class Terminal {
 Terminal& terminal();
 Terminal& installTerminal(std::unique_ptr<Backend> backend);
 bool hasTerminal();
+// Closes the program's terminal (the real one puts the tty back as it was).
+void removeTerminal();
 
 }  // namespace term

@@ -8,6 +8,7 @@
 #include "kvor/data/opener.h"
 #include "kvor/data/record_key.h"
 #include "kvor/data/work_area_access.h"
+#include "kvor/screen/alert.h"
 #include "kvor/start/pending.h"
 #include "kvor/screen/alert.h"
 #include "os/files.h"

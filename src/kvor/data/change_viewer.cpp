@@ -7,6 +7,7 @@
 #include "kvor/data/opener.h"
 #include "kvor/data/temp_stem.h"
 #include "kvor/data/work_area_access.h"
+#include "kvor/screen/alert.h"
 #include "kvor/start/pending.h"
 #include "kvor/screen/alert.h"
 #include "os/files.h"

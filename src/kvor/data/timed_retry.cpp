@@ -6,6 +6,7 @@
 #include "kvor/data/message_line.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/messages.h"
+#include "kvor/screen/alert.h"
 #include "kvor/start/pending.h"
 #include "kvor/screen/alert.h"
 #include "os/clock.h"

@@ -14,10 +14,6 @@
 
 namespace kvor {
 
-std::string SETDRVRPATH(std::string_view) { return ""; }
-
-rt::Value SETDRVRPAR(int) { return {}; }
-
 std::string ERRDOSDESC(int) { return ""; }
 
 std::string ERRDESC(const rt::ErrorObject& e) {
@@ -157,8 +153,6 @@ bool READMODAL(const std::vector<ui::GetRef>& fields, int rowOffset, int colOffs
   activeField() = outer;
   return updated;
 }
-
-std::string USER_STR() { return " 0"; }
 
 int KVORBROWSE(const rt::Value&, const rt::Value&, const rt::Value&, const rt::Value&, const rt::Value&,
                const rt::Value&, const rt::Value&) {

@@ -7,16 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "kvor/start/current_user.h"
+#include "kvor/start/data_set.h"
 #include "rt/error.h"
 #include "rt/value.h"
 #include "ui/get.h"
 
 namespace kvor {
-
-// Directory of a data class in the current data set; "" while no data set is chosen.
-std::string SETDRVRPATH(std::string_view dataClass);
-// Member n of the current data-set descriptor; nothing while no data set is chosen.
-rt::Value SETDRVRPAR(int n);
 
 // Text of a DOS error code.  For now the empty text for every code.
 std::string ERRDOSDESC(int code);
@@ -64,10 +61,6 @@ ui::GetRef GETACTIVE();
 // The prompt and description kept in slots 4 and 5 of a field's cargo; "" when it has none.
 std::string fieldPrompt(const ui::Get& field);
 std::string fieldDescription(const ui::Get& field);
-
-// The current user's number, two characters; " 0" (the record used before any login) until the login
-// unit holds the current user.
-std::string USER_STR();
 
 // The pick list of the current table's records in columns ({heading, expression text, picture} each);
 // the chosen record number, 0 after Esc.  For now nothing is shown and the result is 0.

@@ -1,0 +1,29 @@
+#include "tary/program.h"
+
+#include "kvor/data/data_routines.h"
+#include "kvor/screen/screen_routines.h"
+#include "kvor/start/fatal_error.h"
+#include "kvor/start/program_end.h"
+#include "kvor/start/trace_slots.h"
+#include "tary/start.h"
+
+namespace tary {
+
+int runProgram(const rt::Value& lastArgument) {
+  kvor::registerDataRoutines();
+  kvor::registerScreenRoutines();
+  registerTaryRoutines();
+  kvor::ERRORSYS();
+  kvor::TRACEINIT();
+  kvor::TR35INIT();
+  try {
+    int code = TARY(lastArgument);
+    kvor::writeTraceSlots();
+    return code;
+  } catch (const kvor::ProgramEnd&) {
+    kvor::writeTraceSlots();
+    throw;
+  }
+}
+
+}  // namespace tary

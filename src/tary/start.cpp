@@ -1,0 +1,115 @@
+#include "tary/start.h"
+
+#include "kvor/data/catalogue.h"
+#include "kvor/start/data_set.h"
+#include "kvor/start/module_identity.h"
+#include "kvor/start/pending_start.h"
+#include "kvor/start/starter.h"
+#include "rt/clock_source.h"
+#include "rt/dates.h"
+#include "rt/routines.h"
+#include "rt/sets.h"
+#include "rt/variables.h"
+#include "tary/help_texts.h"
+#include "tary/menus.h"
+#include "tary/pending.h"
+#include "tary/pictures.h"
+
+namespace tary {
+
+namespace {
+constexpr const char* kVersion = "765.003";
+constexpr const char* kPriceListClass = "00_CEN";
+
+void fixIdentity() {
+  using rt::Value;
+  kvor::GCFGINTERNAL(Value(kVersion));
+  kvor::GCFGNS(Value("TARY"));
+  kvor::GCFGNSS(Value("TARVIK"));
+  kvor::GCFGNSSS(Value(std::string("Modu\x88 naliczania cen  wersja ") + kVersion));
+  rt::sets().dateFormat = rt::sets().century ? "yyyy.mm.dd" : "yy.mm.dd";
+  kvor::GCFGNSSSS(Value("\xFF" + rt::DTOC(rt::DATE())));
+  kvor::GCFGINTERNAL(Value(kVersion));
+  kvor::GCFGDATETIME(Value("15.02.09 15:38"));
+}
+
+void declareModuleParameters() {
+  using rt::Value;
+  using rt::Variables;
+  const std::pair<const char*, Value> pictures[] = {{"PICPROC", Value("@E 999.9")},
+                                                    {"PICPROCP", Value("@E 999.9")},
+                                                    {"PICCENAS", Value("999,999,999")},
+                                                    {"PICCENAN", Value("@E 9999,999.99")},
+                                                    {"PICCENAWA", Value("@E 999,999.99")},
+                                                    {"PICCENA", Value(false)},
+                                                    {"PICKURS", Value(false)},
+                                                    {"PICTRAN", Value(false)},
+                                                    {"PICZAOK", Value(false)}};
+  int year = 0, month = 0, day = 0;
+  rt::calendarDate(rt::DATE(), year, month, day);
+  const std::pair<const char*, Value> parameters[] = {{"MEMILWAL", Value(30)},
+                                                      {"MEMILKOD", Value(300)},
+                                                      {"MEMKART", Value(false)},
+                                                      {"MEMDLNAZ", Value(60)},
+                                                      {"MEMMARG", Value(3)},
+                                                      {"MEMCZYD", Value(true)},
+                                                      {"MEMCZYP", Value(true)},
+                                                      {"MEMDATA", Value(rt::Date{})},
+                                                      {"MEMWAL", Value(year > 1994 ? "ZLN" : "ZLS")},
+                                                      {"MEM2WAL", Value(false)},
+                                                      {"FGRUPA", Value("")}};
+  for (const auto& [name, value] : pictures) Variables::assign(name, value);
+  for (const auto& [name, value] : parameters) Variables::assign(name, value);
+}
+
+void declareCardFileParameters() {
+  using rt::Value;
+  using rt::Variables;
+  const char* names[] = {"pierwsza", "druga", "trzecia", "czwarta"};
+  std::string currency = kvor::WALDOMYSLNA();
+  for (int i = 1; i <= 4; ++i) {
+    std::string n = std::to_string(i);
+    Variables::assign("MKCCENA" + n, Value(names[i - 1]));
+    Variables::assign("MKCPOBC" + n, Value("N"));
+    Variables::assign("MKCWAL" + n, Value(currency));
+  }
+  Variables::assign("MKCPICIND", Value(std::string(13, '!')));
+  Variables::assign("MKCPICN", Value("@X"));
+  Variables::assign("MKCPICJM", Value("XXX"));
+  Variables::assign("MKCKONMAT", Value("331"));
+}
+}  // namespace
+
+int TARY(const rt::Value& argument) {
+  fixIdentity();
+  while (kvor::STARTER(kModuleNumber, {}, argument)) {
+    if (WYBORZESTAWU(rt::Value(true))) MAINMENU(true, -1, 0, 0);
+  }
+  DBCOMMITAL();
+  kvor::DBCLOSEANY();
+  return 0;
+}
+
+bool WYBORZESTAWU(const rt::Value& firstCall) {
+  if (!kvor::SETDRVRGET(kPriceListClass, firstCall)) return false;
+  USTPIC();
+  return true;
+}
+
+void TARYSTART() {
+  declareModuleParameters();
+  USTPIC();
+  declareCardFileParameters();
+  rt::sets().exclusive = false;
+  STARTOBL();
+  USTHLP("0");
+}
+
+void registerTaryRoutines() {
+  rt::defineRoutine("TARYSTART", [](rt::Args&) {
+    TARYSTART();
+    return rt::Value();
+  });
+}
+
+}  // namespace tary

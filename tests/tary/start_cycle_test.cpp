@@ -1,0 +1,127 @@
+// The start cycle on the demo installation, head-less: start to the main menu, into the
+// administration menu, out through the end question; the "KEYB=" keys; declining the end.
+#include <string>
+
+#include "kvor/start/trace_slots.h"
+#include "rt/codepage852.h"
+#include "start_fixture.h"
+#include "tary/program.h"
+#include "tary/start.h"
+#include "term/keys.h"
+
+namespace tary::testing {
+namespace {
+
+std::string cp(const char* utf8) { return rt::utf8ToCp852(utf8); }
+
+// Row r of a snapshot.
+std::string row(const std::string& screen, int r) {
+  size_t start = 0;
+  for (int i = 0; i < r; ++i) start = screen.find('\n', start) + 1;
+  return screen.substr(start, screen.find('\n', start) - start);
+}
+
+TEST_F(StartTest, RunsFromStartThroughAdministrationToTheEndQuestion) {
+  snapshotsOn();
+  script()
+      .untilScreenShows("A Administracja")
+      .key(kSnapshotKey)
+      .key('A')
+      .untilScreenShows("I Informacja o module")
+      .key(kSnapshotKey)
+      .key(term::K_ESC)
+      .untilScreenShows("0 Zakończenie pracy modułu")
+      .key(term::K_ESC)
+      .untilScreenShows("Koniec pracy modułu TARVIK ?")
+      .key('T');
+  EXPECT_EQ(runProgram(rt::Value()), 0);
+  ASSERT_EQ(snapshots_.size(), 2u);
+  const std::string& main = snapshots_[0];
+  EXPECT_EQ(row(main, 0).substr(0, 8), "TARVIK \xFF");
+  EXPECT_NE(row(main, 0).find(cp("Moduł naliczania cen  wersja 765.003")), std::string::npos);
+  EXPECT_EQ(row(main, 0).substr(71), "Kvor Plus");
+  EXPECT_EQ(row(main, 1).substr(0, 14), "Zestaw danych:");
+  EXPECT_EQ(row(main, 3), cp("  ╔═══════════════════════════════════════╗") + std::string(37, ' '));
+  EXPECT_EQ(row(main, 4).substr(0, 43), cp("  ║ 0 Zakończenie pracy modułu            ║"));
+  EXPECT_EQ(row(main, 10).substr(0, 43), cp("  ║ A Administracja                       ║"));
+  EXPECT_EQ(row(main, 11).substr(0, 3), cp("  ╚"));
+  EXPECT_EQ(row(main, 16).substr(36, 1), cp("┌"));
+  EXPECT_NE(row(main, 20).find(cp("Administrator (0)")), std::string::npos);
+  EXPECT_NE(row(main, 21).find(cp("Poziom uprawnień: 0")), std::string::npos);
+  const std::string& admin = snapshots_[1];
+  EXPECT_NE(row(admin, 0).find("Administracja systemu"), std::string::npos);
+  // One row below the chosen item A (row 10) and ten columns right of the main menu.
+  EXPECT_EQ(row(admin, 11).substr(12, 2), cp("╔═"));
+  EXPECT_EQ(row(admin, 12).substr(12, 11), cp("║ 0 Powrót "));
+  EXPECT_EQ(row(admin, 22).substr(12, 2), cp("╚═"));
+  EXPECT_EQ(row(admin, 4).substr(2, 3), cp("│ 0"));  // the main menu left on screen
+  EXPECT_EQ(rt::Variables::get("MEMWAL").textOr(), "ZLN");
+  EXPECT_EQ(slurp("LAST_TRC.CFG").substr(0, 4), "A49 ");
+}
+
+TEST_F(StartTest, MainMenuScreenShowsTitleDataSetAndInformationBox) {
+  script().untilScreenShows("A Administracja").key(term::K_ESC).untilScreenShows("Tak  Nie").key('T');
+  // The main menu is drawn before the first key is read; check it through a hot key-free look.
+  EXPECT_EQ(runProgram(rt::Value()), 0);
+  EXPECT_EQ(kvor::GCFGNS().textOr(), "TARY");
+  EXPECT_EQ(kvor::GCFGNSS().textOr(), "TARVIK");
+  EXPECT_EQ(kvor::USER_STR(), " 0");
+  EXPECT_EQ(kvor::USER_SYSTEM(), 8);
+  EXPECT_EQ(kvor::SETDRVRPAR(2).textOr().substr(0, 5), "Cenni");
+}
+
+TEST_F(StartTest, DecliningTheEndKeepsTheMenuOnItemZero) {
+  script()
+      .untilScreenShows("A Administracja")
+      .key(term::K_ESC)
+      .untilScreenShows("Tak  Nie")
+      .key('N')
+      .untilScreenShows("A Administracja")
+      .key(term::K_ENTER)  // the cursor stands on item 0 again
+      .untilScreenShows("Tak  Nie")
+      .key(term::K_ENTER);
+  EXPECT_EQ(runProgram(rt::Value()), 0);
+}
+
+TEST_F(StartTest, KeybArgumentFeedsOneKeyPerMenuInAnyLetterCase) {
+  // "A" chooses the administration menu in the main menu, "8" the file operations in it; the third
+  // menu waits for the script, which leaves every menu by Esc.
+  script()
+      .untilScreenShows("4 Odtwarzanie zbiorów")
+      .key(term::K_ESC)
+      .untilScreenShows("I Informacja o module")
+      .key(term::K_ESC)  // "0 Powrót" of the administration menu
+      .key(term::K_ESC)  // "0 Zakończenie pracy modułu"
+      .untilScreenShows("Tak  Nie")
+      .key('T');
+  EXPECT_EQ(runProgram(rt::Value("keyb=A8")), 0);
+  EXPECT_EQ(kvor::keyBuffer(), "");
+}
+
+TEST_F(StartTest, ArgumentNotBeginningWithKeybIsIgnored) {
+  script().untilScreenShows("A Administracja").key(term::K_ESC).untilScreenShows("Tak  Nie").key('T');
+  EXPECT_EQ(runProgram(rt::Value("XKEYB=A")), 0);
+  EXPECT_EQ(kvor::keyBuffer(), "");
+}
+
+TEST_F(StartTest, SecondStarterCallIsFalseAndKeysAreNotReplayed) {
+  tary::registerTaryRoutines();
+  kvor::GCFGNS(rt::Value("TARY"));
+  EXPECT_TRUE(kvor::STARTER(8, {}, rt::Value("KEYB=12")));
+  EXPECT_EQ(kvor::keyBuffer(), "12");
+  kvor::SETKBUFFER(rt::Value(""));
+  EXPECT_FALSE(kvor::STARTER(8, {}, rt::Value("KEYB=12")));
+  EXPECT_EQ(kvor::keyBuffer(), "");
+}
+
+TEST_F(StartTest, MissingUsersTableFailsTheLoginAndEndsWithZero) {
+  std::filesystem::remove(dir_ + "/QZ/INSTAL/UZYTK.DBF");
+  // The opener tells it twice: at the login's own open and at the login dialog's.
+  script().untilScreenShows("UZYTK.DBF").key(term::K_ENTER).untilScreenShows("UZYTK.DBF").key(term::K_ENTER);
+  EXPECT_EQ(runProgram(rt::Value("KEYB=1")), 0);
+  EXPECT_EQ(kvor::keyBuffer(), "");
+  EXPECT_FALSE(script().shows("A Administracja"));
+}
+
+}  // namespace
+}  // namespace tary::testing

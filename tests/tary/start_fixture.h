@@ -1,0 +1,79 @@
+// A demo installation in a temporary root with a head-less terminal on a virtual clock, and every
+// piece of program-wide state of the start cycle put back between tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kvor/data/opener.h"
+#include "kvor/data/work_area_access.h"
+#include "kvor/screen/menus.h"
+#include "kvor/start/current_user.h"
+#include "kvor/start/data_set.h"
+#include "kvor/start/module_identity.h"
+#include "kvor/start/starter.h"
+#include "os/temp_root.h"
+#include "os/virtual_clock.h"
+#include "rt/error.h"
+#include "rt/sets.h"
+#include "rt/variables.h"
+#include "tary/demo/demo_installation.h"
+#include "term/headless/headless_backend.h"
+#include "term/terminal.h"
+
+namespace tary::testing {
+
+class StartTest : public os::testing::TempRoot {
+ protected:
+  void SetUp() override {
+    TempRoot::SetUp();
+    resetState();
+    clock_ = std::make_shared<os::VirtualClock>();
+    os::installClock(clock_);
+    ASSERT_EQ(layOutDemo(dir_), "");
+    auto backend = std::make_unique<term::HeadlessBackend>();
+    script_ = backend.get();
+    term::installTerminal(std::move(backend));
+  }
+  void TearDown() override {
+    resetState();
+    os::installClock(nullptr);
+    TempRoot::TearDown();
+  }
+  static void resetState() {
+    kvor::workAreas().closeAllExcept({});
+    kvor::ERASECHECKED();
+    rt::setErrorBlock({});
+    rt::Variables::clearGlobals();
+    rt::resetSettings();
+    kvor::resetStarter();
+    kvor::resetModuleIdentity();
+    kvor::H_SETGET(rt::Value(kvor::noUserRecord()));
+    kvor::USER_SYSTEM(rt::Value(0));
+    kvor::SETDRVRNEW(rt::Value(kvor::emptyDescriptor()));
+    kvor::SETKBUFFER(rt::Value(""));
+    if (term::hasTerminal()) term::terminal().keyboard().hotKeys() = term::HotKeys();
+  }
+  term::HeadlessBackend& script() { return *script_; }
+
+  // A key that the menus hand to a hot-key handler, which keeps the whole screen (code page 852).
+  static constexpr int kSnapshotKey = 900;
+  void snapshotsOn() {
+    term::terminal().keyboard().hotKeys().set(kSnapshotKey, rt::makeBlock([this](rt::Args&) {
+                                                std::string screen;
+                                                for (int row = 0; row < term::kScreenRows; ++row)
+                                                  screen += script().rowBytes(row) + "\n";
+                                                snapshots_.push_back(screen);
+                                                return rt::Value();
+                                              }));
+  }
+  std::vector<std::string> snapshots_;
+
+  std::shared_ptr<os::VirtualClock> clock_;
+  term::HeadlessBackend* script_ = nullptr;  // owned by the terminal
+};
+
+}  // namespace tary::testing
