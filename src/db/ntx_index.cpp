@@ -167,11 +167,32 @@ void NtxIndex::adopt(Path path) {
   pathGeneration_ = generation_;
   if (path_.empty()) {
     current_ = {};
+    positionPage_.reset();
     return;
   }
-  auto p = page(path_.back().page);
-  current_.key = std::string(keyAt(*p, path_.back().index));
-  current_.recno = p->recno[path_.back().index];
+  positionPage_ = page(path_.back().page);
+  takeCurrent();
+}
+
+void NtxIndex::takeCurrent() {
+  const size_t i = path_.back().index;
+  current_.key.assign(keyAt(*positionPage_, i));
+  current_.recno = positionPage_->recno[i];
+}
+
+uint32_t NtxIndex::recnoAhead(size_t n) const {
+  if (path_.empty() || pathGeneration_ != generation_ || !positionPage_->leaf()) return 0;
+  const size_t i = path_.back().index + n;
+  return i < positionPage_->count() ? positionPage_->recno[i] : 0;
+}
+
+bool NtxIndex::stepInLeaf(bool forward) {
+  if (path_.empty() || pathGeneration_ != generation_ || !positionPage_->leaf()) return false;
+  size_t& i = path_.back().index;
+  if (forward ? i + 1 >= positionPage_->count() : i == 0) return false;
+  forward ? ++i : --i;
+  takeCurrent();
+  return true;
 }
 
 bool NtxIndex::relocate() {
@@ -224,6 +245,7 @@ bool NtxIndex::goBottom() {
 }
 
 bool NtxIndex::next() {
+  if (stepInLeaf(true)) return true;
   if (path_.empty()) return false;
   // When the entry we stood on is gone, the position already is the one after it.
   if (!relocate()) return !path_.empty();
@@ -234,6 +256,7 @@ bool NtxIndex::next() {
 }
 
 bool NtxIndex::previous() {
+  if (stepInLeaf(false)) return true;
   if (path_.empty()) return goBottom();
   relocate();
   if (path_.empty()) return goBottom();
@@ -268,6 +291,7 @@ void NtxIndex::abandonChange() {
   cache_.clear();
   ++generation_;
   path_.clear();
+  positionPage_.reset();
   current_ = {};
 }
 

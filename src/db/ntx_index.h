@@ -94,6 +94,11 @@ class NtxIndex {
   bool previous();
 
   bool atEnd() const { return path_.empty(); }
+  // The record number n entries after the position when that entry is on the same leaf page, else 0:
+  // a hint for reading records ahead, never a position.
+  uint32_t recnoAhead(size_t n) const;
+  // Whether the position is on the first entry of a leaf page.
+  bool atLeafStart() const { return recnoAhead(0) != 0 && path_.back().index == 0; }
   uint32_t recno() const { return atEnd() ? 0 : current_.recno; }
   std::string key() const;  // raw key bytes, empty at the end
 
@@ -131,6 +136,10 @@ class NtxIndex {
   bool stepBackward(Path& path);
   bool entryIs(const Path& path, std::string_view key, uint32_t recno);
   void adopt(Path path);
+  // Takes key and record number of the position's entry from its page.
+  void takeCurrent();
+  // Moves within the position's leaf page by one entry; false when that leaves the page.
+  bool stepInLeaf(bool forward);
   // Finds the position again after the pages changed; false when its entry is gone (the position
   // is then the entry after it).
   bool relocate();
@@ -161,6 +170,9 @@ class NtxIndex {
   Path path_;                // position: root to the current entry; empty at the end
   uint64_t pathGeneration_ = 0;
   NtxEntry current_;  // weighted key and record number of the position
+  // The page of the position's entry while the path is of the current generation: steps within a
+  // leaf need neither the cache nor a new path.
+  std::shared_ptr<NtxPage> positionPage_;
 };
 
 }  // namespace db

@@ -108,6 +108,13 @@ bool OrderList::syncToRecord(Order& o, NtxIndex& ix) {
   return ix.locate(key, recno);
 }
 
+void OrderList::prefetchAhead(const NtxIndex& ix) {
+  // Records in key order lie all over the file; asking for the next few early lets their reads overlap.
+  // One more each step keeps that many in flight; a new leaf page starts them all.
+  for (size_t n = ix.atLeafStart() ? 1 : kPrefetchDistance; n <= kPrefetchDistance; ++n)
+    table_.prefetch(ix.recnoAhead(n));
+}
+
 bool OrderList::landVisible(Order& o, uint32_t recno, int direction) {
   while (recno != 0) {
     table_.place(recno);
@@ -149,7 +156,9 @@ void OrderList::skip(Table& table, long count) {
       uint32_t next = o.locked("DBSKIP", [&](NtxIndex& ix) {
         // Off the index (a record the FOR condition leaves out), the position already follows it.
         bool on = syncToRecord(o, ix);
-        return recordAfter(on ? ix.next() : true, ix);
+        uint32_t r = recordAfter(on ? ix.next() : true, ix);
+        prefetchAhead(ix);
+        return r;
       });
       if (!landVisible(o, next, 1)) {
         table.place(0);

@@ -73,6 +73,9 @@ class OrderList : public RecordOrder {
   // Moves the table to recno and on in direction through the index to the first record seen; false
   // when the index ends first (recno 0: already past its end).
   bool landVisible(Order& o, uint32_t recno, int direction);
+  // Asks the table for the records of the next entries of the index's leaf page.
+  void prefetchAhead(const NtxIndex& ix);
+  static constexpr size_t kPrefetchDistance = 8;
 
   rt::FieldAccess& access_;
   int area_;

@@ -95,6 +95,7 @@ void Table::close() {
   flush();
   if (stampDirty_) writeStamp();
   unlockAll();
+  view_ = {};
   file_.close();
   memo_.reset();
 }
@@ -135,12 +136,28 @@ uint64_t Table::recordOffset(uint32_t record) const {
   return headerLength_ + uint64_t(record - 1) * layout_.recordLength();
 }
 
+bool Table::readFromView(uint32_t record) {
+  const size_t len = layout_.recordLength();
+  const uint64_t at = recordOffset(record);
+  if (!view_.covers(at, len)) {
+    // The file grew (appends) since the view was made, or there is none yet.
+    auto grown = os::FileView::of(file_);
+    if (!grown.ok()) return false;
+    view_ = std::move(grown.value);
+    if (!view_.covers(at, len)) return false;
+  }
+  record_.assign(view_.data() + at, len);
+  return true;
+}
+
 void Table::readRecord(uint32_t record, bool sequential, bool backward) {
   const size_t len = layout_.recordLength();
   if (windowCount_ > 0 && record >= windowFirst_ && record < windowFirst_ + windowCount_) {
     record_.assign(window_, size_t(record - windowFirst_) * len, len);
     return;
   }
+  // Sequential passes keep to the bounded window, so a scan does not map the whole file in.
+  if (!sequential && !options_.shared && readFromView(record)) return;
   uint32_t first = record;
   uint32_t n = 1;
   if (sequential) {
@@ -522,6 +539,7 @@ void Table::zap() {
   if (options_.shared) failTable(ErrorCode::Shared, "Exclusive use required", path_, 0, "__DBZAP");
   dirty_ = appendPending_ = false;
   dropWindow();
+  view_ = {};
   count_ = 0;
   int rc = file_.resize(headerLength_);
   const char eofByte = kEndOfFile;
