@@ -75,7 +75,7 @@ class OrderList : public RecordOrder {
   bool landVisible(Order& o, uint32_t recno, int direction);
   // Asks the table for the records of the next entries of the index's leaf page.
   void prefetchAhead(const NtxIndex& ix);
-  static constexpr size_t kPrefetchDistance = 8;
+  static constexpr size_t kPrefetchDistance = 24;
 
   rt::FieldAccess& access_;
   int area_;
