@@ -12,12 +12,6 @@ namespace {
 // Deeper than any real tree of 1024-byte pages; a walk that goes further has met a cycle.
 constexpr size_t kMaxDepth = 40;
 
-NtxHeader readHeader(PageFile& file) {
-  NtxPageBytes b;
-  file.readPage(0, b);
-  return decodeHeader(b, file.size());
-}
-
 void checkFinished(const NtxHeader& h) {
   if (h.updating)
     throw NtxError(NtxError::Kind::Corrupt, "a change to the index was begun and never finished");
@@ -29,16 +23,24 @@ NtxIndex::NtxIndex(PageFile& file, NtxHeader header, size_t cachePages)
     : file_(file), header_(std::move(header)), fileSize_(file.size()), cache_(cachePages) {}
 
 std::unique_ptr<NtxIndex> NtxIndex::open(PageFile& file, size_t cachePages) {
-  NtxHeader h = readHeader(file);
+  NtxPageBytes b;
+  file.readPage(0, b);
+  NtxHeader h = decodeHeader(b, file.size());
   checkFinished(h);
   std::unique_ptr<NtxIndex> index(new NtxIndex(file, std::move(h), cachePages));
+  index->headerBytes_ = b;
   index->page(index->header_.root);
   return index;
 }
 
 bool NtxIndex::refresh() {
-  NtxHeader h = readHeader(file_);
+  NtxPageBytes b;
+  file_.readPage(0, b);
+  // Every change rewrites the header (mark, then count): the same bytes mean nothing changed since.
+  if (b == headerBytes_) return false;
+  NtxHeader h = decodeHeader(b, file_.size());
   checkFinished(h);
+  headerBytes_ = b;
   const bool moved = h.updateCount != header_.updateCount || h.root != header_.root ||
                      h.freeList != header_.freeList || h.keySize != header_.keySize;
   header_ = std::move(h);
@@ -271,15 +273,21 @@ bool NtxIndex::previous() {
 void NtxIndex::beginChange() {
   if (changing_) return;
   header_.updating = true;
-  file_.writePage(0, encodeHeader(header_));
+  writeHeader();
   changing_ = true;
   ++generation_;
+}
+
+void NtxIndex::writeHeader() {
+  const NtxPageBytes b = encodeHeader(header_);
+  file_.writePage(0, b);
+  headerBytes_ = b;
 }
 
 void NtxIndex::endChange() {
   header_.updating = false;
   ++header_.updateCount;
-  file_.writePage(0, encodeHeader(header_));
+  writeHeader();
   changing_ = false;
   ++generation_;
 }

@@ -146,6 +146,7 @@ class NtxIndex {
 
   template <class F>
   void change(F&& body);
+  void writeHeader();
   void beginChange();
   void endChange();
   void abandonChange();
@@ -162,12 +163,13 @@ class NtxIndex {
   void rebalance(Path& path, size_t level);
 
   PageFile& file_;
-  NtxHeader header_;         // as last read or written
-  uint64_t fileSize_;        // file length as we know it, pages we allocated included
-  NtxPageCache cache_;       // decoded pages, keys weighted
-  bool changing_ = false;    // between beginChange and endChange
-  uint64_t generation_ = 0;  // bumped whenever pages may have moved; a path from an older one is stale
-  Path path_;                // position: root to the current entry; empty at the end
+  NtxHeader header_;            // as last read or written
+  NtxPageBytes headerBytes_{};  // header_ as it was on the file then
+  uint64_t fileSize_;           // file length as we know it, pages we allocated included
+  NtxPageCache cache_;          // decoded pages, keys weighted
+  bool changing_ = false;       // between beginChange and endChange
+  uint64_t generation_ = 0;     // bumped whenever pages may have moved; a path from an older one is stale
+  Path path_;                   // position: root to the current entry; empty at the end
   uint64_t pathGeneration_ = 0;
   NtxEntry current_;  // weighted key and record number of the position
   // The page of the position's entry while the path is of the current generation: steps within a

@@ -201,6 +201,36 @@ TEST_F(TableTest, LongScanCrossesReadAheadWindows) {
   EXPECT_EQ(expected, 1);
 }
 
+// Records gone to directly on an exclusive table come from a view of the file: it must show our own
+// writes, reach records appended after it was made, and survive the file being cut by zap.
+TEST_F(TableTest, ExclusiveDirectReadsFollowWritesGrowthAndZap) {
+  auto t = numbered(300);
+  t->goTo(120);
+  EXPECT_EQ(id(*t), 120);
+  t->put(0, rt::Value(9999));
+  t->goTo(7);
+  t->goTo(120);
+  EXPECT_EQ(id(*t), 9999);
+  for (int i = 301; i <= 400; ++i) {
+    ASSERT_TRUE(t->appendBlank());
+    t->put(0, rt::Value(i));
+  }
+  t->goTo(1);
+  t->goTo(400);
+  EXPECT_EQ(id(*t), 400);
+  t->goTo(350);
+  EXPECT_EQ(id(*t), 350);
+  t->zap();
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(t->appendBlank());
+    t->put(0, rt::Value(i * 11));
+  }
+  t->goTo(2);
+  EXPECT_EQ(id(*t), 22);
+  t->goTo(120);
+  EXPECT_TRUE(t->eof());
+}
+
 TEST_F(TableTest, SharedWritesNeedALock) {
   numbered(2)->close();
   auto t = Table::open("NUM.DBF");
