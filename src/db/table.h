@@ -127,6 +127,7 @@ class Table {
   void rereadCurrent();
   void refreshCount();
   void readRecord(uint32_t record, bool sequential, bool backward = false);
+  void takeRecord(const char* bytes);
   // Copies a record out of the exclusive table's view of its file; false when the view cannot show it.
   bool readFromView(uint32_t record);
   void setEofPosition();
@@ -149,13 +150,14 @@ class Table {
   uint32_t recno_ = 0;              // current record; count_ + 1 at the end position
   bool bof_ = false;
   bool eof_ = true;
-  std::string record_;          // bytes of the current record, flag included
-  bool dirty_ = false;          // record_ changed since read
-  bool stampDirty_ = false;     // header date and count to be written
-  bool appendPending_ = false;  // exclusive append not yet on disk (written with its record)
-  std::string window_;          // read-ahead of consecutive records for skips
-  uint32_t windowFirst_ = 0;    // record number of the window's first record
-  uint32_t windowCount_ = 0;    // records in the window, 0 when none
+  std::string record_;                     // bytes of the current record, flag included
+  bool dirty_ = false;                     // record_ changed since read
+  bool stampDirty_ = false;                // header date and count to be written
+  bool appendPending_ = false;             // exclusive append not yet on disk (written with its record)
+  std::optional<UpdateDate> stampedDate_;  // the header date this open last wrote
+  std::string window_;                     // read-ahead of consecutive records for skips
+  uint32_t windowFirst_ = 0;               // record number of the window's first record
+  uint32_t windowCount_ = 0;               // records in the window, 0 when none
   // Exclusive tables: the file mapped for single-record reads (gone to and through an index), which
   // then need no read call.  Nobody else can shorten the file; zap drops the view before it does.
   os::FileView view_;

@@ -231,6 +231,23 @@ TEST_F(TableTest, ExclusiveDirectReadsFollowWritesGrowthAndZap) {
   EXPECT_TRUE(t->eof());
 }
 
+// A shared open writes the header date once a day: an append writes it with the count, a later
+// change that day leaves it, a change on the next day writes the new date and never the count.
+TEST_F(TableTest, SharedHeaderDateWrittenWhenTheDayChanges) {
+  Table::create("NUM.DBF", {{"ID", 'N', 5, 0}});
+  auto t = Table::open("NUM.DBF");
+  auto header = [&] { return slurp("NUM.DBF").substr(1, 7); };
+  ASSERT_TRUE(t->appendBlank());
+  t->put(0, rt::Value(1));
+  t->unlockAll();
+  EXPECT_EQ(header(), std::string("\x7C\x03\x09\x01\0\0\0", 7));
+  rt::setTimeSource([] { return rt::LocalDateTime{rt::Date{rt::dayNumber(2024, 3, 10)}, 3600}; });
+  ASSERT_TRUE(t->lockRecord(1));
+  t->put(0, rt::Value(2));
+  t->unlockAll();
+  EXPECT_EQ(header(), std::string("\x7C\x03\x0A\x01\0\0\0", 7));
+}
+
 TEST_F(TableTest, SharedWritesNeedALock) {
   numbered(2)->close();
   auto t = Table::open("NUM.DBF");
