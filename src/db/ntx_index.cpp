@@ -182,10 +182,32 @@ void NtxIndex::takeCurrent() {
   current_.recno = positionPage_->recno[i];
 }
 
-uint32_t NtxIndex::recnoAhead(size_t n) const {
+uint32_t NtxIndex::recnoAhead(size_t n) {
   if (path_.empty() || pathGeneration_ != generation_ || !positionPage_->leaf()) return 0;
-  const size_t i = path_.back().index + n;
-  return i < positionPage_->count() ? positionPage_->recno[i] : 0;
+  size_t i = path_.back().index + n;
+  if (i < positionPage_->count()) return positionPage_->recno[i];
+  if (path_.size() < 2) return 0;
+  const Frame& here = path_.back();
+  if (aheadOf_ != here.page || aheadGeneration_ != generation_) {
+    aheadLeaf_.reset();
+    aheadOf_ = here.page;
+    aheadGeneration_ = generation_;
+    const Frame& up = path_[path_.size() - 2];
+    try {
+      auto branch = page(up.page);
+      if (up.index < branch->count()) {
+        aheadBranchRecno_ = branch->recno[up.index];
+        auto next = page(branch->child[up.index + 1]);
+        if (next->leaf()) aheadLeaf_ = std::move(next);
+      }
+    } catch (const NtxError&) {
+      // Only a hint: the step that reaches the page reports what is wrong with it.
+    }
+  }
+  if (!aheadLeaf_) return 0;
+  i -= positionPage_->count();
+  if (i == 0) return aheadBranchRecno_;
+  return i - 1 < aheadLeaf_->count() ? aheadLeaf_->recno[i - 1] : 0;
 }
 
 bool NtxIndex::stepInLeaf(bool forward) {

@@ -94,11 +94,10 @@ class NtxIndex {
   bool previous();
 
   bool atEnd() const { return path_.empty(); }
-  // The record number n entries after the position when that entry is on the same leaf page, else 0:
-  // a hint for reading records ahead, never a position.
-  uint32_t recnoAhead(size_t n) const;
-  // Whether the position is on the first entry of a leaf page.
-  bool atLeafStart() const { return recnoAhead(0) != 0 && path_.back().index == 0; }
+  // The record number n entries after the position while the position is on a leaf page and that
+  // entry is on it, on the branch entry after it or on the next leaf below that branch page; else 0.
+  // A hint for reading records ahead, never a position: it moves nothing and raises nothing.
+  uint32_t recnoAhead(size_t n);
   uint32_t recno() const { return atEnd() ? 0 : current_.recno; }
   std::string key() const;  // raw key bytes, empty at the end
 
@@ -175,6 +174,12 @@ class NtxIndex {
   // The page of the position's entry while the path is of the current generation: steps within a
   // leaf need neither the cache nor a new path.
   std::shared_ptr<NtxPage> positionPage_;
+  // For recnoAhead: the leaf that follows the position's leaf under the same branch page, found once
+  // per leaf (aheadOf_) and generation.
+  std::shared_ptr<NtxPage> aheadLeaf_;
+  uint32_t aheadOf_ = 0;
+  uint32_t aheadBranchRecno_ = 0;
+  uint64_t aheadGeneration_ = 0;
 };
 
 }  // namespace db

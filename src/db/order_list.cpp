@@ -108,10 +108,14 @@ bool OrderList::syncToRecord(Order& o, NtxIndex& ix) {
   return ix.locate(key, recno);
 }
 
-void OrderList::prefetchAhead(const NtxIndex& ix) {
-  // Records in key order lie all over the file; asking for the next few early lets their reads overlap.
-  // One more each step keeps that many in flight; a new leaf page starts them all.
-  for (size_t n = ix.atLeafStart() ? 1 : kPrefetchDistance; n <= kPrefetchDistance; ++n)
+void OrderList::prefetchAhead(NtxIndex& ix) {
+  // Records in key order lie all over the file; asking for them early lets their reads overlap.  One
+  // more each step keeps that many in flight; a step that found no hint for the next entries (at
+  // the start of a walk) asks for them all.  Only an exclusive table's view can take the hint.
+  if (table_.shared()) return;
+  const bool primed = prefetchPrimed_;
+  prefetchPrimed_ = ix.recnoAhead(kPrefetchDistance) != 0;
+  for (size_t n = primed ? kPrefetchDistance : 1; n <= kPrefetchDistance; ++n)
     table_.prefetch(ix.recnoAhead(n));
 }
 
@@ -129,6 +133,7 @@ bool OrderList::landVisible(Order& o, uint32_t recno, int direction) {
 void OrderList::goTop(Table& table) {
   table.flush();
   found_ = false;
+  prefetchPrimed_ = false;
   Order& o = at();
   uint32_t first = o.locked("DBGOTOP", [](NtxIndex& ix) { return recordAfter(ix.goTop(), ix); });
   bool seen = landVisible(o, first, 1);
@@ -139,6 +144,7 @@ void OrderList::goTop(Table& table) {
 void OrderList::goBottom(Table& table) {
   table.flush();
   found_ = false;
+  prefetchPrimed_ = false;
   Order& o = at();
   uint32_t last = o.locked("DBGOBOTTOM", [](NtxIndex& ix) { return recordAfter(ix.goBottom(), ix); });
   bool seen = landVisible(o, last, -1);
@@ -184,6 +190,7 @@ void OrderList::skip(Table& table, long count) {
 
 bool OrderList::seek(const rt::Value& value, bool soft) {
   table_.flush();
+  prefetchPrimed_ = false;
   Order& o = at();
   const std::string key = o.key().searchKey(value);
   uint32_t first = o.locked("DBSEEK", [&](NtxIndex& ix) {

@@ -87,6 +87,37 @@ TEST_F(NtxStepsTest, StepsAfterAnotherOpenersChangeSeeIt) {
   }
 }
 
+// Read-ahead hints name the record of the entry that many steps on, or nothing; never a stale one,
+// also across leaf pages and after another opener's change.
+TEST_F(NtxStepsTest, RecordHintsAheadAreExactOrAbsent) {
+  NtxFile mine = openFile(), theirs = openFile();
+  auto reader = NtxIndex::open(mine);
+  auto writer = NtxIndex::open(theirs);
+  auto checkWalk = [&](const char* when) {
+    const auto all = testing::forwards(*reader);
+    size_t at = 0;
+    for (bool ok = reader->goTop(); ok; ok = reader->next(), ++at) {
+      for (size_t n = 1; n <= 40; ++n) {
+        const uint32_t hint = reader->recnoAhead(n);
+        if (hint == 0) continue;
+        ASSERT_TRUE(at + n < all.size() && all[at + n].recno == hint) << when << " " << at << "+" << n;
+      }
+    }
+    ASSERT_TRUE(reader->goTop());
+    for (size_t n = 1; n <= 5; ++n) EXPECT_EQ(reader->recnoAhead(n), all[n].recno) << when;
+  };
+  checkWalk("as built");
+  // Stand near the end of a leaf with the next leaf looked up, then let another opener change it.
+  ASSERT_TRUE(reader->seek(keyOf(300)));
+  for (size_t n = 1; n <= 40; ++n) reader->recnoAhead(n);
+  writer->refresh();
+  for (uint32_t r = 101; r <= 160; ++r) writer->insert(keyOf(300 + r - 100), r);
+  ASSERT_TRUE(reader->refresh());
+  for (size_t n = 1; n <= 40; ++n)
+    EXPECT_EQ(reader->recnoAhead(n), 0u) << "before the position is found again";
+  checkWalk("after the change");
+}
+
 // An exclusive index reads its pages through a view; pages added past the view's end by splits
 // must be read from the file, and every step must agree with the entries in both directions.
 TEST_F(NtxStepsTest, MappedFileFollowsGrowthAndRebuild) {
