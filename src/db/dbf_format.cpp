@@ -72,7 +72,8 @@ bool parseSimpleNumber(std::string_view t, double& out) {
     }
   }
   if (count == 0) return false;
-  double v = double(digits) / kPow10[scale < 0 ? 0 : scale];
+  // Whole numbers, the common case, need no division.
+  double v = scale > 0 ? double(digits) / kPow10[scale] : double(digits);
   out = negative ? -v : v;
   return true;
 }

@@ -1,5 +1,6 @@
 #include "db/ntx_file.h"
 
+#include <cstring>
 #include <string>
 
 #include "db/ntx_error.h"
@@ -16,6 +17,14 @@ namespace {
 }  // namespace
 
 void NtxFile::readPage(uint32_t offset, std::span<uint8_t, kNtxPageSize> out) {
+  if (mapped_ && !view_.covers(offset, out.size())) {
+    auto grown = os::FileView::of(file_);
+    if (grown.ok()) view_ = std::move(grown.value);
+  }
+  if (mapped_ && view_.covers(offset, out.size())) {
+    std::memcpy(out.data(), view_.data() + offset, out.size());
+    return;
+  }
   auto r = file_.readAt(offset, out.data(), out.size());
   if (!r.ok()) failed("a read", offset, r.error);
   if (r.value != out.size()) failed("a read", offset, os::dos::kReadFault);
@@ -34,6 +43,7 @@ uint64_t NtxFile::size() {
 }
 
 void NtxFile::truncate(uint64_t length) {
+  view_ = {};  // bytes cut off must not stay reachable through the view
   if (int e = file_.resize(length)) failed("cutting", length, e);
 }
 

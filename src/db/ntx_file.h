@@ -7,6 +7,7 @@
 
 #include "db/ntx_page_file.h"
 #include "os/file.h"
+#include "os/file_view.h"
 
 namespace db {
 
@@ -14,7 +15,9 @@ inline constexpr uint64_t kIndexLockOffset = 1'000'000'000ULL;
 
 class NtxFile : public PageFile {
  public:
-  explicit NtxFile(os::File file) : file_(std::move(file)) {}
+  // mapped: read pages through a view of the file instead of a read call each; only for a file
+  // nobody else can change or shorten (opened exclusive).
+  explicit NtxFile(os::File file, bool mapped = false) : file_(std::move(file)), mapped_(mapped) {}
   NtxFile(const NtxFile&) = delete;
   NtxFile& operator=(const NtxFile&) = delete;
 
@@ -32,6 +35,8 @@ class NtxFile : public PageFile {
 
  private:
   os::File file_;
+  bool mapped_;
+  os::FileView view_;  // made again when a page beyond it is read
 };
 
 // Holds the index lock for a scope, waiting for it in short sleeps up to a number of tries.

@@ -12,12 +12,6 @@ namespace {
 // Deeper than any real tree of 1024-byte pages; a walk that goes further has met a cycle.
 constexpr size_t kMaxDepth = 40;
 
-NtxHeader readHeader(PageFile& file) {
-  NtxPageBytes b;
-  file.readPage(0, b);
-  return decodeHeader(b, file.size());
-}
-
 void checkFinished(const NtxHeader& h) {
   if (h.updating)
     throw NtxError(NtxError::Kind::Corrupt, "a change to the index was begun and never finished");
@@ -29,16 +23,24 @@ NtxIndex::NtxIndex(PageFile& file, NtxHeader header, size_t cachePages)
     : file_(file), header_(std::move(header)), fileSize_(file.size()), cache_(cachePages) {}
 
 std::unique_ptr<NtxIndex> NtxIndex::open(PageFile& file, size_t cachePages) {
-  NtxHeader h = readHeader(file);
+  NtxPageBytes b;
+  file.readPage(0, b);
+  NtxHeader h = decodeHeader(b, file.size());
   checkFinished(h);
   std::unique_ptr<NtxIndex> index(new NtxIndex(file, std::move(h), cachePages));
+  index->headerBytes_ = b;
   index->page(index->header_.root);
   return index;
 }
 
 bool NtxIndex::refresh() {
-  NtxHeader h = readHeader(file_);
+  NtxPageBytes b;
+  file_.readPage(0, b);
+  // Every change rewrites the header (mark, then count): the same bytes mean nothing changed since.
+  if (b == headerBytes_) return false;
+  NtxHeader h = decodeHeader(b, file_.size());
   checkFinished(h);
+  headerBytes_ = b;
   const bool moved = h.updateCount != header_.updateCount || h.root != header_.root ||
                      h.freeList != header_.freeList || h.keySize != header_.keySize;
   header_ = std::move(h);
@@ -167,11 +169,54 @@ void NtxIndex::adopt(Path path) {
   pathGeneration_ = generation_;
   if (path_.empty()) {
     current_ = {};
+    positionPage_.reset();
     return;
   }
-  auto p = page(path_.back().page);
-  current_.key = std::string(keyAt(*p, path_.back().index));
-  current_.recno = p->recno[path_.back().index];
+  positionPage_ = page(path_.back().page);
+  takeCurrent();
+}
+
+void NtxIndex::takeCurrent() {
+  const size_t i = path_.back().index;
+  current_.key.assign(keyAt(*positionPage_, i));
+  current_.recno = positionPage_->recno[i];
+}
+
+uint32_t NtxIndex::recnoAhead(size_t n) {
+  if (path_.empty() || pathGeneration_ != generation_ || !positionPage_->leaf()) return 0;
+  size_t i = path_.back().index + n;
+  if (i < positionPage_->count()) return positionPage_->recno[i];
+  if (path_.size() < 2) return 0;
+  const Frame& here = path_.back();
+  if (aheadOf_ != here.page || aheadGeneration_ != generation_) {
+    aheadLeaf_.reset();
+    aheadOf_ = here.page;
+    aheadGeneration_ = generation_;
+    const Frame& up = path_[path_.size() - 2];
+    try {
+      auto branch = page(up.page);
+      if (up.index < branch->count()) {
+        aheadBranchRecno_ = branch->recno[up.index];
+        auto next = page(branch->child[up.index + 1]);
+        if (next->leaf()) aheadLeaf_ = std::move(next);
+      }
+    } catch (const NtxError&) {
+      // Only a hint: the step that reaches the page reports what is wrong with it.
+    }
+  }
+  if (!aheadLeaf_) return 0;
+  i -= positionPage_->count();
+  if (i == 0) return aheadBranchRecno_;
+  return i - 1 < aheadLeaf_->count() ? aheadLeaf_->recno[i - 1] : 0;
+}
+
+bool NtxIndex::stepInLeaf(bool forward) {
+  if (path_.empty() || pathGeneration_ != generation_ || !positionPage_->leaf()) return false;
+  size_t& i = path_.back().index;
+  if (forward ? i + 1 >= positionPage_->count() : i == 0) return false;
+  forward ? ++i : --i;
+  takeCurrent();
+  return true;
 }
 
 bool NtxIndex::relocate() {
@@ -224,6 +269,7 @@ bool NtxIndex::goBottom() {
 }
 
 bool NtxIndex::next() {
+  if (stepInLeaf(true)) return true;
   if (path_.empty()) return false;
   // When the entry we stood on is gone, the position already is the one after it.
   if (!relocate()) return !path_.empty();
@@ -234,6 +280,7 @@ bool NtxIndex::next() {
 }
 
 bool NtxIndex::previous() {
+  if (stepInLeaf(false)) return true;
   if (path_.empty()) return goBottom();
   relocate();
   if (path_.empty()) return goBottom();
@@ -248,15 +295,21 @@ bool NtxIndex::previous() {
 void NtxIndex::beginChange() {
   if (changing_) return;
   header_.updating = true;
-  file_.writePage(0, encodeHeader(header_));
+  writeHeader();
   changing_ = true;
   ++generation_;
+}
+
+void NtxIndex::writeHeader() {
+  const NtxPageBytes b = encodeHeader(header_);
+  file_.writePage(0, b);
+  headerBytes_ = b;
 }
 
 void NtxIndex::endChange() {
   header_.updating = false;
   ++header_.updateCount;
-  file_.writePage(0, encodeHeader(header_));
+  writeHeader();
   changing_ = false;
   ++generation_;
 }
@@ -268,6 +321,7 @@ void NtxIndex::abandonChange() {
   cache_.clear();
   ++generation_;
   path_.clear();
+  positionPage_.reset();
   current_ = {};
 }
 

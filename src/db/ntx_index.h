@@ -94,6 +94,10 @@ class NtxIndex {
   bool previous();
 
   bool atEnd() const { return path_.empty(); }
+  // The record number n entries after the position while the position is on a leaf page and that
+  // entry is on it, on the branch entry after it or on the next leaf below that branch page; else 0.
+  // A hint for reading records ahead, never a position: it moves nothing and raises nothing.
+  uint32_t recnoAhead(size_t n);
   uint32_t recno() const { return atEnd() ? 0 : current_.recno; }
   std::string key() const;  // raw key bytes, empty at the end
 
@@ -131,12 +135,17 @@ class NtxIndex {
   bool stepBackward(Path& path);
   bool entryIs(const Path& path, std::string_view key, uint32_t recno);
   void adopt(Path path);
+  // Takes key and record number of the position's entry from its page.
+  void takeCurrent();
+  // Moves within the position's leaf page by one entry; false when that leaves the page.
+  bool stepInLeaf(bool forward);
   // Finds the position again after the pages changed; false when its entry is gone (the position
   // is then the entry after it).
   bool relocate();
 
   template <class F>
   void change(F&& body);
+  void writeHeader();
   void beginChange();
   void endChange();
   void abandonChange();
@@ -153,14 +162,24 @@ class NtxIndex {
   void rebalance(Path& path, size_t level);
 
   PageFile& file_;
-  NtxHeader header_;         // as last read or written
-  uint64_t fileSize_;        // file length as we know it, pages we allocated included
-  NtxPageCache cache_;       // decoded pages, keys weighted
-  bool changing_ = false;    // between beginChange and endChange
-  uint64_t generation_ = 0;  // bumped whenever pages may have moved; a path from an older one is stale
-  Path path_;                // position: root to the current entry; empty at the end
+  NtxHeader header_;            // as last read or written
+  NtxPageBytes headerBytes_{};  // header_ as it was on the file then
+  uint64_t fileSize_;           // file length as we know it, pages we allocated included
+  NtxPageCache cache_;          // decoded pages, keys weighted
+  bool changing_ = false;       // between beginChange and endChange
+  uint64_t generation_ = 0;     // bumped whenever pages may have moved; a path from an older one is stale
+  Path path_;                   // position: root to the current entry; empty at the end
   uint64_t pathGeneration_ = 0;
   NtxEntry current_;  // weighted key and record number of the position
+  // The page of the position's entry while the path is of the current generation: steps within a
+  // leaf need neither the cache nor a new path.
+  std::shared_ptr<NtxPage> positionPage_;
+  // For recnoAhead: the leaf that follows the position's leaf under the same branch page, found once
+  // per leaf (aheadOf_) and generation.
+  std::shared_ptr<NtxPage> aheadLeaf_;
+  uint32_t aheadOf_ = 0;
+  uint32_t aheadBranchRecno_ = 0;
+  uint64_t aheadGeneration_ = 0;
 };
 
 }  // namespace db

@@ -39,7 +39,7 @@ std::unique_ptr<Order> Order::open(std::string_view path, bool shared, bool read
   if (!f.ok()) failTable(ErrorCode::Open, "Open error", name, f.error, "ORDLISTADD");
   std::unique_ptr<Order> o(new Order);
   o->fullPath_ = mapped.value.dosPath;
-  o->file_ = std::make_unique<NtxFile>(std::move(f.value));
+  o->file_ = std::make_unique<NtxFile>(std::move(f.value), !shared);
   // A read-only open cannot take the update lock; it reads the tree as it finds it.
   o->shared_ = shared;
   o->lockable_ = shared && !readOnly;

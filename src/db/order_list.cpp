@@ -108,6 +108,17 @@ bool OrderList::syncToRecord(Order& o, NtxIndex& ix) {
   return ix.locate(key, recno);
 }
 
+void OrderList::prefetchAhead(NtxIndex& ix) {
+  // Records in key order lie all over the file; asking for them early lets their reads overlap.  One
+  // more each step keeps that many in flight; a step that found no hint for the next entries (at
+  // the start of a walk) asks for them all.  Only an exclusive table's view can take the hint.
+  if (table_.shared()) return;
+  const bool primed = prefetchPrimed_;
+  prefetchPrimed_ = ix.recnoAhead(kPrefetchDistance) != 0;
+  for (size_t n = primed ? kPrefetchDistance : 1; n <= kPrefetchDistance; ++n)
+    table_.prefetch(ix.recnoAhead(n));
+}
+
 bool OrderList::landVisible(Order& o, uint32_t recno, int direction) {
   while (recno != 0) {
     table_.place(recno);
@@ -122,6 +133,7 @@ bool OrderList::landVisible(Order& o, uint32_t recno, int direction) {
 void OrderList::goTop(Table& table) {
   table.flush();
   found_ = false;
+  prefetchPrimed_ = false;
   Order& o = at();
   uint32_t first = o.locked("DBGOTOP", [](NtxIndex& ix) { return recordAfter(ix.goTop(), ix); });
   bool seen = landVisible(o, first, 1);
@@ -132,6 +144,7 @@ void OrderList::goTop(Table& table) {
 void OrderList::goBottom(Table& table) {
   table.flush();
   found_ = false;
+  prefetchPrimed_ = false;
   Order& o = at();
   uint32_t last = o.locked("DBGOBOTTOM", [](NtxIndex& ix) { return recordAfter(ix.goBottom(), ix); });
   bool seen = landVisible(o, last, -1);
@@ -149,7 +162,9 @@ void OrderList::skip(Table& table, long count) {
       uint32_t next = o.locked("DBSKIP", [&](NtxIndex& ix) {
         // Off the index (a record the FOR condition leaves out), the position already follows it.
         bool on = syncToRecord(o, ix);
-        return recordAfter(on ? ix.next() : true, ix);
+        uint32_t r = recordAfter(on ? ix.next() : true, ix);
+        prefetchAhead(ix);
+        return r;
       });
       if (!landVisible(o, next, 1)) {
         table.place(0);
@@ -175,6 +190,7 @@ void OrderList::skip(Table& table, long count) {
 
 bool OrderList::seek(const rt::Value& value, bool soft) {
   table_.flush();
+  prefetchPrimed_ = false;
   Order& o = at();
   const std::string key = o.key().searchKey(value);
   uint32_t first = o.locked("DBSEEK", [&](NtxIndex& ix) {

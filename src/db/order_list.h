@@ -73,14 +73,18 @@ class OrderList : public RecordOrder {
   // Moves the table to recno and on in direction through the index to the first record seen; false
   // when the index ends first (recno 0: already past its end).
   bool landVisible(Order& o, uint32_t recno, int direction);
+  // Asks the table for the records of the next entries of the index's leaf page.
+  void prefetchAhead(NtxIndex& ix);
+  static constexpr size_t kPrefetchDistance = 24;
 
   rt::FieldAccess& access_;
   int area_;
   Table& table_;
   std::vector<std::unique_ptr<Order>> orders_;
-  size_t controlling_ = 0;      // 1-based; 0 for record numbers
-  bool found_ = false;          // the last seek's answer
-  bool positionStale_ = false;  // the current record was written since the index was positioned
+  size_t controlling_ = 0;       // 1-based; 0 for record numbers
+  bool found_ = false;           // the last seek's answer
+  bool positionStale_ = false;   // the current record was written since the index was positioned
+  bool prefetchPrimed_ = false;  // the last step asked for the entry kPrefetchDistance ahead
   IndexMaintenance maintenance_;
 };
 

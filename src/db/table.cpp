@@ -1,6 +1,7 @@
 #include "db/table.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "db/lock_offsets.h"
 #include "db/table_error.h"
@@ -14,7 +15,7 @@ namespace {
 using rt::ErrorCode;
 
 // Skips read this many bytes of consecutive records at once.
-constexpr size_t kWindowBytes = 32 * 1024;
+constexpr size_t kWindowBytes = 128 * 1024;
 
 UpdateDate today() {
   UpdateDate d;
@@ -95,6 +96,7 @@ void Table::close() {
   flush();
   if (stampDirty_) writeStamp();
   unlockAll();
+  view_ = {};
   file_.close();
   memo_.reset();
 }
@@ -135,12 +137,33 @@ uint64_t Table::recordOffset(uint32_t record) const {
   return headerLength_ + uint64_t(record - 1) * layout_.recordLength();
 }
 
+void Table::takeRecord(const char* bytes) {
+  // record_ always has the record length: a plain copy, without the string's checks, per skip.
+  std::memcpy(record_.data(), bytes, record_.size());
+}
+
+bool Table::readFromView(uint32_t record) {
+  const size_t len = layout_.recordLength();
+  const uint64_t at = recordOffset(record);
+  if (!view_.covers(at, len)) {
+    // The file grew (appends) since the view was made, or there is none yet.
+    auto grown = os::FileView::of(file_);
+    if (!grown.ok()) return false;
+    view_ = std::move(grown.value);
+    if (!view_.covers(at, len)) return false;
+  }
+  takeRecord(view_.data() + at);
+  return true;
+}
+
 void Table::readRecord(uint32_t record, bool sequential, bool backward) {
   const size_t len = layout_.recordLength();
   if (windowCount_ > 0 && record >= windowFirst_ && record < windowFirst_ + windowCount_) {
-    record_.assign(window_, size_t(record - windowFirst_) * len, len);
+    takeRecord(window_.data() + size_t(record - windowFirst_) * len);
     return;
   }
+  // Sequential passes keep to the bounded window, so a scan does not map the whole file in.
+  if (!sequential && !options_.shared && readFromView(record)) return;
   uint32_t first = record;
   uint32_t n = 1;
   if (sequential) {
@@ -154,7 +177,7 @@ void Table::readRecord(uint32_t record, bool sequential, bool backward) {
   if (r.value < window_.size()) failTable(ErrorCode::Corruption, "Record beyond the end of the file", path_);
   windowFirst_ = first;
   windowCount_ = sequential ? n : 0;
-  record_.assign(window_, size_t(record - first) * len, len);
+  takeRecord(window_.data() + size_t(record - first) * len);
 }
 
 void Table::setEofPosition() {
@@ -381,11 +404,18 @@ void Table::writeRecord() {
 }
 
 void Table::writeStamp() {
-  auto stamp = encodeUpdateStamp(today(), count_);
-  // A shared table's count belongs to whoever holds the append lock; only the date is written here.
+  const UpdateDate date = today();
+  // A shared table's count belongs to whoever holds the append lock; only the date is written here,
+  // and not again when this open already wrote the same date (an append writes it with the count).
+  if (options_.shared && stampedDate_ == date) {
+    stampDirty_ = false;
+    return;
+  }
+  auto stamp = encodeUpdateStamp(date, count_);
   size_t n = options_.shared ? 3 : stamp.size();
   auto w = file_.writeAt(1, stamp.data(), n);
   if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error);
+  stampedDate_ = date;
   stampDirty_ = false;
 }
 
@@ -441,9 +471,11 @@ bool Table::appendBlank(bool releaseLocks) {
   std::string bytes = layout_.blankRecord() + kEndOfFile;
   auto w = file_.writeAt(recordOffset(record), bytes.data(), bytes.size());
   if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error, "DBAPPEND");
-  auto stamp = encodeUpdateStamp(today(), record);
+  const UpdateDate date = today();
+  auto stamp = encodeUpdateStamp(date, record);
   w = file_.writeAt(1, stamp.data(), stamp.size());
   if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error, "DBAPPEND");
+  stampedDate_ = date;
   count_ = record;
   recno_ = record;
   record_ = layout_.blankRecord();
@@ -522,6 +554,7 @@ void Table::zap() {
   if (options_.shared) failTable(ErrorCode::Shared, "Exclusive use required", path_, 0, "__DBZAP");
   dirty_ = appendPending_ = false;
   dropWindow();
+  view_ = {};
   count_ = 0;
   int rc = file_.resize(headerLength_);
   const char eofByte = kEndOfFile;

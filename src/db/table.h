@@ -15,6 +15,7 @@
 #include "db/memo_file.h"
 #include "db/table_hooks.h"
 #include "os/file.h"
+#include "os/file_view.h"
 #include "rt/value.h"
 
 namespace db {
@@ -79,6 +80,11 @@ class Table {
   void place(uint32_t record);
   // Goes to a record for a pass over the whole file: read ahead like a skip, no after-move hook.
   void visit(uint32_t record);
+  // Asks for a record about to be gone to to be brought near (an exclusive table's view only).
+  void prefetch(uint32_t record) const {
+    const uint64_t at = recordOffset(record);
+    if (record != 0 && view_.covers(at, layout_.recordLength())) __builtin_prefetch(view_.data() + at);
+  }
   // Forgets the records read ahead, so that the next visit reads what is on the file now.
   void dropWindow() { windowCount_ = 0; }
   // Ends a move made of such steps: sets the begin flag and calls the after-move hook.
@@ -121,6 +127,9 @@ class Table {
   void rereadCurrent();
   void refreshCount();
   void readRecord(uint32_t record, bool sequential, bool backward = false);
+  void takeRecord(const char* bytes);
+  // Copies a record out of the exclusive table's view of its file; false when the view cannot show it.
+  bool readFromView(uint32_t record);
   void setEofPosition();
   bool skipHidden(int direction);
   void moved();
@@ -141,13 +150,17 @@ class Table {
   uint32_t recno_ = 0;              // current record; count_ + 1 at the end position
   bool bof_ = false;
   bool eof_ = true;
-  std::string record_;          // bytes of the current record, flag included
-  bool dirty_ = false;          // record_ changed since read
-  bool stampDirty_ = false;     // header date and count to be written
-  bool appendPending_ = false;  // exclusive append not yet on disk (written with its record)
-  std::string window_;          // read-ahead of consecutive records for skips
-  uint32_t windowFirst_ = 0;    // record number of the window's first record
-  uint32_t windowCount_ = 0;    // records in the window, 0 when none
+  std::string record_;                     // bytes of the current record, flag included
+  bool dirty_ = false;                     // record_ changed since read
+  bool stampDirty_ = false;                // header date and count to be written
+  bool appendPending_ = false;             // exclusive append not yet on disk (written with its record)
+  std::optional<UpdateDate> stampedDate_;  // the header date this open last wrote
+  std::string window_;                     // read-ahead of consecutive records for skips
+  uint32_t windowFirst_ = 0;               // record number of the window's first record
+  uint32_t windowCount_ = 0;               // records in the window, 0 when none
+  // Exclusive tables: the file mapped for single-record reads (gone to and through an index), which
+  // then need no read call.  Nobody else can shorten the file; zap drops the view before it does.
+  os::FileView view_;
   std::function<bool()> filter_;
   std::function<void()> afterMove_;
   RecordOrder* order_ = nullptr;        // controlling order, nullptr for record numbers

@@ -201,6 +201,53 @@ TEST_F(TableTest, LongScanCrossesReadAheadWindows) {
   EXPECT_EQ(expected, 1);
 }
 
+// Records gone to directly on an exclusive table come from a view of the file: it must show our own
+// writes, reach records appended after it was made, and survive the file being cut by zap.
+TEST_F(TableTest, ExclusiveDirectReadsFollowWritesGrowthAndZap) {
+  auto t = numbered(300);
+  t->goTo(120);
+  EXPECT_EQ(id(*t), 120);
+  t->put(0, rt::Value(9999));
+  t->goTo(7);
+  t->goTo(120);
+  EXPECT_EQ(id(*t), 9999);
+  for (int i = 301; i <= 400; ++i) {
+    ASSERT_TRUE(t->appendBlank());
+    t->put(0, rt::Value(i));
+  }
+  t->goTo(1);
+  t->goTo(400);
+  EXPECT_EQ(id(*t), 400);
+  t->goTo(350);
+  EXPECT_EQ(id(*t), 350);
+  t->zap();
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(t->appendBlank());
+    t->put(0, rt::Value(i * 11));
+  }
+  t->goTo(2);
+  EXPECT_EQ(id(*t), 22);
+  t->goTo(120);
+  EXPECT_TRUE(t->eof());
+}
+
+// A shared open writes the header date once a day: an append writes it with the count, a later
+// change that day leaves it, a change on the next day writes the new date and never the count.
+TEST_F(TableTest, SharedHeaderDateWrittenWhenTheDayChanges) {
+  Table::create("NUM.DBF", {{"ID", 'N', 5, 0}});
+  auto t = Table::open("NUM.DBF");
+  auto header = [&] { return slurp("NUM.DBF").substr(1, 7); };
+  ASSERT_TRUE(t->appendBlank());
+  t->put(0, rt::Value(1));
+  t->unlockAll();
+  EXPECT_EQ(header(), std::string("\x7C\x03\x09\x01\0\0\0", 7));
+  rt::setTimeSource([] { return rt::LocalDateTime{rt::Date{rt::dayNumber(2024, 3, 10)}, 3600}; });
+  ASSERT_TRUE(t->lockRecord(1));
+  t->put(0, rt::Value(2));
+  t->unlockAll();
+  EXPECT_EQ(header(), std::string("\x7C\x03\x0A\x01\0\0\0", 7));
+}
+
 TEST_F(TableTest, SharedWritesNeedALock) {
   numbered(2)->close();
   auto t = Table::open("NUM.DBF");
