@@ -10,65 +10,20 @@
 #include <string>
 #include <thread>
 
+#include "support/tmux_session.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-class TmuxProgram : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    dir_ = fs::temp_directory_path() / ("kvor_wtary_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    socket_ = "kvor_wtary_" + std::to_string(getpid());
-    std::ofstream(dir_ / "tmux.conf") << "set -g status off\n";
-  }
-  void TearDown() override {
-    if (!socket_.empty()) run(tmux("kill-server") + " 2>/dev/null");
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  std::string tmux(const std::string& args) const {
-    return "tmux -L " + socket_ + " -f " + (dir_ / "tmux.conf").string() + " " + args;
-  }
-  std::string screen() { return run(tmux("capture-pane -p -t w")); }
-  void keys(const std::string& k) { run(tmux("send-keys -t w " + k)); }
-  // Waits (real time; a behaviour test, not a timing one) until the screen shows the text.
-  bool waitFor(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  std::string line(int row) {
-    std::string s = screen();
-    size_t start = 0;
-    for (int i = 0; i < row; ++i) start = s.find('\n', start) + 1;
-    return s.substr(start, s.find('\n', start) - start);
-  }
-
-  fs::path dir_;
-  std::string socket_;
-};
+using TmuxProgram = kvor_test::TmuxTest;
 
 TEST_F(TmuxProgram, StartsAdministersAndEndsWithExitCodeZero) {
   std::string demo = (dir_ / "demo").string();
   ASSERT_EQ(std::system((std::string(KVOR_WTARY_DEMO) + " " + demo).c_str()), 0);
   std::string command = "cd " + demo + " && KVOR_ROOT=" + demo + " TERM=xterm-256color " + KVOR_WTARY +
                         " 2>" + (dir_ / "stderr.txt").string() + "; echo EXIT=$?; sleep 60";
-  run(tmux("new-session -d -s w -x 80 -y 25 \"sh -c '" + command + "'\""));
+  start(command);
 
   ASSERT_TRUE(waitFor("A Administracja")) << screen();
   EXPECT_EQ(line(0).substr(0, 7), "TARVIK ");

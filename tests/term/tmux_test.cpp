@@ -13,20 +13,11 @@
 #include <sstream>
 #include <thread>
 
+#include "support/tmux_session.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string run(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p);
@@ -35,44 +26,14 @@ std::string readFile(const fs::path& p) {
   return ss.str();
 }
 
-class TmuxScreen : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    dir_ = fs::temp_directory_path() / ("kvor_tmux_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    socket_ = "kvor_term_" + std::to_string(getpid());
-    std::ofstream(dir_ / "tmux.conf") << "set -g status off\n";
-  }
-  void TearDown() override {
-    if (!socket_.empty()) run(tmux("kill-server") + " 2>/dev/null");
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  std::string tmux(const std::string& args) const {
-    return "tmux -L " + socket_ + " -f " + (dir_ / "tmux.conf").string() + " " + args;
-  }
-  std::string screen() { return run(tmux("capture-pane -p -t demo")); }
-  std::string format(const std::string& f) { return run(tmux("display-message -p -t demo '" + f + "'")); }
-  void keys(const std::string& k) { run(tmux("send-keys -t demo " + k)); }
-  // Waits (real time; this is a behaviour test, not a timing one) until the screen shows text.
-  bool waitFor(const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
-      if (screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
-  fs::path dir_;
-  std::string socket_;
-};
+using TmuxScreen = kvor_test::TmuxTest;
 
 TEST_F(TmuxScreen, KeysReachTheScreenAndTheTerminalIsRestored) {
   std::string demo = KVOR_SCREEN_DEMO;
   std::string d = dir_.string();
   std::string script = "TERM=xterm-256color " + demo + "; stty -a > " + d + "/after_esc.txt; " + demo +
                        " 2>/dev/null; stty -a > " + d + "/after_terminate.txt; echo FINISHED; sleep 60";
-  run(tmux("new-session -d -s demo -x 80 -y 25 \"sh -c '" + script + "'\""));
+  start(script);
 
   ASSERT_TRUE(waitFor("Demo ekranu")) << screen();
   std::string s = screen();
