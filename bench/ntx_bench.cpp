@@ -92,10 +92,10 @@ void BM_Build(benchmark::State& state) {
   BigTable& b = big();
   for (auto _ : state) {
     b.areas.orders().clear();
-    db::IndexSpec spec;
-    spec.path = "BIG.NTX";
-    spec.keyText = "SWW";
-    db::createIndex(b.areas.orders(), spec);
+    db::IndexSpec request;
+    request.path = "BIG.NTX";
+    request.keyText = "SWW";
+    db::createIndex(b.areas.orders(), request);
     benchmark::DoNotOptimize(b.table().recNo());
   }
 }

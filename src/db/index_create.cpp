@@ -92,21 +92,21 @@ KeyShape shapeHere(OrderList& list, const IndexKey& key) {
 
 }  // namespace
 
-void createIndex(OrderList& list, const IndexSpec& spec) {
+void createIndex(OrderList& list, const IndexSpec& request) {
   if (list.table().readOnly())
     failTable(ErrorCode::ReadOnly, "Table is read-only", list.table().path(), 0, "DBCREATEINDEX");
   list.table().flush();
-  IndexKey key(spec.keyText, spec.forText, spec.mode, {});
+  IndexKey key(request.keyText, request.forText, request.mode, {});
   key.setShape(shapeHere(list, key));
   NtxBuildOptions options;
-  options.unique = spec.unique;
-  options.descending = spec.descending;
-  options.progressEvery = spec.progressEvery;
-  options.progress = spec.progress;
-  Scope scope{spec.whileCondition || spec.next != 0 || spec.rest, spec.whileCondition, spec.next};
-  auto mapped = os::mapPath(indexFileName(spec.path));
+  options.unique = request.unique;
+  options.descending = request.descending;
+  options.progressEvery = request.progressEvery;
+  options.progress = request.progress;
+  Scope scope{request.whileCondition || request.next != 0 || request.rest, request.whileCondition, request.next};
+  auto mapped = os::mapPath(indexFileName(request.path));
   if (mapped.ok()) list.closeFile(mapped.value.dosPath);
-  list.add(writeIndex(list, spec.path, key, options, scope));
+  list.add(writeIndex(list, request.path, key, options, scope));
   list.setOrder(list.count());
   list.table().goTop();
 }

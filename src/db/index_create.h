@@ -34,7 +34,7 @@ struct IndexSpec {
 // Builds the index, adds it to the list as the controlling order and goes to its first record.  The
 // key's type and size are those of its value on the current record: text its length (1 to 256),
 // a number its field's width or the width STR gives, a date 8.
-void createIndex(OrderList& list, const IndexSpec& spec);
+void createIndex(OrderList& list, const IndexSpec& request);
 
 // The same index built again over the whole table, from the order's own texts and flags.
 std::unique_ptr<Order> rebuildOrder(OrderList& list, const Order& order);

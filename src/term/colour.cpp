@@ -62,20 +62,20 @@ Attr parseColourPair(std::string_view text, Attr current) {
 }
 
 ColourSpec parseColourSpec(std::string_view text, const ColourSpec& current) {
-  ColourSpec spec = current;
+  ColourSpec colours = current;
   size_t slot = 0;
   size_t start = 0;
-  while (slot < spec.pairs.size() && start <= text.size()) {
+  while (slot < colours.pairs.size() && start <= text.size()) {
     size_t comma = text.find(',', start);
     std::string_view part =
         text.substr(start, comma == std::string_view::npos ? text.size() - start : comma - start);
     bool blank = part.find_first_not_of(" \t") == std::string_view::npos;
-    if (!blank) spec.pairs[slot] = parseColourPair(part, spec.pairs[slot]);
+    if (!blank) colours.pairs[slot] = parseColourPair(part, colours.pairs[slot]);
     ++slot;
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
-  return spec;
+  return colours;
 }
 
 std::string colourPairText(Attr a) {
@@ -88,11 +88,11 @@ std::string colourPairText(Attr a) {
   return s;
 }
 
-std::string colourSpecText(const ColourSpec& spec) {
+std::string colourSpecText(const ColourSpec& colours) {
   std::string s;
-  for (size_t i = 0; i < spec.pairs.size(); ++i) {
+  for (size_t i = 0; i < colours.pairs.size(); ++i) {
     if (i) s += ',';
-    s += colourPairText(spec.pairs[i]);
+    s += colourPairText(colours.pairs[i]);
   }
   return s;
 }

@@ -33,7 +33,7 @@ ColourSpec parseColourSpec(std::string_view text, const ColourSpec& current);
 Attr parseColourPair(std::string_view text, Attr current);
 
 // The setting as text: the five pairs joined by ",".
-std::string colourSpecText(const ColourSpec& spec);
+std::string colourSpecText(const ColourSpec& colours);
 // One pair as text, e.g. "W+/B*".
 std::string colourPairText(Attr a);
 

@@ -21,9 +21,9 @@ void Screen::endBatch() {
   if (--batchDepth_ == 0 && dirty_) changed();
 }
 
-std::string Screen::setColour(std::string_view spec) {
+std::string Screen::setColour(std::string_view colours) {
   std::string previous = colourText();
-  windows_.current().colour = parseColourSpec(spec, windows_.current().colour);
+  windows_.current().colour = parseColourSpec(colours, windows_.current().colour);
   return previous;
 }
 

@@ -28,7 +28,7 @@ class Screen {
   int maxCol() const { return windows_.current().cols() - 1; }
 
   // The colour setting of the current window; set returns the previous one as text.
-  std::string setColour(std::string_view spec);
+  std::string setColour(std::string_view colours);
   std::string colourText() const;
   const ColourSpec& colour() const { return windows_.current().colour; }
   Attr standard() const { return colour().pairs[kStandard]; }

@@ -12,8 +12,8 @@ Terminal::Terminal(std::unique_ptr<Backend> backend)
   screen_.changed();
 }
 
-Window& Terminal::openWindow(const WindowSpec& spec) {
-  Window& w = windows_.open(spec);
+Window& Terminal::openWindow(const WindowSpec& shape) {
+  Window& w = windows_.open(shape);
   screen_.changed();
   return w;
 }

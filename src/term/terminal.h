@@ -24,7 +24,7 @@ class Terminal {
   const WindowStack& windows() const { return windows_; }
 
   // Opens a modal child window over the current one and makes it current.
-  Window& openWindow(const WindowSpec& spec);
+  Window& openWindow(const WindowSpec& shape);
   // Closes the current child window; what was under it shows again.  False for the main window.
   bool closeWindow();
   const std::string& currentTag() const { return windows_.current().tag; }

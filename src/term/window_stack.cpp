@@ -10,20 +10,20 @@ WindowStack::WindowStack() {
   windows_.push_back(std::make_unique<Window>(kScreenRows, kScreenCols, ColourSpec{}));
 }
 
-Window& WindowStack::open(const WindowSpec& spec) {
+Window& WindowStack::open(const WindowSpec& shape) {
   Window& parent = current();
-  int bar = spec.titleBar ? 1 : 0;
+  int bar = shape.titleBar ? 1 : 0;
   // Cut to the terminal first, then place, then move back inside.
-  int rows = std::clamp(spec.rows, 1, kScreenRows - bar);
-  int cols = std::clamp(spec.cols, 1, kScreenCols);
+  int rows = std::clamp(shape.rows, 1, kScreenRows - bar);
+  int cols = std::clamp(shape.cols, 1, kScreenCols);
   int outerTop;
   int outerLeft;
-  if (spec.row < 0 || spec.col < 0) {
+  if (shape.row < 0 || shape.col < 0) {
     outerTop = parent.top + (parent.rows() - (rows + bar)) / 2;
     outerLeft = parent.left + (parent.cols() - cols) / 2;
   } else {
-    outerTop = parent.top + spec.row;
-    outerLeft = parent.left + spec.col;
+    outerTop = parent.top + shape.row;
+    outerLeft = parent.left + shape.col;
   }
   outerTop = std::clamp(outerTop, 0, kScreenRows - (rows + bar));
   outerLeft = std::clamp(outerLeft, 0, kScreenCols - cols);
@@ -31,9 +31,9 @@ Window& WindowStack::open(const WindowSpec& spec) {
   auto w = std::make_unique<Window>(rows, cols, parent.colour);
   w->top = outerTop + bar;
   w->left = outerLeft;
-  w->titleBar = spec.titleBar;
-  w->title = spec.title;
-  w->tag = spec.tag;
+  w->titleBar = shape.titleBar;
+  w->title = shape.title;
+  w->tag = shape.tag;
   w->cursorShape = parent.cursorShape;
   parent.enabled = false;
   windows_.push_back(std::move(w));

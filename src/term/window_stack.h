@@ -23,7 +23,7 @@ class WindowStack {
 
   // Opens a modal child of the current window, placed relative to it (or centred over it), moved
   // and cut so that it fits the terminal.  It starts with the parent's colour, cleared, cursor 0,0.
-  Window& open(const WindowSpec& spec);
+  Window& open(const WindowSpec& shape);
   // Closes the newest child and enables its parent; false when only the main window is left.
   bool close();
 

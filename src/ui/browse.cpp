@@ -28,8 +28,8 @@ void Browse::setFrozen(int n) {
   invalidateAll(false);
 }
 
-void Browse::setColour(std::string spec) {
-  colourSpec_ = std::move(spec);
+void Browse::setColour(std::string colours) {
+  colourSpec_ = std::move(colours);
   invalidateAll(false);
 }
 
@@ -257,7 +257,7 @@ std::string Browse::cellText(const BrowseColumn& c, const rt::Value& v) const {
 
 void Browse::drawHeadings() {
   term::Screen& screen = term::terminal().screen();
-  term::ColourSpec spec = term::parseColourSpec(colourSpec_, screen.colour());
+  term::ColourSpec colours = term::parseColourSpec(colourSpec_, screen.colour());
   int row = top_;
   if (dataTop() - top_ - (headSep_.empty() ? 0 : 1) > 0) {
     std::string line;
@@ -265,10 +265,10 @@ void Browse::drawHeadings() {
       if (!line.empty()) line += std::string(colSep_.size(), ' ');
       line += rt::PADR(columns_[size_t(c - 1)].heading, widths_[size_t(c - 1)]);
     }
-    screen.put(row++, left_, rt::PADR(line, width()), spec.pairs[term::kStandard]);
+    screen.put(row++, left_, rt::PADR(line, width()), colours.pairs[term::kStandard]);
   }
   if (!headSep_.empty())
-    screen.put(row, left_, rt::REPLICATE(headSep_.substr(0, 1), width()), spec.pairs[term::kStandard]);
+    screen.put(row, left_, rt::REPLICATE(headSep_.substr(0, 1), width()), colours.pairs[term::kStandard]);
   headingsDirty_ = false;
 }
 
@@ -293,9 +293,9 @@ void Browse::drawRow(int row) {
     rt::Value v = col.value ? col.value() : rt::Value();
     std::string text = cellText(col, v);
     text = v.isNumber() ? rt::PADL(text, w) : rt::PADR(text, w);
-    term::ColourSpec spec = col.colour.empty() ? base : term::parseColourSpec(col.colour, base);
+    term::ColourSpec colours = col.colour.empty() ? base : term::parseColourSpec(col.colour, base);
     bool lit = row == rowPos_ && c == colPos_;
-    screen.put(screenRow, x, text, spec.pairs[lit ? term::kEnhanced : term::kStandard]);
+    screen.put(screenRow, x, text, colours.pairs[lit ? term::kEnhanced : term::kStandard]);
     x += w;
   }
   if (skip_) skip_(-moved);

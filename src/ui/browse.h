@@ -30,7 +30,7 @@ class Browse {
   BrowseColumn& column(size_t i) { return columns_[i - 1]; }  // 1-based
   // The leading columns that stay in place when the browse pans.
   void setFrozen(int n);
-  void setColour(std::string spec);
+  void setColour(std::string colours);
   void setColumnSeparator(std::string sep) { colSep_ = std::move(sep); }
   void setHeadingSeparator(std::string sep);
 

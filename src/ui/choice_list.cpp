@@ -73,18 +73,18 @@ bool ChoiceList::goToLetter(int key) {
 void ChoiceList::draw() const {
   term::Screen& screen = term::terminal().screen();
   term::ScreenBatch batch(screen);
-  const term::ColourSpec& spec = screen.colour();
+  const term::ColourSpec& colours = screen.colour();
   int width = right_ - left_ + 1;
   for (int r = 0; r < height(); ++r) {
     int item = first_ + r;
     std::string text;
-    term::Attr attr = spec.pairs[term::kStandard];
+    term::Attr attr = colours.pairs[term::kStandard];
     if (item <= static_cast<int>(items_.size())) {
       text = items_[size_t(item - 1)];
       if (item == current_ && selectable(item))
-        attr = spec.pairs[term::kEnhanced];
+        attr = colours.pairs[term::kEnhanced];
       else if (!selectable(item))
-        attr = spec.pairs[term::kUnselected];
+        attr = colours.pairs[term::kUnselected];
     }
     screen.put(top_ + r, left_, rt::PADR(text, width), attr);
   }

@@ -354,9 +354,9 @@ void Get::followScroll() {
 void Get::display() {
   if (!term::hasTerminal()) return;
   term::Screen& screen = term::terminal().screen();
-  term::ColourSpec spec = screen.colour();
-  term::Attr unfocused = spec.pairs[term::kUnselected];
-  term::Attr focused = spec.pairs[term::kEnhanced];
+  term::ColourSpec colours = screen.colour();
+  term::Attr unfocused = colours.pairs[term::kUnselected];
+  term::Attr focused = colours.pairs[term::kEnhanced];
   if (!colour_.empty()) {
     term::ColourSpec own = term::parseColourSpec(colour_, term::ColourSpec{});
     unfocused = own.pairs[0];

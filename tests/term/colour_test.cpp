@@ -45,8 +45,8 @@ TEST(ColourStrings, AttributesHoldDosColourNumbers) {
 TEST(ColourStrings, LongGarbageNeverCrashes) {
   std::string noise;
   for (int i = 0; i < 2000; ++i) noise += static_cast<char>((i * 37) % 256);
-  ColourSpec spec = term::parseColourSpec(noise, ColourSpec{});
-  EXPECT_EQ(term::parseColourSpec(term::colourSpecText(spec), ColourSpec{}), spec);
+  ColourSpec colours = term::parseColourSpec(noise, ColourSpec{});
+  EXPECT_EQ(term::parseColourSpec(term::colourSpecText(colours), ColourSpec{}), colours);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ class WindowTest : public HeadlessTerminal {};
 TEST_F(WindowTest, ChildWindowsAreRelativeCentredAndCutToFit) {
   struct Row {
     const char* name;
-    term::WindowSpec spec;
+    term::WindowSpec shape;
     int top, left, rows, cols;  // where the cells land on the terminal
   };
   const Row rows[] = {
@@ -118,7 +118,7 @@ TEST_F(WindowTest, ChildWindowsAreRelativeCentredAndCutToFit) {
       {"cut to the terminal", {0, 0, 40, 100, "", true, ""}, 1, 0, 24, 80},
   };
   for (const auto& r : rows) {
-    term::Window& w = term_->openWindow(r.spec);
+    term::Window& w = term_->openWindow(r.shape);
     EXPECT_EQ(w.top, r.top) << r.name;
     EXPECT_EQ(w.left, r.left) << r.name;
     EXPECT_EQ(screen().maxRow(), r.rows - 1) << r.name;

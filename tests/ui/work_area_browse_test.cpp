@@ -40,10 +40,10 @@ class WorkAreaBrowse : public UiTest {
     }
     t.goTo(5);
     t.markDeleted();
-    db::IndexSpec spec;
-    spec.path = "\\CE.NTX";
-    spec.keyText = "SWW";
-    db::createIndex(areas_.orders(1), spec);
+    db::IndexSpec request;
+    request.path = "\\CE.NTX";
+    request.keyText = "SWW";
+    db::createIndex(areas_.orders(1), request);
   }
   void TearDown() override {
     areas_.closeAllExcept({});

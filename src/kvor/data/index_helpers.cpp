@@ -87,25 +87,25 @@ bool CRTINDEX(const ConditionalIndex& index) {
     db::OrderList& orders = currentOrders();
     uint64_t total = table.recCount();
     uint64_t every = std::max<uint64_t>(1, total / 40);
-    db::IndexSpec spec;
-    spec.path = index.file;
-    spec.keyText = index.key;
-    spec.forText = index.forText;
-    spec.mode = rt::ExprMode::Restricted;
+    db::IndexSpec request;
+    request.path = index.file;
+    request.keyText = index.key;
+    request.forText = index.forText;
+    request.mode = rt::ExprMode::Restricted;
     if (!index.whileText.empty()) {
       rt::ErrorRef compileError;
       rt::ExpressionRef condition =
           rt::compileExpression(index.whileText, rt::ExprMode::Restricted, &compileError);
       if (!condition) rt::throwError(compileError);
-      spec.whileCondition = [condition] { return condition->eval().logicalOr(false); };
+      request.whileCondition = [condition] { return condition->eval().logicalOr(false); };
     }
-    spec.next = index.next > 0 ? static_cast<uint32_t>(index.next) : 0;
-    spec.rest = index.rest;
-    spec.descending = index.descending;
-    spec.unique = index.unique;
-    spec.progressEvery = every;
+    request.next = index.next > 0 ? static_cast<uint32_t>(index.next) : 0;
+    request.rest = index.rest;
+    request.descending = index.descending;
+    request.unique = index.unique;
+    request.progressEvery = every;
     uint64_t shown = 1;
-    spec.progress = [&](uint64_t) {
+    request.progress = [&](uint64_t) {
       if (term::hasTerminal())
         ODOMETER1(
             "Indeksowanie bie\xBE\xA5"
@@ -114,7 +114,7 @@ bool CRTINDEX(const ConditionalIndex& index) {
       shown += every;
     };
     orders.clear();
-    db::createIndex(orders, spec);
+    db::createIndex(orders, request);
     table.commit();
   });
   if (error) tell(ERRDESC(*error) + ERRDOS(*error));

@@ -196,20 +196,20 @@ rt::ErrorRef MAKEINDEX(int area, const TableDefinition& def, const std::string& 
         break;
       }
     }
-    db::IndexSpec spec;
-    spec.path = path;
-    spec.keyText = entry.key;
-    spec.forText = entry.forText;
-    spec.mode = rt::ExprMode::Restricted;
-    spec.unique = entry.unique;
-    spec.progressEvery = progress.every();
-    spec.progress = [&, i](uint64_t scanned) {
+    db::IndexSpec request;
+    request.path = path;
+    request.keyText = entry.key;
+    request.forText = entry.forText;
+    request.mode = rt::ExprMode::Restricted;
+    request.unique = entry.unique;
+    request.progressEvery = progress.every();
+    request.progress = [&, i](uint64_t scanned) {
       uint64_t done = i * count + scanned;
       if (progress.due(done, total))
         ODOMETER1("Indeksowanie zbioru: " + dbfPath, "Indeks: " + path, static_cast<double>(total),
                   static_cast<double>(done));
     };
-    error = rt::guarded([&] { db::createIndex(orders, spec); });
+    error = rt::guarded([&] { db::createIndex(orders, request); });
   }
   orders.clear();
   return error;

@@ -19,15 +19,15 @@ std::vector<std::string>& savedColours() {
 void DLGALERTPROLOG(int row, int column, int lastRow, int lastColumn, const rt::Value& colour, bool titleBar,
                     const std::string& title) {
   std::string before = scr().colourText();
-  term::WindowSpec spec;
-  spec.row = row < 0 || column < 0 ? -1 : row;
-  spec.col = row < 0 || column < 0 ? -1 : column;
-  spec.rows = lastRow + 1;
-  spec.cols = lastColumn + 1;
-  spec.title = title;
-  spec.titleBar = titleBar;
-  spec.tag = term::kDialogTag;
-  term::terminal().openWindow(spec);
+  term::WindowSpec shape;
+  shape.row = row < 0 || column < 0 ? -1 : row;
+  shape.col = row < 0 || column < 0 ? -1 : column;
+  shape.rows = lastRow + 1;
+  shape.cols = lastColumn + 1;
+  shape.title = title;
+  shape.titleBar = titleBar;
+  shape.tag = term::kDialogTag;
+  term::terminal().openWindow(shape);
   savedColours().push_back(before);
   if (colour.isText())
     scr().setColour(colour.text());
