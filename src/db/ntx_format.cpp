@@ -34,6 +34,7 @@
 #include "db/ntx_format.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 
 #include "db/ntx_error.h"
@@ -160,35 +161,41 @@ NtxPageBytes encodePage(const NtxHeader& h, const NtxPage& page) {
   return b;
 }
 
-NtxPage decodePage(const NtxHeader& h, std::span<const uint8_t, kNtxPageSize> bytes, uint64_t fileSize,
-                   uint32_t offset) {
+void decodePageInto(const NtxHeader& h, std::span<const uint8_t, kNtxPageSize> bytes, uint64_t fileSize,
+                    uint32_t offset, NtxPage& page) {
   const uint8_t* b = bytes.data();
-  const std::string where = " in the page at " + std::to_string(offset);
+  // Built only on the way to a failure: a walk decodes a page every few dozen steps.
+  auto where = [offset] { return " in the page at " + std::to_string(offset); };
   const size_t n = get16(b);
-  if (n > h.maxItems) corrupt("key count " + std::to_string(n) + where);
-  NtxPage page;
+  if (n > h.maxItems) corrupt("key count " + std::to_string(n) + where());
   page.child.resize(n + 1);
   page.recno.resize(n);
   page.keys.resize(n * h.keySize);
   const size_t first = firstItemOffset(h);
-  std::vector<bool> used((kNtxPageSize - first) / h.itemSize + 1, false);
+  std::bitset<kNtxPageSize> used;  // slots taken, one bit per item slot (far fewer than bytes)
   for (size_t i = 0; i <= n; ++i) {
     const size_t at = get16(b + 2 + 2 * i);
     // Items sit in whole slots after the offset array; two keys never share one.
     if (at < first || at + h.itemSize > kNtxPageSize || (at - first) % h.itemSize != 0 ||
         used[(at - first) / h.itemSize])
-      corrupt("bad item offset " + std::to_string(at) + where);
+      corrupt("bad item offset " + std::to_string(at) + where());
     used[(at - first) / h.itemSize] = true;
     const uint8_t* item = b + at;
     page.child[i] = get32(item);
     if (page.child[i] != 0 && !pageOffsetValid(page.child[i], fileSize))
-      corrupt("bad child page offset " + std::to_string(page.child[i]) + where);
-    if ((page.child[i] == 0) != (page.child[0] == 0)) corrupt("a page mixes leaf and branch items" + where);
+      corrupt("bad child page offset " + std::to_string(page.child[i]) + where());
+    if ((page.child[i] == 0) != (page.child[0] == 0)) corrupt("a page mixes leaf and branch items" + where());
     if (i == n) break;
     page.recno[i] = get32(item + 4);
-    if (page.recno[i] == 0) corrupt("record number 0" + where);
+    if (page.recno[i] == 0) corrupt("record number 0" + where());
     std::memcpy(page.keys.data() + i * h.keySize, item + 8, h.keySize);
   }
+}
+
+NtxPage decodePage(const NtxHeader& h, std::span<const uint8_t, kNtxPageSize> bytes, uint64_t fileSize,
+                   uint32_t offset) {
+  NtxPage page;
+  decodePageInto(h, bytes, fileSize, offset, page);
   return page;
 }
 

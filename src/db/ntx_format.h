@@ -65,6 +65,9 @@ NtxHeader decodeHeader(std::span<const uint8_t, kNtxPageSize> bytes, uint64_t fi
 NtxPageBytes encodePage(const NtxHeader& h, const NtxPage& page);
 NtxPage decodePage(const NtxHeader& h, std::span<const uint8_t, kNtxPageSize> bytes, uint64_t fileSize,
                    uint32_t offset);
+// The same into a page whose storage is reused (every part of it is replaced).
+void decodePageInto(const NtxHeader& h, std::span<const uint8_t, kNtxPageSize> bytes, uint64_t fileSize,
+                    uint32_t offset, NtxPage& page);
 
 // An unused page: the offset of the next unused page in its first four bytes.
 NtxPageBytes encodeFreePage(uint32_t next);

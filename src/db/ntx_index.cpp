@@ -56,9 +56,14 @@ std::shared_ptr<NtxPage> NtxIndex::page(uint32_t offset) {
   if (auto cached = cache_.find(offset)) return cached;
   NtxPageBytes b;
   file_.readPage(offset, b);
-  auto p = std::make_shared<NtxPage>(decodePage(header_, b, fileSize_, offset));
+  // A walk through the tree drops one page for each it reads: the dropped one, when nothing else
+  // holds it, lends its storage to the next page read.
+  std::shared_ptr<NtxPage> p = std::move(spare_);
+  if (!p) p = std::make_shared<NtxPage>();
+  decodePageInto(header_, b, fileSize_, offset, *p);
   weighInPlace(p->keys);
-  cache_.put(offset, p);
+  std::shared_ptr<NtxPage> dropped = cache_.put(offset, p);
+  if (dropped && dropped.use_count() == 1) spare_ = std::move(dropped);
   return p;
 }
 

@@ -162,13 +162,14 @@ class NtxIndex {
   void rebalance(Path& path, size_t level);
 
   PageFile& file_;
-  NtxHeader header_;            // as last read or written
-  NtxPageBytes headerBytes_{};  // header_ as it was on the file then
-  uint64_t fileSize_;           // file length as we know it, pages we allocated included
-  NtxPageCache cache_;          // decoded pages, keys weighted
-  bool changing_ = false;       // between beginChange and endChange
-  uint64_t generation_ = 0;     // bumped whenever pages may have moved; a path from an older one is stale
-  Path path_;                   // position: root to the current entry; empty at the end
+  NtxHeader header_;                // as last read or written
+  NtxPageBytes headerBytes_{};      // header_ as it was on the file then
+  uint64_t fileSize_;               // file length as we know it, pages we allocated included
+  NtxPageCache cache_;              // decoded pages, keys weighted
+  std::shared_ptr<NtxPage> spare_;  // a page the cache dropped and nobody holds, to decode into
+  bool changing_ = false;           // between beginChange and endChange
+  uint64_t generation_ = 0;         // bumped whenever pages may have moved; a path from an older one is stale
+  Path path_;                       // position: root to the current entry; empty at the end
   uint64_t pathGeneration_ = 0;
   NtxEntry current_;  // weighted key and record number of the position
   // The page of the position's entry while the path is of the current generation: steps within a

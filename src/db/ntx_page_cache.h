@@ -17,7 +17,8 @@ class NtxPageCache {
 
   // The cached page at offset, or nullptr.
   std::shared_ptr<NtxPage> find(uint32_t offset);
-  void put(uint32_t offset, std::shared_ptr<NtxPage> page);
+  // Keeps a page; answers the least recently used one it dropped to make room, or nullptr.
+  std::shared_ptr<NtxPage> put(uint32_t offset, std::shared_ptr<NtxPage> page);
   void erase(uint32_t offset);
   void clear();
   size_t size() const { return map_.size(); }

@@ -47,9 +47,9 @@ class Order {
   NtxFile& file() { return *file_; }
 
   // Runs fn(NtxIndex&) with the tree current: under the index lock on a shared file.  Index failures
-  // are raised as errors naming operation.
+  // are raised as errors naming operation (a literal: a step through the order pays for no string).
   template <class F>
-  auto locked(const std::string& operation, F&& fn) {
+  auto locked(const char* operation, F&& fn) {
     try {
       std::optional<NtxLockGuard> guard;
       if (shared_) {

@@ -113,10 +113,11 @@ void OrderList::prefetchAhead(NtxIndex& ix) {
   // more each step keeps that many in flight; a step that found no hint for the next entries (at
   // the start of a walk) asks for them all.  Only an exclusive table's view can take the hint.
   if (table_.shared()) return;
-  const bool primed = prefetchPrimed_;
-  prefetchPrimed_ = ix.recnoAhead(kPrefetchDistance) != 0;
-  for (size_t n = primed ? kPrefetchDistance : 1; n <= kPrefetchDistance; ++n)
-    table_.prefetch(ix.recnoAhead(n));
+  const uint32_t farthest = ix.recnoAhead(kPrefetchDistance);
+  if (!prefetchPrimed_)
+    for (size_t n = 1; n < kPrefetchDistance; ++n) table_.prefetch(ix.recnoAhead(n));
+  table_.prefetch(farthest);
+  prefetchPrimed_ = farthest != 0;
 }
 
 bool OrderList::landVisible(Order& o, uint32_t recno, int direction) {

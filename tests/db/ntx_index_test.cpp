@@ -297,6 +297,26 @@ TEST(NtxIndex, PageMemoryStaysBounded) {
   EXPECT_GT(file.size() / kNtxPageSize, 16u * 10);
 }
 
+// Pages dropped from a small cache lend their storage to the next page read: one still held by a
+// caller must never be written over, and walks must read every page right.
+TEST(NtxIndex, PagesDroppedFromTheCacheAreReusedOnlyWhenNobodyHoldsThem) {
+  std::vector<NtxEntry> entries;
+  for (uint32_t r = 1; r <= 5000; ++r) entries.push_back({std::to_string(r * 37 % 5000 + 10000) + "   ", r});
+  MemoryPageFile file;
+  NtxBuildOptions o = options(8);
+  o.cachePages = 8;
+  auto index = NtxIndex::build(file, o, scanOf(entries));
+  std::shared_ptr<NtxPage> held = index->page(index->header().root);
+  const NtxPage before = *held;
+  std::vector<NtxEntry> sorted = entries;
+  std::sort(sorted.begin(), sorted.end(), [](const NtxEntry& a, const NtxEntry& b) { return a.key < b.key; });
+  EXPECT_EQ(forwards(*index), sorted);
+  EXPECT_EQ(backwards(*index), sorted);
+  EXPECT_EQ(held->keys, before.keys);
+  EXPECT_EQ(held->recno, before.recno);
+  EXPECT_EQ(held->child, before.child);
+}
+
 TEST(NtxIndex, AWriterStoppedHalfWayIsDetectedAndTheIndexRebuilt) {
   std::vector<NtxEntry> entries;
   for (uint32_t r = 1; r <= 200; ++r) entries.push_back({characterKey(std::to_string(r), 100), r});
