@@ -117,7 +117,7 @@ TEST(KeyHelp, ContextsAndTheirTexts) {
   rt::Variables::assign("ZBS", rt::Value("GC"));
   EXPECT_EQ(USTHLP("CE"), "0");
   std::string ce = kvor::HLPGET("KLAWISZEFUNKCYJNE");
-  EXPECT_EQ(ce.substr(ce.size() - 2), "\r\n");  // an empty last line instead of the F-spec line
+  EXPECT_EQ(ce.substr(ce.size() - 2), "\r\n");  // an empty last line in place of the calculation-menu key line
   EXPECT_NE(ce.find("\r\n\xFF\r\n"), std::string::npos);
   rt::Variables::assign("ZBS", rt::Value("CE"));
   USTHLP("CE");

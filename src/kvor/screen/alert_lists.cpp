@@ -40,6 +40,20 @@ ListArea listArea(const AlertBoxLayout& box) {
           box.contentRight};
 }
 
+// Draws the dialog box of a list of rows items of the given width and gives the rows it offers.
+ListArea listBox(const rt::Value& text, int rows, int width, const AlertOptions& options) {
+  AlertBoxRequest request{text,
+                          true,
+                          false,
+                          rows,
+                          width,
+                          std::string(options.footer.textOr()),
+                          options.trim,
+                          options.alignment,
+                          options.titleBar};
+  return listArea(MYALERTBOX(request, options.row, options.column));
+}
+
 void drawScrollBar(const ListArea& area, const ui::ChoiceState& state) {
   if (state.count <= area.rows()) return;
   VSCROLLBAR(area.top, area.right + 1, area.bottom, state.count, state.current, state.row);
@@ -79,17 +93,7 @@ int choiceList(const rt::Value& text, const rt::Value& choice, const AlertOption
     width = std::max(width, static_cast<int>(item.caption.size()));
     allMarked = allMarked && item.mark.has_value();
   }
-  AlertBoxRequest request{text,
-                          true,
-                          false,
-                          static_cast<int>(shown.size()),
-                          width,
-                          std::string(options.footer.textOr()),
-                          options.trim,
-                          options.alignment,
-                          options.titleBar};
-  AlertBoxLayout box = MYALERTBOX(request, options.row, options.column);
-  ListArea area = listArea(box);
+  ListArea area = listBox(text, static_cast<int>(shown.size()), width, options);
 
   ui::ChoiceList list(area.top, area.left, area.bottom, area.right, captions);
   if (allMarked) {
@@ -188,17 +192,7 @@ int multiChoice(const rt::Value& text, const rt::Value& choice, AlertOptions& op
   int width = 0;
   for (const MultiItem& item : items) width = std::max(width, static_cast<int>(item.text.size()) + 2);
 
-  AlertBoxRequest request{text,
-                          true,
-                          false,
-                          static_cast<int>(items.size()),
-                          width,
-                          std::string(options.footer.textOr()),
-                          options.trim,
-                          options.alignment,
-                          options.titleBar};
-  AlertBoxLayout box = MYALERTBOX(request, options.row, options.column);
-  ListArea area = listArea(box);
+  ListArea area = listBox(text, static_cast<int>(items.size()), width, options);
   std::vector<std::string> rows;
   for (const MultiItem& item : items) rows.push_back(rowText(item, width));
   ui::ChoiceList list(area.top, area.left, area.bottom, area.right, rows);
