@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "rt/cp852_literal.h"
 #include "rt/dates.h"
 #include "rt/expression.h"
 #include "rt/fields.h"
 #include "rt/numbers.h"
 #include "rt/strings.h"
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -17,7 +20,7 @@ namespace {
 class OneRecord : public rt::FieldAccess {
  public:
   std::vector<std::pair<std::string, rt::Value>> fields = {
-      {"NAZWA", rt::Value("Wkr\xA9tak stalowy M6")},  // code page 852 text
+      {"NAZWA", rt::Value("Wkrętak stalowy M6"_cp852)},  // code page 852 text
       {"CENA", rt::Value(1234.5, 2)},
       {"DATA", rt::Value(rt::Date{2460000})},
   };

@@ -21,6 +21,9 @@
 #include "db/ntx_key.h"
 #include "db/work_areas.h"
 #include "os/path_mapper.h"
+#include "rt/cp852_literal.h"
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -31,7 +34,7 @@ const std::vector<std::string>& keys() {
   static const std::vector<std::string> k = [] {
     std::vector<std::string> out;
     std::mt19937 rng(42);
-    const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xa4\x8f\xa8\x9d\xe3\xe0\x97\x8d\xbd";
+    const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZĄĆĘŁŃÓŚŹŻ"_cp852;
     for (uint32_t r = 0; r < kRecords; ++r) {
       std::string key(kKeySize, ' ');
       for (auto& c : key) c = letters[rng() % (sizeof letters - 1)];

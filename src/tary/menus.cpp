@@ -14,7 +14,7 @@
 #include "kvor/start/help.h"
 #include "kvor/start/module_info.h"
 #include "kvor/start/user_login.h"
-#include "rt/codepage852.h"
+#include "rt/cp852_literal.h"
 #include "rt/dates.h"
 #include "rt/variables.h"
 #include "tary/card_transfer.h"
@@ -23,10 +23,11 @@
 #include "tary/reindex.h"
 #include "tary/start.h"
 
+using namespace rt::cp852_literals;
+
 namespace tary {
 
 namespace {
-std::string cp(const char* utf8) { return rt::utf8ToCp852(utf8); }
 
 MenuAction simple(std::function<void()> fn) {
   return [fn](bool&, rt::Value&, int&) { fn(); };
@@ -86,29 +87,29 @@ int MAINMENU(bool first, int parentChoice, int row, int column) {
   rt::Value title = kvor::GCFGNSSS();
   return runMenu(title.isText() ? title : rt::Value(), first, parentChoice, row, column, [](int& r, int& c) {
     return std::vector<MenuEntry>{
-        {cp("0 Zakończenie pracy modułu"), "__KONIEC",
+        {"0 Zakończenie pracy modułu"_cp852, "__KONIEC",
          [](bool& end, rt::Value&, int&) { end = kvor::KONIECPRACY(); }},
-        {cp("1 Obsługa cennika"), "_TARVIK", simple([] { TARYEWID("CE"); }), 5},
-        {cp("2 Przeniesienie cen do kartoteki"), "_TARVIK", simple(TARYPRZE), 2},
-        {cp("3 Pobranie nowych pozycji z kartoteki"), "_TARVIK", simple(TARYUZUP), 2},
-        {cp("4 Definiowanie cennika"), "_TARVIK", simple([] { TARYEWID("GC"); }), 5},
-        {cp("5 Wybór oddziału/zestawu danych"), "_TARVIK", simple([] { WYBORZESTAWU(); }), 5},
-        {cp("A Administracja"), "_TARVIK", submenu(TARYADMIN, r, c), 5}};
+        {"1 Obsługa cennika"_cp852, "_TARVIK", simple([] { TARYEWID("CE"); }), 5},
+        {"2 Przeniesienie cen do kartoteki", "_TARVIK", simple(TARYPRZE), 2},
+        {"3 Pobranie nowych pozycji z kartoteki", "_TARVIK", simple(TARYUZUP), 2},
+        {"4 Definiowanie cennika", "_TARVIK", simple([] { TARYEWID("GC"); }), 5},
+        {"5 Wybór oddziału/zestawu danych"_cp852, "_TARVIK", simple([] { WYBORZESTAWU(); }), 5},
+        {"A Administracja", "_TARVIK", submenu(TARYADMIN, r, c), 5}};
   });
 }
 
 int TARYADMIN(bool first, int parentChoice, int row, int column) {
   return runMenu(rt::Value("Administracja systemu"), first, parentChoice, row, column, [](int& r, int& c) {
-    return std::vector<MenuEntry>{{cp("0 Powrót"), cp("__POWRÓT"), back()},
-                                  {cp("1 Parametry systemu"), "_TARVIK", simple(USTPAR), 2},
-                                  {cp("2 Zmiana waluty podstawowej"), "_TARVIK", simple(ZMIANAWAL), 2},
-                                  {cp("3 Parametry drukarki"), "_TARVIK", simple(kvor::SETUP), 5},
-                                  {cp("4 Ustawianie kolorów"), "_TARVIK", simple(kvor::KOLOR), 5},
-                                  {cp("5 Definiowanie klawiszy"), "_TARVIK", simple(kvor::DEFF), 5},
-                                  {cp("6 Ustawianie hasła"), "_TARVIK", simple(kvor::USTHASLO), 5},
-                                  {cp("7 Parametry dodatkowe"), "_TARVIK", simple(kvor::SETUPN), 2},
-                                  {cp("8 Operacje na zbiorach"), "_TARVIK", submenu(TARYONZ, r, c), 2},
-                                  {cp("I Informacja o module"), "__INFO", simple(kvor::GCFGINFO)}};
+    return std::vector<MenuEntry>{{"0 Powrót"_cp852, "__POWRÓT"_cp852, back()},
+                                  {"1 Parametry systemu", "_TARVIK", simple(USTPAR), 2},
+                                  {"2 Zmiana waluty podstawowej", "_TARVIK", simple(ZMIANAWAL), 2},
+                                  {"3 Parametry drukarki", "_TARVIK", simple(kvor::SETUP), 5},
+                                  {"4 Ustawianie kolorów"_cp852, "_TARVIK", simple(kvor::KOLOR), 5},
+                                  {"5 Definiowanie klawiszy", "_TARVIK", simple(kvor::DEFF), 5},
+                                  {"6 Ustawianie hasła"_cp852, "_TARVIK", simple(kvor::USTHASLO), 5},
+                                  {"7 Parametry dodatkowe", "_TARVIK", simple(kvor::SETUPN), 2},
+                                  {"8 Operacje na zbiorach", "_TARVIK", submenu(TARYONZ, r, c), 2},
+                                  {"I Informacja o module", "__INFO", simple(kvor::GCFGINFO)}};
   });
 }
 
@@ -116,15 +117,15 @@ int TARYONZ(bool first, int parentChoice, int row, int column) {
   return runMenu(rt::Value("Operacje na zbiorach"), first, parentChoice, row, column, [](int&, int&) {
     rt::Value classes = arrayOf({rt::Value("00_CEN"), rt::Value("08_KPR"), rt::Value("05_WAL")});
     return std::vector<MenuEntry>{
-        {cp("0 Powrót"), cp("__POWRÓT"), back()},
-        {cp("1 Indeksowanie zbiorów"), "_TARVIK", simple([] { TARYREOR(rt::Value("I")); }), 2},
-        {cp("2 Reorganizacja zbiorów"), "_TARVIK", simple([] { TARYREOR(); }), 2},
-        {cp("3 Archiwacja zbiorów"), "_TARVIK", simple([classes] {
+        {"0 Powrót"_cp852, "__POWRÓT"_cp852, back()},
+        {"1 Indeksowanie zbiorów"_cp852, "_TARVIK", simple([] { TARYREOR(rt::Value("I")); }), 2},
+        {"2 Reorganizacja zbiorów"_cp852, "_TARVIK", simple([] { TARYREOR(); }), 2},
+        {"3 Archiwacja zbiorów"_cp852, "_TARVIK", simple([classes] {
            kvor::MODULEARCHIVE(classes, rt::Value("ARCH_CEN"),
                                rt::Value("Kopia cennika z dnia " + rt::DTOC(rt::DATE())), rt::Value("A:"));
          }),
          2},
-        {cp("4 Odtwarzanie zbiorów"), "_TARVIK", simple([classes] { kvor::MODULERESTORE(classes); }), 2}};
+        {"4 Odtwarzanie zbiorów"_cp852, "_TARVIK", simple([classes] { kvor::MODULERESTORE(classes); }), 2}};
   });
 }
 

@@ -6,6 +6,7 @@
 #include "kvor/start/data_set.h"
 #include "kvor/start/starter.h"
 #include "rt/clock_source.h"
+#include "rt/cp852_literal.h"
 #include "rt/dates.h"
 #include "rt/routines.h"
 #include "rt/sets.h"
@@ -15,18 +16,20 @@
 #include "tary/menus.h"
 #include "tary/pictures.h"
 
+using namespace rt::cp852_literals;
+
 namespace tary {
 
 namespace {
-constexpr const char* kVersion = "765.003";
-constexpr const char* kPriceListClass = "00_CEN";
+constexpr const char *kVersion = "765.003";
+constexpr const char *kPriceListClass = "00_CEN";
 
 void fixIdentity() {
   using rt::Value;
   kvor::GCFGINTERNAL(Value(kVersion));
   kvor::GCFGNS(Value("TARY"));
   kvor::GCFGNSS(Value("TARVIK"));
-  kvor::GCFGNSSS(Value(std::string("Modu\x88 naliczania cen  wersja ") + kVersion));
+  kvor::GCFGNSSS(Value(std::string("Moduł naliczania cen  wersja "_cp852) + kVersion));
   rt::sets().dateFormat = rt::sets().century ? "yyyy.mm.dd" : "yy.mm.dd";
   kvor::GCFGNSSSS(Value("\xFF" + rt::DTOC(rt::DATE())));
   kvor::GCFGINTERNAL(Value(kVersion));
@@ -36,36 +39,36 @@ void fixIdentity() {
 void declareModuleParameters() {
   using rt::Value;
   using rt::Variables;
-  const std::pair<const char*, Value> pictures[] = {{"PICPROC", Value("@E 999.9")},
-                                                    {"PICPROCP", Value("@E 999.9")},
-                                                    {"PICCENAS", Value("999,999,999")},
-                                                    {"PICCENAN", Value("@E 9999,999.99")},
-                                                    {"PICCENAWA", Value("@E 999,999.99")},
-                                                    {"PICCENA", Value(false)},
-                                                    {"PICKURS", Value(false)},
-                                                    {"PICTRAN", Value(false)},
-                                                    {"PICZAOK", Value(false)}};
+  const std::pair<const char *, Value> pictures[] = {{"PICPROC", Value("@E 999.9")},
+                                                     {"PICPROCP", Value("@E 999.9")},
+                                                     {"PICCENAS", Value("999,999,999")},
+                                                     {"PICCENAN", Value("@E 9999,999.99")},
+                                                     {"PICCENAWA", Value("@E 999,999.99")},
+                                                     {"PICCENA", Value(false)},
+                                                     {"PICKURS", Value(false)},
+                                                     {"PICTRAN", Value(false)},
+                                                     {"PICZAOK", Value(false)}};
   int year = 0, month = 0, day = 0;
   rt::calendarDate(rt::DATE(), year, month, day);
-  const std::pair<const char*, Value> parameters[] = {{"MEMILWAL", Value(30)},
-                                                      {"MEMILKOD", Value(300)},
-                                                      {"MEMKART", Value(false)},
-                                                      {"MEMDLNAZ", Value(60)},
-                                                      {"MEMMARG", Value(3)},
-                                                      {"MEMCZYD", Value(true)},
-                                                      {"MEMCZYP", Value(true)},
-                                                      {"MEMDATA", Value(rt::Date{})},
-                                                      {"MEMWAL", Value(year > 1994 ? "ZLN" : "ZLS")},
-                                                      {"MEM2WAL", Value(false)},
-                                                      {"FGRUPA", Value("")}};
-  for (const auto& [name, value] : pictures) Variables::assign(name, value);
-  for (const auto& [name, value] : parameters) Variables::assign(name, value);
+  const std::pair<const char *, Value> parameters[] = {{"MEMILWAL", Value(30)},
+                                                       {"MEMILKOD", Value(300)},
+                                                       {"MEMKART", Value(false)},
+                                                       {"MEMDLNAZ", Value(60)},
+                                                       {"MEMMARG", Value(3)},
+                                                       {"MEMCZYD", Value(true)},
+                                                       {"MEMCZYP", Value(true)},
+                                                       {"MEMDATA", Value(rt::Date{})},
+                                                       {"MEMWAL", Value(year > 1994 ? "ZLN" : "ZLS")},
+                                                       {"MEM2WAL", Value(false)},
+                                                       {"FGRUPA", Value("")}};
+  for (const auto &[name, value] : pictures) Variables::assign(name, value);
+  for (const auto &[name, value] : parameters) Variables::assign(name, value);
 }
 
 void declareCardFileParameters() {
   using rt::Value;
   using rt::Variables;
-  const char* names[] = {"pierwsza", "druga", "trzecia", "czwarta"};
+  const char *names[] = {"pierwsza", "druga", "trzecia", "czwarta"};
   std::string currency = kvor::WALDOMYSLNA();
   for (int i = 1; i <= 4; ++i) {
     std::string n = std::to_string(i);
@@ -80,7 +83,7 @@ void declareCardFileParameters() {
 }
 }  // namespace
 
-int TARY(const rt::Value& argument) {
+int TARY(const rt::Value &argument) {
   fixIdentity();
   while (kvor::STARTER(kModuleNumber, {}, argument)) {
     if (WYBORZESTAWU(rt::Value(true))) MAINMENU(true, -1, 0, 0);
@@ -90,7 +93,7 @@ int TARY(const rt::Value& argument) {
   return 0;
 }
 
-bool WYBORZESTAWU(const rt::Value& firstCall) {
+bool WYBORZESTAWU(const rt::Value &firstCall) {
   if (!kvor::SETDRVRGET(kPriceListClass, firstCall)) return false;
   USTPIC();
   return true;
@@ -106,7 +109,7 @@ void TARYSTART() {
 }
 
 void registerTaryRoutines() {
-  rt::defineRoutine("TARYSTART", [](rt::Args&) {
+  rt::defineRoutine("TARYSTART", [](rt::Args &) {
     TARYSTART();
     return rt::Value();
   });

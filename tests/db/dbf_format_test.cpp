@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "rt/clock_source.h"
+#include "rt/cp852_literal.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 namespace {
@@ -96,17 +99,17 @@ TEST(DbfRecord, FieldsEncodeAndDecode) {
   RecordLayout layout(everyType());
   ASSERT_EQ(layout.recordLength(), 32u);
   std::string rec = layout.blankRecord();
-  encodeField(layout.fields()[0], rt::Value("\xA5zy"), &rec[layout.offset(0)]);
+  encodeField(layout.fields()[0], rt::Value("ązy"_cp852), &rec[layout.offset(0)]);
   encodeField(layout.fields()[1], rt::Value(-12.345, 3), &rec[layout.offset(1)]);
   encodeField(layout.fields()[2], rt::Value(rt::Date{rt::dayNumber(2024, 2, 29)}), &rec[layout.offset(2)]);
   encodeField(layout.fields()[3], rt::Value(true), &rec[layout.offset(3)]);
   encodeMemoBlock(17, &rec[layout.offset(4)]);
-  EXPECT_EQ(rec, " \xA5zy   -12.3520240229T        17");
+  EXPECT_EQ(rec, " ązy   -12.3520240229T        17"_cp852);
   auto field = [&](size_t i) {
     return decodeField(layout.fields()[i],
                        std::string_view(rec).substr(layout.offset(i), size_t(layout.fields()[i].len)));
   };
-  EXPECT_EQ(field(0).text(), "\xA5zy  ");
+  EXPECT_EQ(field(0).text(), "ązy  "_cp852);
   EXPECT_DOUBLE_EQ(field(1).num(), -12.35);
   EXPECT_EQ(field(1).decimals(), 2);
   EXPECT_EQ(field(2).date().day, rt::dayNumber(2024, 2, 29));

@@ -5,6 +5,9 @@
 #include <fstream>
 
 #include "db_fixture.h"
+#include "rt/cp852_literal.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 namespace {
@@ -42,7 +45,7 @@ TEST_F(InteropTest, TableWrittenHereReadsInDbfread) {
     std::string note;
     bool deleted;
   } rows[] = {
-      {"\xA4\xA5z", 12.5, 2024, 2, 29, true, "pierwszy \xA4", false},
+      {"Ąąz"_cp852, 12.5, 2024, 2, 29, true, "pierwszy Ą"_cp852, false},
       {"gone", 1, 2000, 1, 1, false, "", true},
       {"", -0.5, 0, 0, 0, false, std::string(1500, 'x'), false},
   };
@@ -88,13 +91,12 @@ print('written')
   auto t = Table::open("OTHER.DBF", {.readOnly = true});
   ASSERT_EQ(t->recCount(), 2u);
   EXPECT_EQ(t->get(0).text(),
-            "\x9D\xA2"
-            "d\xAB  ");  // the Polish city name in code page 852
+            "Łódź  "_cp852);  // the Polish city name in code page 852
   EXPECT_DOUBLE_EQ(t->get(1).num(), 3.25);
   EXPECT_EQ(t->get(1).decimals(), 3);
   EXPECT_EQ(t->get(2).date().day, rt::dayNumber(1999, 12, 31));
   EXPECT_TRUE(t->get(3).logical());
-  EXPECT_EQ(t->get(4).text(), "notatka \xBE");
+  EXPECT_EQ(t->get(4).text(), "notatka ż"_cp852);
   t->skip(1);
   EXPECT_EQ(t->get(0).text(), "abc   ");
   EXPECT_DOUBLE_EQ(t->get(1).num(), -17);

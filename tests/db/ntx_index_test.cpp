@@ -9,7 +9,10 @@
 #include "db/ntx_key.h"
 #include "db/ntx_verify.h"
 #include "ntx_support.h"
+#include "rt/cp852_literal.h"
 #include "rt/polish_text.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 namespace {
@@ -215,7 +218,7 @@ void randomChanges(bool descending, bool unique) {
     for (int step = 0; step < 150; ++step) {
       if (growing || model.empty() || rng() % 4 == 0) {
         std::string key =
-            characterKey(std::string(1, "AB\xa4\x8d Z"[rng() % 6]) + std::to_string(rng() % 40), ks);
+            characterKey(std::string(1, "ABĄŹ Z"_cp852[rng() % 6]) + std::to_string(rng() % 40), ks);
         bool present = std::any_of(model.begin(), model.end(), [&](auto& e) { return e.key == key; });
         bool added = index->insert(key, nextRecno);
         EXPECT_EQ(added, !(unique && present));

@@ -6,6 +6,9 @@
 
 #include "rt/clock_source.h"
 #include "rt/collation.h"
+#include "rt/cp852_literal.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 namespace {
@@ -44,7 +47,7 @@ TEST(NtxKey, WeighingRoundTripsEveryByteAndKeepsTheCollation) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += char(b);
   EXPECT_EQ(unweighKey(weighKey(all)), all);
-  std::string a = "Z\x8D", b = "ZZ";  // Z followed by Ź sorts after ZZ
+  std::string a = "ZŹ"_cp852, b = "ZZ";  // Z followed by Ź sorts after ZZ
   EXPECT_EQ(weighKey(a) > weighKey(b), rt::collate(a, b) > 0);
 }
 

@@ -4,6 +4,9 @@
 
 #include "orders_support.h"
 #include "os/files.h"
+#include "rt/cp852_literal.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 namespace {
@@ -14,16 +17,12 @@ using testing::Row;
 TEST_F(OrdersTest, PolishWordsSortEachAccentedLetterAfterItsBase) {
   // ZEBRA, ZABA with dot, ZLE with acute, LODKA with stroke, LAMPA, MAMA, CMA with acute, CENA, DOM
   makeTable({{"ZEBRA"},
-             {"\xBD"
-              "ABA"},
-             {"\x8D"
-              "LE"},
-             {"\x9D"
-              "ODKA"},
+             {"ŻABA"_cp852},
+             {"ŹLE"_cp852},
+             {"ŁODKA"_cp852},
              {"LAMPA"},
              {"MAMA"},
-             {"\x8F"
-              "MA"},
+             {"ĆMA"_cp852},
              {"CENA"},
              {"DOM"}});
   index("NAME");

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "db_fixture.h"
+#include "rt/cp852_literal.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 namespace {
@@ -42,7 +45,7 @@ TEST_F(TableTest, GoldenBytesOfEveryFieldTypeAndMemo) {
   t->put(3, rt::Value(true));
   t->put(4, rt::Value("memo one"));
   t->appendBlank();
-  t->put(0, rt::Value("Zz\xA5xyz"));
+  t->put(0, rt::Value("Zząxyz"_cp852));
   t->put(1, rt::Value(-3));
   t->put(3, rt::Value(false));
   t->markDeleted();
@@ -61,7 +64,7 @@ TEST_F(TableTest, GoldenBytesOfEveryFieldTypeAndMemo) {
   expected += descriptor("NAME", 'C', 5, 0) + descriptor("PRICE", 'N', 7, 2) + descriptor("DAY", 'D', 8, 0) +
               descriptor("OK", 'L', 1, 0) + descriptor("NOTE", 'M', 10, 0) + "\x0D";
   expected += " Ab     12.5020240309T         1";
-  expected += "*Zz\xA5xy  -3.00        F          ";
+  expected += "*Zząxy  -3.00        F          "_cp852;
   expected += "\x1A";
   EXPECT_EQ(slurp("GOLD.DBF"), expected);
 
@@ -78,7 +81,7 @@ TEST_F(TableTest, FieldsReadBackAfterReopen) {
   {
     auto t = Table::open("RT.DBF", {.shared = false});
     t->appendBlank();
-    t->put(t->fieldIndex("name"), rt::Value("\xA5\xA9"));
+    t->put(t->fieldIndex("name"), rt::Value("ąę"_cp852));
     t->put(t->fieldIndex("price"), rt::Value(-234.5, 1));
     t->put(t->fieldIndex("day"), day(1999, 12, 31));
     t->put(t->fieldIndex("ok"), rt::Value(true));
@@ -87,7 +90,7 @@ TEST_F(TableTest, FieldsReadBackAfterReopen) {
   }
   auto t = Table::open("RT.DBF", {.readOnly = true});
   ASSERT_EQ(t->recCount(), 1u);
-  EXPECT_EQ(t->get(0).text(), "\xA5\xA9   ");
+  EXPECT_EQ(t->get(0).text(), "ąę   "_cp852);
   EXPECT_DOUBLE_EQ(t->get(1).num(), -234.5);
   EXPECT_EQ(t->get(1).decimals(), 2);
   EXPECT_EQ(t->get(2).date().day, rt::dayNumber(1999, 12, 31));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "rt/cp852_literal.h"
 #include "temp_root.h"
+
+using namespace rt::cp852_literals;
 
 namespace os {
 namespace {
@@ -14,8 +17,8 @@ class PathMapperTest : public testing::TempRoot {
     put("Qz/Instal/Ce.dbf");
     put("data/x.txt");
     put("drives/A/ARCH.000");
-    // "\xA5" is the code page 852 a-ogonek; the folder holds the upper-case form "\xA4".
-    put("DANE\xA4/Plik");
+    // "ą"_cp852 is the code page 852 a-ogonek; the folder holds the upper-case form "Ą"_cp852.
+    put("DANEĄ/Plik"_cp852);
   }
 };
 
@@ -34,7 +37,7 @@ TEST_F(PathMapperTest, DosPathsMapToHostPaths) {
       {"dot and dot-dot inside", "\\QZ\\.\\INSTAL\\..\\INSTAL\\ce.dbf", "/Qz/Instal/Ce.dbf"},
       {"other drive under drives", "A:\\arch.000", "/drives/A/ARCH.000"},
       {"drive root", "a:\\", "/drives/A"},
-      {"polish letter folded", "\\dane\xA5\\PLIK", "/DANE\xA4/Plik"},
+      {"polish letter folded", "\\daneą\\PLIK"_cp852, "/DANEĄ/Plik"_cp852},
       {"dot-dot above root refused", "\\..\\etc\\passwd", nullptr},
       {"dot-dot from root of other drive refused", "A:..\\x", nullptr},
       {"deep dot-dot escape refused", "\\QZ\\..\\..\\x", nullptr},

@@ -7,7 +7,10 @@
 #include <set>
 
 #include "rt/clock_source.h"
+#include "rt/cp852_literal.h"
 #include "temp_root.h"
+
+using namespace rt::cp852_literals;
 
 namespace os {
 namespace {
@@ -29,9 +32,9 @@ TEST_F(RegistryTest, ProgramValuesRoundTrip) {
        rt::Value("C5 Arial")},
       {"code page 852 text",
        "HKCU\\SOFTWARE\\WINKVOR\\T\\Name",
-       rt::Value("\xA5\x88"),
-       {RegValue::Type::String, "\xA5\x88", 0},
-       rt::Value("\xA5\x88")},
+       rt::Value("ął"_cp852),
+       {RegValue::Type::String, "ął"_cp852, 0},
+       rt::Value("ął"_cp852)},
       {"number as DWORD",
        "HKCU\\SOFTWARE\\WINKVOR\\SHELL20240101\\SHELL",
        rt::Value(1),

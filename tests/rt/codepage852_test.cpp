@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "rt/cp852_literal.h"
+
+using namespace rt::cp852_literals;
+
 namespace {
 
 TEST(Codepage852, EveryPrintableByteSurvivesTheRoundTrip) {
@@ -58,6 +64,38 @@ TEST(Codepage852, UnmappableAndMalformedBecomeQuestionMarks) {
   };
   for (const auto& r : rows) EXPECT_EQ(rt::utf8ToCp852(r.utf8), r.cp852) << r.name;
   EXPECT_EQ(rt::cp852ToUtf8(std::string(1, '\0')), " ");
+}
+
+// The program's texts are written in UTF-8 and turned into code page 852 by the compiler; the
+// expected bytes here are spelled out as escapes, independently of the table.
+TEST(Cp852Literal, GivesTheCodePageBytes) {
+  struct Row {
+    const char* name;
+    std::string literal;
+    std::string cp852;
+  };
+  const Row rows[] = {
+      {"polish lower", "ąćęłńóśźż"_cp852, "\xA5\x86\xA9\x88\xE4\xA2\x98\xAB\xBE"},
+      {"polish upper", "ĄĆĘŁŃÓŚŹŻ"_cp852, "\xA4\x8F\xA8\x9D\xE3\xE0\x97\x8D\xBD"},
+      {"ascii, line ends and quotes kept", "Zakończ\r\n\t\"x\""_cp852,
+       "Zako\xE4"
+       "cz\r\n\t\"x\""},
+      {"frames", "╔═╗┌─┐"_cp852, "\xC9\xCD\xBB\xDA\xC4\xBF"},
+      {"section sign is its printable byte", "§"_cp852, "\xF5"},
+      {"dos glyphs of control bytes", "☺→⌂"_cp852, "\x01\x1A\x7F"},
+      {"empty", ""_cp852, ""},
+  };
+  for (const auto& r : rows) EXPECT_EQ(r.literal, r.cp852) << r.name;
+}
+
+TEST(Cp852Literal, StandsWhereAPlainLiteralStood) {
+  std::string joined = "Błąd "_cp852 + std::string("X");
+  EXPECT_EQ(joined,
+            "B\x88\xA5"
+            "d X");
+  const char* pointer = "ó"_cp852;
+  EXPECT_STREQ(pointer, "\xA2");
+  static_assert(sizeof("ąb"_cp852) == 3, "one byte a letter and the terminating zero");
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "rt/clock_source.h"
+#include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/routines.h"
 #include "rt/sets.h"
+
+using namespace rt::cp852_literals;
 
 namespace rt {
 namespace {
@@ -43,22 +46,9 @@ TEST_F(DatesTest, TwoDigitYearsFallInTheHundredYearsFromEpoch) {
 }
 
 TEST_F(DatesTest, InvalidOrBlankTextGivesTheEmptyDate) {
-  const char* texts[] = {"",
-                         "  .  .  ",
-                         "    .  .  ",
-                         "24.13.01",
-                         "23.02.29",
-                         "24.04.31",
-                         "24.00.10",
-                         "24.01.00",
-                         "ab.01.01",
-                         "24.01",
-                         "24.01.01.01",
-                         "24.011.01",
-                         "24.01.5x",
-                         "12345.1.1",
-                         "24\xa5"
-                         "01.01"};
+  const char* texts[] = {"",         "  .  .  ",  "    .  .  ",    "24.13.01", "23.02.29",    "24.04.31",
+                         "24.00.10", "24.01.00",  "ab.01.01",      "24.01",    "24.01.01.01", "24.011.01",
+                         "24.01.5x", "12345.1.1", "24ą01.01"_cp852};
   for (const char* t : texts) EXPECT_TRUE(CTOD(t).empty()) << '"' << t << '"';
 }
 

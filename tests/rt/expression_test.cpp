@@ -5,12 +5,15 @@
 #include <string>
 
 #include "fake_tables.h"
+#include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/expr_functions.h"
 #include "rt/quote.h"
 #include "rt/routines.h"
 #include "rt/sets.h"
 #include "rt/variables.h"
+
+using namespace rt::cp852_literals;
 
 namespace rt {
 namespace {
@@ -362,8 +365,8 @@ TEST_F(ExpressionTest, TypeOfText) {
 }
 
 TEST_F(ExpressionTest, QuotedTextReadsBackExactly) {
-  const std::string texts[] = {"",     "abc",      "it's",      "say \"hi\"",      "a]b",
-                               "'\"]", "x'y\"z]w", "\"\"''[]]", "\xA5\xA9\x86 ok", "a+b);X:=1"};
+  const std::string texts[] = {"",     "abc",      "it's",      "say \"hi\"",   "a]b",
+                               "'\"]", "x'y\"z]w", "\"\"''[]]", "ąęć ok"_cp852, "a+b);X:=1"};
   for (const auto& t : texts) {
     std::string quoted = quoteText(t);
     ErrorRef e;

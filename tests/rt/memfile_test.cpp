@@ -6,8 +6,11 @@
 #include <memory>
 
 #include "rt/clock_source.h"
+#include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/variables.h"
+
+using namespace rt::cp852_literals;
 
 namespace rt {
 namespace {
@@ -55,8 +58,7 @@ TEST_F(MemFileTest, EveryTypeRoundTrips) {
     const char* name;
     Value value;
   } cases[] = {
-      {"TPOLISH", Value("Zak\xa5"
-                        "ad \x9d\xa9\xbe\xa5\xa8\x86\xe4\xa2\x98\xab")},  // cp852 letters
+      {"TPOLISH", Value("Zakąad ŁężąĘćńóśź"_cp852)},  // cp852 letters
       {"TEMPTY", Value("")},
       {"TZERO", Value(std::string("a\0b", 3))},
       {"TLONG", Value(std::string(300, 'x'))},
@@ -137,8 +139,7 @@ TEST_F(MemFileTest, DamagedFileRaisesCorruptionAndChangesNoVariable) {
 }
 
 TEST_F(MemFileTest, EveryCutOfAFileIsDetected) {
-  Variables::assign("TXT", Value("Zak\xa5"
-                                 "ad"));
+  Variables::assign("TXT", Value("Zakąad"_cp852));
   Variables::assign("NUM", Value(-1.5, 1));
   Variables::assign("DAT", Value(Date{dayNumber(1999, 1, 2)}));
   Variables::assign("LOG", Value(false));

@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "rt/cp852_literal.h"
 #include "term/keys.h"
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -179,7 +182,7 @@ TEST(InputDecoder, BracketedPasteBecomesOneTextInCodePage852) {
   EXPECT_FALSE(d.waiting());  // inside a paste an Esc byte is not a key
   auto rest = d.feed("01~y", 0.01);
   ASSERT_EQ(rest.size(), 2u);
-  EXPECT_EQ(rest[0].paste, "Za\xBE\xA2\x88\x86 ");
+  EXPECT_EQ(rest[0].paste, "Zażółć "_cp852);
   EXPECT_EQ(rest[1].key, 'y');
 }
 

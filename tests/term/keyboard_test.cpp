@@ -1,7 +1,10 @@
 #include "term/keyboard.h"
 
 #include "headless_fixture.h"
+#include "rt/cp852_literal.h"
 #include "term/keys.h"
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -115,9 +118,7 @@ TEST_F(KeyboardTest, PasteFillsTheClipboardAndArrivesAsCtrlV) {
   Event e = keys().waitEvent(0);
   EXPECT_EQ(e.key, K_CTRL_V);
   EXPECT_EQ(e.modifiers, kCtrl);
-  EXPECT_EQ(keys().clipboard(),
-            "Cena \x88\xA5"
-            "cznie");
+  EXPECT_EQ(keys().clipboard(), "Cena łącznie"_cp852);
   keys().setClipboard("abc");
   EXPECT_EQ(keys().clipboard(), "abc");
 }

@@ -6,7 +6,10 @@
 #include <memory>
 
 #include "rt/codepage852.h"
+#include "rt/cp852_literal.h"
 #include "term/tty/display_buffer.h"
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -105,10 +108,7 @@ TEST(RenderIntoEmulator, PartialUpdatesWriteOnlyWhatChanged) {
     Attr attr;
   };
   const Change changes[] = {
-      {"a word mid-row", 5, 10,
-       "Cena \x88\xA5"
-       "czna",
-       makeAttr(15, 1)},
+      {"a word mid-row", 5, 10, "Cena łączna"_cp852, makeAttr(15, 1)},
       {"last column", 7, 79, "\xBA", makeAttr(14, 4)},
       {"wraps nothing at the right edge", 8, 78, "ab", makeAttr(7, 0)},
       {"bottom right corner", 24, 79, "\xBC", makeAttr(0, 7)},

@@ -1,7 +1,10 @@
 #include "term/screen.h"
 
 #include "headless_fixture.h"
+#include "rt/cp852_literal.h"
 #include "term/keys.h"
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -12,8 +15,7 @@ class ScreenTest : public HeadlessTerminal {};
 TEST_F(ScreenTest, TextLandsAtItsPositionInItsColourAndIsCutAtTheEdge) {
   screen().setColour("W+/B");
   screen().print(3, 75,
-                 "Zap\xBE\xA2\x88"
-                 "ty");  // runs past column 79
+                 "Zapżółty"_cp852);  // runs past column 79
   EXPECT_EQ(script_->rowText(3).substr(75), "Zap\xC5\xBC\xC3\xB3");
   EXPECT_EQ(script_->colourAt(3, 75), "W+/B");
   EXPECT_EQ(script_->colourAt(3, 74), "W/N");

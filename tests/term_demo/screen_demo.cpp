@@ -4,9 +4,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "rt/cp852_literal.h"
 #include "term/keys.h"
 #include "term/terminal.h"
 #include "term/tty/tty_backend.h"
+
+using namespace rt::cp852_literals;
 
 int main() {
   term::Terminal& t = term::installTerminal(std::make_unique<term::TtyBackend>());
@@ -15,7 +18,7 @@ int main() {
   s.clearAll();
   s.print(0, 0, "Demo ekranu");
   s.box(2, 2, 6, 40, term::kFrameDouble);
-  s.put(4, 4, "Za\xBE\xA2\x88\x86 g\xA9\x98l\xA5 ja\xAB\xE4");  // the Polish sample line
+  s.put(4, 4, "Zażółć gęślą jaźń"_cp852);  // the Polish sample line
   s.setCursorShape(0);
   for (;;) {
     int key = t.keyboard().inkey(0);

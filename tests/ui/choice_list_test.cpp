@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "rt/cp852_literal.h"
 #include "rt/sets.h"
 #include "rt/strings.h"
 #include "term/keys.h"
 #include "ui/prompt_menu.h"
 #include "ui_fixture.h"
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -70,11 +73,7 @@ TEST_F(UiTest, UnselectableItemsAreSkippedAndShownDimmed) {
 TEST_F(UiTest, PolishLettersFoldForTheFirstLetter) {
   // "Łódź" and "Zakup" in code page 852; the key typed is the small "ł".
   script_->text("ł").key(K_ENTER);
-  ChoiceList list(0, 0, 3, 9,
-                  {"Zakup",
-                   "\x9D\xA2"
-                   "d\xAB",
-                   "Alfa"});
+  ChoiceList list(0, 0, 3, 9, {"Zakup", "Łódź"_cp852, "Alfa"});
   EXPECT_EQ(list.run(), 2);
 }
 

@@ -1,11 +1,14 @@
 #include <string>
 #include <vector>
 
+#include "rt/cp852_literal.h"
 #include "rt/sets.h"
 #include "term/keys.h"
 #include "ui/memo_editor.h"
 #include "ui/memo_text.h"
 #include "ui_fixture.h"
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -14,7 +17,7 @@ using ui::MemoAnswer;
 using ui::MemoEditor;
 using ui::MemoMode;
 
-const std::string kSoft = "\x8D\n";
+const std::string kSoft = "Ź\n"_cp852;
 
 struct WrapCase {
   const char* name;
@@ -55,11 +58,11 @@ TEST(MemoText, SoftBreaksRoundTripAndRewrapAtAnotherWidth) {
 
 TEST(MemoText, OnlyThePairIsASoftBreak) {
   // 141 without LF is an ordinary byte; CR without LF too; a lone LF ends a line.
-  std::vector<ui::MemoLine> lines = ui::splitMemo("a\x8Dz\rb\nc", 20);
+  std::vector<ui::MemoLine> lines = ui::splitMemo("aŹz\rb\nc"_cp852, 20);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].text, "a\x8Dz\rb");
+  EXPECT_EQ(lines[0].text, "aŹz\rb"_cp852);
   EXPECT_EQ(lines[1].text, "c");
-  EXPECT_EQ(ui::joinMemo(lines), "a\x8Dz\rb\r\nc");
+  EXPECT_EQ(ui::joinMemo(lines), "aŹz\rb\r\nc"_cp852);
 }
 
 TEST(MemoText, LineCountAndLineAtAWidth) {

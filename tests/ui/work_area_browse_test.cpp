@@ -10,10 +10,13 @@
 #include "db/table.h"
 #include "db/work_areas.h"
 #include "os/path_mapper.h"
+#include "rt/cp852_literal.h"
 #include "rt/fields.h"
 #include "ui/browse.h"
 #include "ui/work_area_table.h"
 #include "ui_fixture.h"
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -28,9 +31,9 @@ class WorkAreaBrowse : public UiTest {
     rt::installFieldAccess(&areas_);
     db::Table::create("\\CE.DBF", {{"SWW", 'C', 6, 0}, {"NAZWA", 'C', 12, 0}});
     ASSERT_TRUE(areas_.use(1, "\\CE.DBF", "CE", db::OpenOptions{false, false}));
-    // "\xA5" is the code page 852 small a-ogonek: it sorts right after "a", before "b".
-    const char* rows[][2] = {{"AB2", "drugi"},   {"AA1", "przed"},      {"AB1", "pierwszy"},
-                             {"AC1", "po"},      {"AB3", "usuni\xA9ty"}, {"AB\xA5", "ogonek"},
+    // "ą"_cp852 is the code page 852 small a-ogonek: it sorts right after "a", before "b".
+    const char* rows[][2] = {{"AB2", "drugi"}, {"AA1", "przed"},          {"AB1", "pierwszy"},
+                             {"AC1", "po"},    {"AB3", "usunięty"_cp852}, {"ABą"_cp852, "ogonek"},
                              {"B01", "koniec"}};
     db::Table& t = areas_.current();
     for (auto& r : rows) {
@@ -70,12 +73,12 @@ TEST_F(WorkAreaBrowse, PrefixScopeOverTheIndexSkipsDeletedRecords) {
   EXPECT_EQ(row(0), "Indeks Nazwa        ");
   EXPECT_EQ(row(1), "AB1    pierwszy     ");
   EXPECT_EQ(row(2), "AB2    drugi        ");
-  EXPECT_EQ(row(3), "AB\xA5    ogonek       ");  // the deleted AB3 is hidden (SET DELETED on)
+  EXPECT_EQ(row(3), "ABą    ogonek       "_cp852);  // the deleted AB3 is hidden (SET DELETED on)
   EXPECT_EQ(row(4), std::string(20, ' '));
 
   b.goBottom();
   b.forceStable();
-  EXPECT_EQ(table.key(), "AB\xA5   ");
+  EXPECT_EQ(table.key(), "ABą   "_cp852);
   EXPECT_EQ(table.recNo(), 6);
   b.down();
   b.forceStable();

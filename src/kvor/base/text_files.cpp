@@ -4,7 +4,10 @@
 #include "kvor/base/upward_calls.h"
 #include "os/dos_error.h"
 #include "os/handles.h"
+#include "rt/cp852_literal.h"
 #include "rt/strings.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
@@ -12,9 +15,10 @@ namespace {
 constexpr char kEndOfFile = 0x1A;
 constexpr int kLongestSettingsLine = 3072;
 
-// Fields of a settings line: split at every comma, each trimmed; a last field left empty by a
-// final comma is dropped, and so is the single field of an empty line.
-rt::ArrayRef splitFields(const std::string& line) {
+// Fields of a settings line: split at every comma, each trimmed; a last field
+// left empty by a final comma is dropped, and so is the single field of an
+// empty line.
+rt::ArrayRef splitFields(const std::string &line) {
   auto fields = rt::Array::make();
   size_t start = 0;
   for (size_t comma = line.find(','); comma != std::string::npos; comma = line.find(',', start)) {
@@ -27,7 +31,7 @@ rt::ArrayRef splitFields(const std::string& line) {
 }
 }  // namespace
 
-int FREADLINE(int handle, rt::Value& line, int maximum, std::string_view separator) {
+int FREADLINE(int handle, rt::Value &line, int maximum, std::string_view separator) {
   line = {};
   if (maximum < 0) maximum = 0;
   std::string block = os::readHandle(handle, static_cast<size_t>(maximum) + 1);
@@ -35,7 +39,8 @@ int FREADLINE(int handle, rt::Value& line, int maximum, std::string_view separat
   if (code || block.empty() || block[0] == kEndOfFile) return code;
   size_t end = block.find(separator);
   size_t next = end == std::string::npos ? end : end + separator.size();
-  // Files written elsewhere may end their lines in LF alone; the default separator takes both.
+  // Files written elsewhere may end their lines in LF alone; the default
+  // separator takes both.
   if (separator == "\r\n") {
     size_t lf = block.find('\n');
     if (lf != std::string::npos && lf < next) {
@@ -52,14 +57,13 @@ int FREADLINE(int handle, rt::Value& line, int maximum, std::string_view separat
   return os::lastError();
 }
 
-bool READTEXTFILE(std::string_view fileName, const rt::Value& block, bool reportErrors) {
+bool READTEXTFILE(std::string_view fileName, const rt::Value &block, bool reportErrors) {
   int handle = os::openHandle(fileName, 0);
   if (handle < 0) {
     if (reportErrors)
       // The dialog is the screen folder's, above this one.
-      callAbove("MYALERT", {rt::Value("Brak dost\xA9"
-                                      "pu do zbioru " +
-                                      std::string(fileName) + ";" + ERRDOSDESC(os::lastError()))});
+      callAbove("MYALERT", {rt::Value("Brak dostępu do zbioru "_cp852 + std::string(fileName) + ";" +
+                                      ERRDOSDESC(os::lastError()))});
     return false;
   }
   int lineNumber = 0;

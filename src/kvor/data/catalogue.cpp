@@ -11,26 +11,29 @@
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/alert.h"
 #include "rt/clock_source.h"
+#include "rt/cp852_literal.h"
 #include "rt/dates.h"
 #include "rt/numbers.h"
 #include "rt/strings.h"
 #include "rt/text.h"
 #include "rt/variables.h"
 
+using namespace rt::cp852_literals;
+
 namespace kvor {
 
 namespace {
 
-std::map<std::string, DefinitionBuilder>& builders() {
+std::map<std::string, DefinitionBuilder> &builders() {
   static std::map<std::string, DefinitionBuilder> installed;
   return installed;
 }
 
-// The variables a builder may read while a lookup runs, each made only when no variable of that
-// name and type is visible.
-void provideLookupVariables(rt::Scope& scope) {
+// The variables a builder may read while a lookup runs, each made only when no
+// variable of that name and type is visible.
+void provideLookupVariables(rt::Scope &scope) {
   struct Default {
-    const char* name;
+    const char *name;
     rt::Value value;
   };
   const Default defaults[] = {{"FIFO", rt::Value(false)},
@@ -38,13 +41,13 @@ void provideLookupVariables(rt::Scope& scope) {
                               {"MEMKSCENA", rt::Value("R")},
                               {"NAZWADBF", rt::Value("FILE")},
                               {"AZB", rt::Value("FILE")}};
-  for (const Default& d : defaults)
+  for (const Default &d : defaults)
     if (rt::Variables::type(d.name) != d.value.typeLetter()) scope.declare(d.name, d.value);
 }
 
 std::optional<TableDefinition> lookUp(int number) {
   if (auto inline_ = systemTableDefinition(number)) return inline_;
-  for (const std::string& name : definitionBuilderOrder()) {
+  for (const std::string &name : definitionBuilderOrder()) {
     auto found = builders().find(name);
     if (found == builders().end() || !found->second) continue;
     if (auto def = found->second(number)) return def;
@@ -56,7 +59,7 @@ std::string prepared(std::string_view s) { return rt::UPPER(rt::ALLTRIM(s)); }
 
 }  // namespace
 
-const std::vector<std::string>& definitionBuilderOrder() {
+const std::vector<std::string> &definitionBuilderOrder() {
   static const std::vector<std::string> order = {"KV_CENNIK",  "KV_FAKTURY", "KV_FINANSE",   "KV_KADPLA",
                                                  "KV_KLIENCI", "KV_KOREKTY", "KV_MAGAZYN",   "KV_OBROTY",
                                                  "KV_UMOWY",   "KV_ZAPLATY", "KV_PRODUKCJA", "KV_KPR",
@@ -66,7 +69,7 @@ const std::vector<std::string>& definitionBuilderOrder() {
 
 bool setDefinitionBuilder(std::string_view name, DefinitionBuilder builder) {
   std::string key = rt::upperAscii(name);
-  const auto& order = definitionBuilderOrder();
+  const auto &order = definitionBuilderOrder();
   if (std::find(order.begin(), order.end(), key) == order.end()) return false;
   if (builder)
     builders()[key] = std::move(builder);
@@ -80,7 +83,7 @@ std::optional<TableDefinition> KVORFILE(int number) {
   return KVORFILE(args);
 }
 
-std::optional<TableDefinition> KVORFILE(const rt::Args& args) {
+std::optional<TableDefinition> KVORFILE(const rt::Args &args) {
   registerDataRoutines();
   rt::Scope scope;
   provideLookupVariables(scope);
@@ -98,8 +101,8 @@ std::optional<TableDefinition> KVORFILE(const rt::Args& args) {
   return lookUp(number);
 }
 
-TableDefinition& KVORPREPARE(TableDefinition& def, std::string_view alias, const TableNames* names,
-                             const std::optional<std::string>& directory) {
+TableDefinition &KVORPREPARE(TableDefinition &def, std::string_view alias, const TableNames *names,
+                             const std::optional<std::string> &directory) {
   if (names) {
     def.dbf = rt::ALLTRIM(names->dbf);
     for (size_t i = 0; i < names->indexFiles.size() && i < def.indexes.size(); ++i)
@@ -111,21 +114,22 @@ TableDefinition& KVORPREPARE(TableDefinition& def, std::string_view alias, const
     dir = rt::Variables::get(*def.directory).text();
   else
     dir = def.defaultDirectory;
-  // A data set without the class gives "", the current directory: it wins over the variable.
+  // A data set without the class gives "", the current directory: it wins over
+  // the variable.
   if (def.dataClass) dir = SETDRVRPATH(*def.dataClass);
   if (directory) dir = *directory;
   def.directory = prepared(dir ? *dir : std::string(".\\"));
   return def;
 }
 
-bool KVOROPEN(int number, std::string_view alias, std::string_view mode, const TableNames* names,
-              const std::optional<std::string>& directory) {
+bool KVOROPEN(int number, std::string_view alias, std::string_view mode, const TableNames *names,
+              const std::optional<std::string> &directory) {
   std::optional<TableDefinition> def = KVORFILE(number);
   if (def) KVORPREPARE(*def, alias, names, directory);
   return DBFOPEN(def, mode);
 }
 
-bool KVOROPENALL(const std::vector<int>& numbers, std::string_view modeArg) {
+bool KVOROPENALL(const std::vector<int> &numbers, std::string_view modeArg) {
   std::string mode = std::string(modeArg) + "O";
   std::vector<TableDefinition> defs;
   int handles = 0;
@@ -138,22 +142,20 @@ bool KVOROPENALL(const std::vector<int>& numbers, std::string_view modeArg) {
   if (!CAN_OPEN(rt::Value(handles))) {
     for (int area = 4; area <= 250; ++area) {
       bool needed = false;
-      for (const TableDefinition& d : defs) needed = needed || d.number == area;
+      for (const TableDefinition &d : defs) needed = needed || d.number == area;
       if (!needed) workAreas().close(area);
     }
   }
   while (!DBFOPENALL(defs, mode)) {
     rt::Value buttons = rt::arrayOf({"Tak", "Nie"});
-    if (MYALERT(rt::Value("Niepoprawne otwarcie zbior\xA2w danych!;;Ponowi\x86 pr\xA2"
-                          "b\xA9?"),
-                buttons) != 1)
+    if (MYALERT(rt::Value("Niepoprawne otwarcie zbiorów danych!;;Ponowić próbę?"_cp852), buttons) != 1)
       return false;
   }
   return true;
 }
 
-void KVORCLOSE(const rt::Value& numberOrAlias) {
-  db::WorkAreas& areas = workAreas();
+void KVORCLOSE(const rt::Value &numberOrAlias) {
+  db::WorkAreas &areas = workAreas();
   if (numberOrAlias.isNumber()) {
     int area = static_cast<int>(numberOrAlias.num());
     if (area >= 1 && area <= db::WorkAreas::kAreaCount && areas.used(area)) areas.close(area);
@@ -163,9 +165,9 @@ void KVORCLOSE(const rt::Value& numberOrAlias) {
   }
 }
 
-void KVORCLOSEALL(const rt::Value& list) {
+void KVORCLOSEALL(const rt::Value &list) {
   if (!list.isArray()) return;
-  for (const rt::Value& item : list.array()->items()) KVORCLOSE(item);
+  for (const rt::Value &item : list.array()->items()) KVORCLOSE(item);
 }
 
 void DBCLOSEANY() { workAreas().closeAllExcept({1, 3}); }
@@ -184,17 +186,17 @@ rt::Value KVORNTX(int number) {
   auto def = KVORFILE(number);
   if (!def) return {};
   rt::ArrayRef files = rt::Array::make();
-  for (const IndexEntry& ix : def->indexes) files->add(rt::Value(ix.file));
+  for (const IndexEntry &ix : def->indexes) files->add(rt::Value(ix.file));
   return rt::Value(files);
 }
 
-std::string SSS(const rt::Value& number) {
+std::string SSS(const rt::Value &number) {
   std::string text = number.isNumber() ? rt::LTRIM(rt::STR(number)) : std::string();
   text = std::string(6, ' ') + text;
   return text.substr(text.size() - 6);
 }
 
-rt::Value DATASP(const rt::Value& textArg, const rt::Value& defaultDate) {
+rt::Value DATASP(const rt::Value &textArg, const rt::Value &defaultDate) {
   std::string text(textArg.textOr());
   rt::Date found;
   for (size_t i = 0; i < text.size() && found.empty(); ++i) {

@@ -10,24 +10,27 @@
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/alert.h"
 #include "os/files.h"
+#include "rt/cp852_literal.h"
 #include "rt/sets.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
 namespace {
 
-constexpr const char* kInstal = "\\QZ\\INSTAL\\";
-constexpr const char* kRegisterDbf = kChangeRegisterDbf;
+constexpr const char *kInstal = "\\QZ\\INSTAL\\";
+constexpr const char *kRegisterDbf = kChangeRegisterDbf;
 
 struct ViewOrder {
-  const char* key;
+  const char *key;
   int column;  // the column the cursor starts in
 };
 // By table, by user, by date, by field.
 constexpr ViewOrder kOrders[] = {
     {"FIELD->nazwazb", 1}, {"UZYTKC", 2}, {"dtos(FIELD->data_zm)", 7}, {"FIELD->POLE", 6}};
 
-rt::Value column(const char* heading, const char* expression, const char* picture) {
+rt::Value column(const char *heading, const char *expression, const char *picture) {
   return rt::arrayOf({heading, expression, picture});
 }
 
@@ -72,7 +75,7 @@ void POKAZZMIA() {
     d.directory = "";
     d.dbf = kRegisterDbf;
     if (DBFOPEN(d)) {
-      rt::Value choices = rt::arrayOf({"wg kartoteki", "wg u\xBEytkownika", "wg daty", "wg pola"});
+      rt::Value choices = rt::arrayOf({"wg kartoteki", "wg użytkownika"_cp852, "wg daty", "wg pola"});
       int choice = MYALERT(rt::Value(""), choices);
       if (choice >= 1 && choice <= 4) browse(choice);
       rt::guarded([&] { workAreas().close(area); });

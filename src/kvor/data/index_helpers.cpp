@@ -7,23 +7,25 @@
 #include "kvor/data/area_position.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/alert.h"
+#include "kvor/screen/common_texts.h"
 #include "kvor/screen/messages.h"
 #include "kvor/screen/progress.h"
 #include "kvor/screen/regions.h"
 #include "os/files.h"
+#include "rt/cp852_literal.h"
 #include "rt/expression.h"
 #include "rt/strings.h"
 #include "term/terminal.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
 namespace {
 
-const char* const kPressEnter = "   Naci\x98nij ENTER lub ESC   ";
+db::OrderList &currentOrders() { return workAreas().orders(0); }
 
-db::OrderList& currentOrders() { return workAreas().orders(0); }
-
-void tell(const std::string& text) { MYALERT(rt::Value(text), rt::arrayOf({kPressEnter})); }
+void tell(const std::string &text) { MYALERT(rt::Value(text), rt::arrayOf({kPressEnterOrEscWide})); }
 
 // The screen as it was, put back however the creation ends.
 class ScreenKeeper {
@@ -42,17 +44,17 @@ class ScreenKeeper {
 rt::ArrayRef INFOIND() {
   rt::ArrayRef paths = rt::Array::make();
   if (!workAreas().used()) return paths;
-  db::OrderList& orders = currentOrders();
+  db::OrderList &orders = currentOrders();
   for (size_t i = 1; i <= orders.count(); ++i) paths->add(rt::Value(orders.fullPath(i)));
   return paths;
 }
 
-bool RESTIND(const rt::Value& list) {
+bool RESTIND(const rt::Value &list) {
   if (!list.isArray() || !workAreas().used()) return false;
   rt::ErrorRef error = rt::guarded([&] {
-    db::OrderList& orders = currentOrders();
+    db::OrderList &orders = currentOrders();
     orders.clear();
-    for (const rt::Value& path : list.array()->items()) orders.add(path.textOr());
+    for (const rt::Value &path : list.array()->items()) orders.add(path.textOr());
   });
   return !error;
 }
@@ -60,7 +62,7 @@ bool RESTIND(const rt::Value& list) {
 void DELINDEX(std::string_view name) {
   if (!workAreas().used()) return;
   std::string prefix = rt::UPPER(name);
-  db::OrderList& orders = currentOrders();
+  db::OrderList &orders = currentOrders();
   for (size_t i = 1; i <= orders.count(); ++i) {
     std::string path = orders.fullPath(i);
     if (rt::UPPER(path).starts_with(prefix)) {
@@ -72,20 +74,19 @@ void DELINDEX(std::string_view name) {
 
 int LASTINDEX() { return workAreas().used() ? static_cast<int>(currentOrders().count()) : 0; }
 
-bool CRTINDEX(const ConditionalIndex& index) {
+bool CRTINDEX(const ConditionalIndex &index) {
   ScreenKeeper screen;
   if (term::hasTerminal()) CMT("");
   if (!workAreas().used()) return false;
   if (os::exists(index.file)) {
     if (int rc = os::eraseFile(index.file)) {
-      tell("Skasowanie starego zbioru indeksowego;" + index.file +
-           " nie jest mo\xBEliwe;Prawdopodobnie zbi\xA2r w u\xBEyciu;z innego stanowiska." + ERRDOSDESC(rc));
+      tell("Skasowanie starego zbioru indeksowego;" + index.file + kFileProbablyInUseText + ERRDOSDESC(rc));
       return false;
     }
   }
   rt::ErrorRef error = rt::guarded([&] {
-    db::Table& table = workAreas().current();
-    db::OrderList& orders = currentOrders();
+    db::Table &table = workAreas().current();
+    db::OrderList &orders = currentOrders();
     uint64_t total = table.recCount();
     uint64_t every = std::max<uint64_t>(1, total / 40);
     db::IndexSpec request;
@@ -108,10 +109,8 @@ bool CRTINDEX(const ConditionalIndex& index) {
     uint64_t shown = 1;
     request.progress = [&](uint64_t) {
       if (term::hasTerminal())
-        ODOMETER1(
-            "Indeksowanie bie\xBE\xA5"
-            "cego zbioru",
-            "Indeks: " + index.file, static_cast<double>(total), static_cast<double>(shown));
+        ODOMETER1("Indeksowanie bieżącego zbioru"_cp852, "Indeks: " + index.file, static_cast<double>(total),
+                  static_cast<double>(shown));
       shown += every;
     };
     orders.clear();
@@ -122,7 +121,7 @@ bool CRTINDEX(const ConditionalIndex& index) {
   return !error;
 }
 
-bool ADDINDEX(const ConditionalIndex& index) {
+bool ADDINDEX(const ConditionalIndex &index) {
   rt::ArrayRef previous = INFOIND();
   rt::ArrayRef position = SS_AREA();
   if (!CRTINDEX(index)) {

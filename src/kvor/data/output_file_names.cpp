@@ -1,25 +1,29 @@
 #include "kvor/data/output_file_names.h"
 
 #include "kvor/data/file_checks.h"
+#include "kvor/screen/common_texts.h"
 #include "kvor/screen/messages.h"
 #include "os/file.h"
 #include "os/files.h"
+#include "rt/cp852_literal.h"
 #include "rt/strings.h"
 #include "term/terminal.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
 namespace {
 
 // Creates the missing file; erases it again unless it is to stay.
-bool createProbe(const std::string& name, bool keep) {
+bool createProbe(const std::string &name, bool keep) {
   auto created = os::File::createNew(name);
   if (!created.ok()) return false;
   created.value.close();
   return keep || os::eraseFile(name) == 0;
 }
 
-int check(std::string& field, const rt::Value& ext, const rt::Value& required, const rt::Value& modeArg) {
+int check(std::string &field, const rt::Value &ext, const rt::Value &required, const rt::Value &modeArg) {
   std::string name = rt::ALLTRIM(field);
   if (name.empty()) return rt::EMPTY(required) ? kNameValid : kNameEmpty;
   if (name.find_first_of("?*") != std::string::npos) return kNameWildcard;
@@ -34,11 +38,11 @@ int check(std::string& field, const rt::Value& ext, const rt::Value& required, c
 
 }  // namespace
 
-int NEWVALIDFILE(std::string& field, const rt::Value& ext, const rt::Value& required, const rt::Value& mode) {
+int NEWVALIDFILE(std::string &field, const rt::Value &ext, const rt::Value &required, const rt::Value &mode) {
   return check(field, ext, required, mode);
 }
 
-bool VALIDFILE(std::string& field, const rt::Value& ext, const rt::Value& required, const rt::Value& mode) {
+bool VALIDFILE(std::string &field, const rt::Value &ext, const rt::Value &required, const rt::Value &mode) {
   // Mode 3 belongs to NEWVALIDFILE: here it is one of the modes that pass.
   rt::Value shown = mode.isNumber() && mode.num() == 3 ? rt::Value(4) : mode;
   int code = check(field, ext, required, shown);
@@ -46,20 +50,16 @@ bool VALIDFILE(std::string& field, const rt::Value& ext, const rt::Value& requir
   std::string message;
   switch (code) {
     case kNameEmpty:
-      message =
-          "Nazwa zbioru nie mo\xBE"
-          "e by\x86 pusta";
+      message = kEmptyFileNameText;
       break;
     case kNameWildcard:
-      message =
-          "Nazwa zbioru nie mo\xBE"
-          "e zawiera\x86 znak\xA2w \"*\" i \"?\" !!!";
+      message = "Nazwa zbioru nie może zawierać znaków \"*\" i \"?\" !!!"_cp852;
       break;
     case kNameMissing:
       message = "Brak zbioru " + name;
       break;
     case kNameCannotCreate:
-      message = "Utworzenie zbioru " + name + " nie jest mo\xBEliwe!!!";
+      message = "Utworzenie zbioru " + name + " nie jest możliwe!!!"_cp852;
       break;
     default:
       break;

@@ -8,41 +8,42 @@
 #include "kvor/data/opener.h"
 #include "kvor/data/temp_stem.h"
 #include "kvor/data/work_area_access.h"
+#include "kvor/screen/common_texts.h"
 #include "kvor/screen/messages.h"
 #include "kvor/screen/progress.h"
 #include "kvor/screen/regions.h"
 #include "os/files.h"
+#include "rt/cp852_literal.h"
 #include "rt/sets.h"
 #include "term/terminal.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
 namespace {
 
-const char* const kScratchAlias = "S_DBFOPEN";
+const char *const kScratchAlias = "S_DBFOPEN";
 
-rt::ErrorRef filesError(int osCode, const std::string& file = {}) {
-  rt::ErrorRef e = rt::ErrorObject::make(rt::ErrorCode::Create,
-                                         "B\x88\xA5"
-                                         "d zarz\xA5"
-                                         "dzania zbiorami roboczymi");
+rt::ErrorRef filesError(int osCode, const std::string &file = {}) {
+  rt::ErrorRef e = rt::ErrorObject::make(rt::ErrorCode::Create, "Błąd zarządzania zbiorami roboczymi"_cp852);
   e->subsystem = "KVOR";
   e->osCode = osCode;
   e->filename = file;
   return e;
 }
 
-rt::ErrorRef notExclusive(const std::string& dbfPath) {
+rt::ErrorRef notExclusive(const std::string &dbfPath) {
   rt::ErrorRef e = rt::ErrorObject::make(rt::ErrorCode::Shared, "Table not held exclusively", "REGENERATE");
   e->subsystem = "KVOR";
   e->filename = dbfPath;
   return e;
 }
 
-// The area the new table is built in: 8 as the suite expects, else (8 taken by an outer rewrite) the
-// highest free one.
+// The area the new table is built in: 8 as the suite expects, else (8 taken by
+// an outer rewrite) the highest free one.
 int scratchArea() {
-  db::WorkAreas& areas = workAreas();
+  db::WorkAreas &areas = workAreas();
   if (!areas.used(8)) return 8;
   for (int a = db::WorkAreas::kAreaCount; a > 8; --a)
     if (!areas.used(a)) return a;
@@ -68,14 +69,14 @@ class Progress {
 };
 
 // The copy of every live record into the new table in `scratch`.
-void copyRecords(int area, int scratch, const std::string& dbfPath, const StructureComparison& change) {
-  db::WorkAreas& areas = workAreas();
-  db::Table& source = *areas.tableIn(area);
-  db::Table& target = *areas.tableIn(scratch);
+void copyRecords(int area, int scratch, const std::string &dbfPath, const StructureComparison &change) {
+  db::WorkAreas &areas = workAreas();
+  db::Table &source = *areas.tableIn(area);
+  db::Table &target = *areas.tableIn(scratch);
   std::vector<int> from;
-  for (const db::FieldDesc& f : target.layout().fields()) from.push_back(source.fieldIndex(f.name));
+  for (const db::FieldDesc &f : target.layout().fields()) from.push_back(source.fieldIndex(f.name));
   std::vector<std::pair<int, rt::BlockRef>> fills;
-  for (const FieldFill& fill : change.fills)
+  for (const FieldFill &fill : change.fills)
     if (rt::BlockRef block = initialValueBlock(*fill.field)) fills.emplace_back(fill.position, block);
 
   bool wasDeleted = rt::sets().deleted;
@@ -92,7 +93,7 @@ void copyRecords(int area, int scratch, const std::string& dbfPath, const Struct
     target.appendBlank();
     for (size_t i = 0; i < from.size(); ++i)
       if (from[i] >= 0) target.put(static_cast<int>(i), source.get(from[i]));
-    for (auto& [position, block] : fills) {
+    for (auto &[position, block] : fills) {
       rt::AreaSelection inNew(areas, scratch);
       target.put(position, (*block)());
     }
@@ -102,9 +103,10 @@ void copyRecords(int area, int scratch, const std::string& dbfPath, const Struct
   target.commit();
 }
 
-// Puts the new files in place of the old ones.  The originals go aside first and come back on any
-// failure; they are erased only once the new files stand under the table's names.
-int swapFiles(const std::string& dbf, const TempStem& stem, std::string& originalAt) {
+// Puts the new files in place of the old ones.  The originals go aside first
+// and come back on any failure; they are erased only once the new files stand
+// under the table's names.
+int swapFiles(const std::string &dbf, const TempStem &stem, std::string &originalAt) {
   std::string memo = db::Table::memoPathFor(dbf);
   std::string asideDbf = stem.with("$$F"), asideMemo = stem.with("$$T");
   std::string newDbf = stem.with("DBF"), newMemo = stem.with("DBT");
@@ -127,7 +129,8 @@ int swapFiles(const std::string& dbf, const TempStem& stem, std::string& origina
   }
   if (os::exists(newMemo)) {
     if (int rc = os::renameFile(newMemo, memo)) {
-      // The new table went in already: it moves back to its temporary name before the original returns.
+      // The new table went in already: it moves back to its temporary name
+      // before the original returns.
       if (os::renameFile(dbf, newDbf) != 0) os::eraseFile(dbf);
       putBack();
       return rc;
@@ -140,10 +143,10 @@ int swapFiles(const std::string& dbf, const TempStem& stem, std::string& origina
 
 }  // namespace
 
-rt::ErrorRef REGENERATE(int area, const std::string& dbfPath, const std::string& directory,
-                        const StructureComparison& change) {
-  db::WorkAreas& areas = workAreas();
-  db::Table* old = areas.tableIn(area);
+rt::ErrorRef REGENERATE(int area, const std::string &dbfPath, const std::string &directory,
+                        const StructureComparison &change) {
+  db::WorkAreas &areas = workAreas();
+  db::Table *old = areas.tableIn(area);
   if (!old || old->shared()) return notExclusive(dbfPath);
   std::optional<TempStem> stem = TempStem::claim(directory);
   if (!stem) return filesError(os::lastError() ? os::lastError() : os::dos::kAccessDenied, directory);
@@ -172,26 +175,24 @@ rt::ErrorRef REGENERATE(int area, const std::string& dbfPath, const std::string&
   return error;
 }
 
-rt::ErrorRef MAKEINDEX(int area, const TableDefinition& def, const std::string& dbfPath) {
-  db::WorkAreas& areas = workAreas();
-  db::Table* table = areas.tableIn(area);
+rt::ErrorRef MAKEINDEX(int area, const TableDefinition &def, const std::string &dbfPath) {
+  db::WorkAreas &areas = workAreas();
+  db::Table *table = areas.tableIn(area);
   if (!table || table->shared()) return notExclusive(dbfPath);
-  db::OrderList& orders = areas.orders(area);
+  db::OrderList &orders = areas.orders(area);
   orders.clear();
   uint64_t count = table->recCount();
   uint64_t total = count * def.indexes.size();
   Progress progress(total);
   rt::ErrorRef error;
   for (size_t i = 0; i < def.indexes.size() && !error; ++i) {
-    const IndexEntry& entry = def.indexes[i];
+    const IndexEntry &entry = def.indexes[i];
     std::string path = indexPathOf(def, entry);
     if (term::hasTerminal()) CMT("");
     if (os::exists(path)) {
       if (int rc = os::eraseFile(path)) {
-        error = rt::ErrorObject::make(rt::ErrorCode::Create,
-                                      "Skasowanie starego zbioru indeksowego;" + path +
-                                          " nie jest mo\xBEliwe;Prawdopodobnie zbi\xA2r w u\xBEyciu;"
-                                          "z innego stanowiska.");
+        error = rt::ErrorObject::make(
+            rt::ErrorCode::Create, "Skasowanie starego zbioru indeksowego;" + path + kFileProbablyInUseText);
         error->osCode = rc;
         break;
       }

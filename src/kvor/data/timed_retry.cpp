@@ -8,8 +8,11 @@
 #include "kvor/screen/message_line.h"
 #include "kvor/screen/messages.h"
 #include "os/clock.h"
+#include "rt/cp852_literal.h"
 #include "rt/variables.h"
 #include "term/terminal.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
@@ -19,7 +22,8 @@ constexpr int kEsc = 27;
 constexpr double kToneHz = 200;
 constexpr double kToneTicks = 5.1;
 
-// True when an Esc waits in the key queue; any other waiting key is taken out and dropped.
+// True when an Esc waits in the key queue; any other waiting key is taken out
+// and dropped.
 bool escWaiting() {
   if (!term::hasTerminal()) return false;
   int key = keys().nextKey();
@@ -35,33 +39,35 @@ std::string secondsText(int tenths) {
   return buf;
 }
 
-// The tone of one round, then the rest of the pause on the clock: the pause does not rest on how
-// long a tone takes to sound (a silent or non-blocking tone still leaves the pause).
+// The tone of one round, then the rest of the pause on the clock: the pause
+// does not rest on how long a tone takes to sound (a silent or non-blocking
+// tone still leaves the pause).
 void pauseBetweenTries() {
-  os::Clock& clock = os::clock();
+  os::Clock &clock = os::clock();
   double start = clock.monotonic();
   clock.tone(kToneHz, kToneTicks);
   double left = kRetryPauseSeconds - (clock.monotonic() - start);
   if (left > 0) clock.sleep(left);
 }
 
-bool askAgain(const std::string& failText) {
+bool askAgain(const std::string &failText) {
   if (term::hasTerminal()) scr().clear(scr().maxRow(), 0, scr().maxRow(), scr().maxCol());
-  rt::Value buttons = rt::arrayOf({"Ponowi\x86 dost\xA9p", "Rezygnacja"});
+  rt::Value buttons = rt::arrayOf({"Ponowić dostęp"_cp852, "Rezygnacja"});
   return MYALERT(rt::Value("UWAGA!;" + failText), buttons) == 1;
 }
 
 }  // namespace
 
-double lockBudget(const char* variable) {
+double lockBudget(const char *variable) {
   rt::Value v = rt::Variables::get(variable);
   return v.isNumber() ? v.num() : 5;
 }
 
-bool LOOPTIMEOUTED(const std::function<bool()>& operation, double budgetSeconds, const std::string& waitText,
-                   const std::string& failText, bool ask) {
+bool LOOPTIMEOUTED(const std::function<bool()> &operation, double budgetSeconds, const std::string &waitText,
+                   const std::string &failText, bool ask) {
   MessageLineKeeper line;
-  // Held in tenths, so that the count goes down by exact halves whatever the budget's decimals.
+  // Held in tenths, so that the count goes down by exact halves whatever the
+  // budget's decimals.
   const int budget = static_cast<int>(std::lround(budgetSeconds * 10));
   int left = budget;
   for (;;) {

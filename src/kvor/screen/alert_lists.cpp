@@ -10,11 +10,14 @@
 #include "kvor/screen/draw.h"
 #include "kvor/screen/messages.h"
 #include "kvor/screen/regions.h"
+#include "rt/cp852_literal.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "term/keys.h"
 #include "ui/choice_list.h"
 #include "ui/get.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor::alert {
 
@@ -35,13 +38,14 @@ struct ListArea {
   int rows() const { return bottom - top + 1; }
 };
 
-ListArea listArea(const AlertBoxLayout& box) {
+ListArea listArea(const AlertBoxLayout &box) {
   return {box.contentTop, box.contentLeft, box.contentTop + std::max(box.contentRows, 1) - 1,
           box.contentRight};
 }
 
-// Draws the dialog box of a list of rows items of the given width and gives the rows it offers.
-ListArea listBox(const rt::Value& text, int rows, int width, const AlertOptions& options) {
+// Draws the dialog box of a list of rows items of the given width and gives the
+// rows it offers.
+ListArea listBox(const rt::Value &text, int rows, int width, const AlertOptions &options) {
   AlertBoxRequest request{text,
                           true,
                           false,
@@ -54,16 +58,17 @@ ListArea listBox(const rt::Value& text, int rows, int width, const AlertOptions&
   return listArea(MYALERTBOX(request, options.row, options.column));
 }
 
-void drawScrollBar(const ListArea& area, const ui::ChoiceState& state) {
+void drawScrollBar(const ListArea &area, const ui::ChoiceState &state) {
   if (state.count <= area.rows()) return;
   VSCROLLBAR(area.top, area.right + 1, area.bottom, state.count, state.current, state.row);
   scr().put(area.top, area.right + 1, std::string(1, kArrowUp));
   scr().put(area.bottom, area.right + 1, std::string(1, kArrowDown));
 }
 
-// The dialog's handling of the mouse in a list: the reverse double click leaves; a click on an arrow
-// cell moves one item.  True when the event was one of them (answer set).
-bool listMouse(const ListArea& area, ui::ChoiceState& state, ui::ChoiceAnswer& answer) {
+// The dialog's handling of the mouse in a list: the reverse double click
+// leaves; a click on an arrow cell moves one item.  True when the event was one
+// of them (answer set).
+bool listMouse(const ListArea &area, ui::ChoiceState &state, ui::ChoiceAnswer &answer) {
   if (state.key == mouseCode("DODMOUSEDBLREV", term::K_RDBLCLK)) {
     answer = ui::ChoiceAnswer::Abort;
     return true;
@@ -76,19 +81,19 @@ bool listMouse(const ListArea& area, ui::ChoiceState& state, ui::ChoiceAnswer& a
   return true;
 }
 
-int startItem(const rt::Value& fifth, int count) {
+int startItem(const rt::Value &fifth, int count) {
   int start = fifth.isNumber() ? static_cast<int>(fifth.num()) : 1;
   return std::clamp(start, 1, std::max(count, 1));
 }
 }  // namespace
 
-int choiceList(const rt::Value& text, const rt::Value& choice, const AlertOptions& options) {
+int choiceList(const rt::Value &text, const rt::Value &choice, const AlertOptions &options) {
   std::vector<ShownItem> shown = shownItems(choice, options.trim);
   if (shown.empty()) return 0;
   std::vector<std::string> captions;
   int width = 0;
   bool allMarked = true;
-  for (const ShownItem& item : shown) {
+  for (const ShownItem &item : shown) {
     captions.push_back(item.caption);
     width = std::max(width, static_cast<int>(item.caption.size()));
     allMarked = allMarked && item.mark.has_value();
@@ -98,13 +103,14 @@ int choiceList(const rt::Value& text, const rt::Value& choice, const AlertOption
   ui::ChoiceList list(area.top, area.left, area.bottom, area.right, captions);
   if (allMarked) {
     std::vector<bool> flags;
-    for (const ShownItem& item : shown) flags.push_back(*item.mark);
+    for (const ShownItem &item : shown) flags.push_back(*item.mark);
     list.setSelectable(flags);
   }
   int start = startItem(options.fifth, static_cast<int>(shown.size()));
   list.setStart(start, std::min(start - 1, area.rows() / 2));
-  // The user function of the list: help, Enter, Esc, letters, the mouse and the scroll bar.
-  list.setUserFunction([&](ui::ChoiceState& state) {
+  // The user function of the list: help, Enter, Esc, letters, the mouse and the
+  // scroll bar.
+  list.setUserFunction([&](ui::ChoiceState &state) {
     ui::ChoiceAnswer answer = ui::ChoiceAnswer::Continue;
     rt::Value helpKey = helpKeyOf(options.help, shown[size_t(state.current - 1)].position);
     if (state.mode == ui::ChoiceMode::NoItem) return ui::ChoiceAnswer::Abort;
@@ -138,15 +144,16 @@ struct MultiItem {
 
 constexpr char kNoValueMark = '\xFE';  // "■"
 
-std::string rowText(const MultiItem& item, int width) {
+std::string rowText(const MultiItem &item, int width) {
   char mark = item.value.isNil() ? kNoValueMark : item.marked ? '>' : ' ';
   return std::string(1, mark) + " " + rt::PADR(item.text, width - 2);
 }
 
-// The selection text of the marked items: the "all" marker first when the "all" entry is marked.
-std::string selectionOf(const std::vector<MultiItem>& items) {
+// The selection text of the marked items: the "all" marker first when the "all"
+// entry is marked.
+std::string selectionOf(const std::vector<MultiItem> &items) {
   std::string all, values;
-  for (const MultiItem& item : items) {
+  for (const MultiItem &item : items) {
     if (!item.marked) continue;
     if (item.value.isText() && item.value.text() == kAllMarker) {
       all = std::string(kAllMarker);
@@ -158,19 +165,19 @@ std::string selectionOf(const std::vector<MultiItem>& items) {
   return values.empty() ? all : all + " " + values;
 }
 
-bool initiallyMarked(const std::string& selection, const rt::Value& value) {
+bool initiallyMarked(const std::string &selection, const rt::Value &value) {
   if (value.isNil()) return false;
   std::string chosen = rt::ALLTRIM(selection);
   if (value.isText() && value.text() == kAllMarker) return chosen.starts_with(kAllMarker);
   return (" " + chosen + " ").find(" " + selectionValue(value) + " ") != std::string::npos;
 }
 
-std::vector<MultiItem> multiItems(const rt::Value& choice, const rt::Value& allLabel,
-                                  const std::string& selection) {
+std::vector<MultiItem> multiItems(const rt::Value &choice, const rt::Value &allLabel,
+                                  const std::string &selection) {
   std::vector<MultiItem> items;
   bool anyWithoutValue = false;
   if (choice.isArray())
-    for (const rt::Value& member : choice.array()->items()) {
+    for (const rt::Value &member : choice.array()->items()) {
       if (!member.isArray() || !member.array()->get(1).isText()) continue;
       MultiItem item{member.array()->get(1).text(), member.array()->get(2), false};
       anyWithoutValue = anyWithoutValue || rt::EMPTY(item.value);
@@ -179,29 +186,29 @@ std::vector<MultiItem> multiItems(const rt::Value& choice, const rt::Value& allL
   if (allLabel.isText() && !allLabel.text().empty() && !anyWithoutValue)
     items.insert(items.begin(),
                  MultiItem{"\xAF" + rt::ALLTRIM(allLabel.text()), rt::Value(kAllMarker), false});
-  for (MultiItem& item : items) item.marked = initiallyMarked(selection, item.value);
+  for (MultiItem &item : items) item.marked = initiallyMarked(selection, item.value);
   return items;
 }
 }  // namespace
 
-int multiChoice(const rt::Value& text, const rt::Value& choice, AlertOptions& options) {
+int multiChoice(const rt::Value &text, const rt::Value &choice, AlertOptions &options) {
   const std::string selection(options.fifth.textOr());
   const size_t limit = selection.size();
   std::vector<MultiItem> items = multiItems(choice, options.fourth, selection);
   if (items.empty()) return 0;
   int width = 0;
-  for (const MultiItem& item : items) width = std::max(width, static_cast<int>(item.text.size()) + 2);
+  for (const MultiItem &item : items) width = std::max(width, static_cast<int>(item.text.size()) + 2);
 
   ListArea area = listBox(text, static_cast<int>(items.size()), width, options);
   std::vector<std::string> rows;
-  for (const MultiItem& item : items) rows.push_back(rowText(item, width));
+  for (const MultiItem &item : items) rows.push_back(rowText(item, width));
   ui::ChoiceList list(area.top, area.left, area.bottom, area.right, rows);
 
   rt::Value helpKey = options.help.isNil() ? rt::Value("___CHOOSER") : helpKeyOf(options.help, 1);
-  list.setUserFunction([&](ui::ChoiceState& state) {
+  list.setUserFunction([&](ui::ChoiceState &state) {
     ui::ChoiceAnswer answer = ui::ChoiceAnswer::Continue;
     if (state.mode == ui::ChoiceMode::KeyException && !answerHelpKey(state.key, helpKey)) {
-      MultiItem& item = items[size_t(state.current - 1)];
+      MultiItem &item = items[size_t(state.current - 1)];
       if (state.key == term::K_SPACE) {
         if (item.value.isNil()) {
           term::terminal().tone(100, 1);
@@ -209,7 +216,7 @@ int multiChoice(const rt::Value& text, const rt::Value& choice, AlertOptions& op
           item.marked = !item.marked;
           if (selectionOf(items).size() > limit) {
             item.marked = !item.marked;
-            MYALERT("Zbyt du\xBEo wybranych!", rt::Value(warningSeconds(), 0));
+            MYALERT("Zbyt dużo wybranych!"_cp852, rt::Value(warningSeconds(), 0));
           }
           list.setItem(state.current, rowText(item, width));
         }

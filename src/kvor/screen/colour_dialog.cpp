@@ -8,43 +8,46 @@
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/title_lines.h"
+#include "rt/cp852_literal.h"
 #include "rt/strings.h"
 #include "term/keys.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
 namespace {
 // The dialog's entries: label, help key and the role (from 1) each edits.
 struct ColourEntry {
-  const char* label;
-  const char* helpKey;
+  const char *label;
+  const char *helpKey;
   int role;
 };
 constexpr ColourEntry kEntries[] = {
     {"Tekst normalny", "__C_NORMAL", 1},
-    {"Tekst pod\x98wietlony", "__C_ENHANC", 2},
+    {"Tekst podświetlony"_cp852, "__C_ENHANC", 2},
     {"Aktualne pole danych", "__C_GETACT", 3},
-    {"Pozosta\x88"
-     "e pola danych",
-     "__C_GETPAS", 4},
+    {"Pozostałe pola danych"_cp852, "__C_GETPAS", 4},
     {"Aktywne menu", "__C_MENUAC", 7},
     {"Nieaktywne menu", "__C_MENUPA", 8},
-    {"Tekst komunikat\xA2w", "__C_COMENT", 5},
+    {"Tekst komunikatów"_cp852, "__C_COMENT", 5},
     {"Tekst podpowiedzi", "__C_HELP", 6},
 };
 
-constexpr const char* kColourFile = "COLOR.CFG";
+constexpr const char *kColourFile = "COLOR.CFG";
 
-// The sixteen foregrounds in the picker's order, with their names; backgrounds are the same with
+// The sixteen foregrounds in the picker's order, with their names; backgrounds
+// are the same with
 // "*" for "+" while the blink attribute is off, else the eight plain ones.
-constexpr std::array<const char*, 16> kForegrounds = {"N", "N+", "B",  "B+",  "G",  "G+",  "BG", "BG+",
-                                                      "R", "R+", "RB", "RB+", "GR", "GR+", "W",  "W+"};
-constexpr std::array<const char*, 16> kNames = {
-    "czarny",     "szary",          "niebieski", "jasno-niebieski", "zielony",   "jasno-zielony",
-    "morski",     "jasno-morski",   "czerwony",  "jasno-czerwony",  "fioletowy", "jasno-fioletowy",
-    "br\xA5zowy", "\xBE\xA2\x88ty", "bia\x88y",  "jasno-bia\x88y"};
+constexpr std::array<const char *, 16> kForegrounds = {"N", "N+", "B",  "B+",  "G",  "G+",  "BG", "BG+",
+                                                       "R", "R+", "RB", "RB+", "GR", "GR+", "W",  "W+"};
+constexpr std::array<const char *, 16> kNames = {
+    "czarny",        "szary",        "niebieski",   "jasno-niebieski",  "zielony",   "jasno-zielony",
+    "morski",        "jasno-morski", "czerwony",    "jasno-czerwony",   "fioletowy", "jasno-fioletowy",
+    "brązowy"_cp852, "żółty"_cp852,  "biały"_cp852, "jasno-biały"_cp852};
 
-// Picker co-ordinates of a cell: foreground index (0..15), background index (0..n-1).
+// Picker co-ordinates of a cell: foreground index (0..15), background index
+// (0..n-1).
 struct Cell {
   int fg = 14, bg = 0;  // "W" on "N"
 };
@@ -63,14 +66,14 @@ class Picker {
     return code;
   }
   std::string bgName(int i) const { return kNames[size_t(bright_ ? i : i * 2)]; }
-  term::Attr attr(const Cell& c) const {
+  term::Attr attr(const Cell &c) const {
     return term::makeAttr(foregroundNumber(c.fg), bright_ ? foregroundNumber(c.bg) : c.bg);
   }
-  int row(const Cell& c) const { return top_ + 2 + c.fg; }
-  int column(const Cell& c) const { return left_ + 3 * (c.bg + 1); }
-  std::string pair(const Cell& c) const { return fgCode(c.fg) + "/" + bgCode(c.bg); }
+  int row(const Cell &c) const { return top_ + 2 + c.fg; }
+  int column(const Cell &c) const { return left_ + 3 * (c.bg + 1); }
+  std::string pair(const Cell &c) const { return fgCode(c.fg) + "/" + bgCode(c.bg); }
 
-  Cell find(const std::string& colour) const {
+  Cell find(const std::string &colour) const {
     std::string wanted = rt::UPPER(rt::ALLTRIM(colour));
     for (int f = 0; f < 16; ++f)
       for (int b = 0; b < backgrounds(); ++b)
@@ -78,7 +81,7 @@ class Picker {
     return Cell{};
   }
 
-  void drawBox(const std::string& title) const {
+  void drawBox(const std::string &title) const {
     const int n = backgrounds();
     term::Attr frame = variablePair("C_S", "W/N");
     term::ScreenBatch batch(scr());
@@ -91,7 +94,7 @@ class Picker {
       for (int b = 0; b < n; ++b) scr().put(row({f, b}), column({f, b}), " X ", attr({f, b}));
   }
 
-  void mark(const Cell& c, bool on) const {
+  void mark(const Cell &c, bool on) const {
     const int n = backgrounds();
     term::Attr frame = variablePair("C_S", "W/N");
     term::ScreenBatch batch(scr());
@@ -116,15 +119,15 @@ class Picker {
   bool bright_;  // bright backgrounds: sixteen of them
 };
 
-std::string entryTitle(const ColourEntry& entry) {
+std::string entryTitle(const ColourEntry &entry) {
   std::string label = entry.label;
   label.erase(std::remove(label.begin(), label.end(), '\xFF'), label.end());
   return rt::ALLTRIM(label);
 }
 
 // Runs the picker for one entry; true when the role changed.
-bool editEntry(const ColourEntry& entry) {
-  std::string& role = colourRoles()[size_t(entry.role - 1)];
+bool editEntry(const ColourEntry &entry) {
+  std::string &role = colourRoles()[size_t(entry.role - 1)];
   std::string chosen = MYCOLOR(3, 0, role, entryTitle(entry));
   bool changed = chosen != role;
   role = chosen;
@@ -132,7 +135,8 @@ bool editEntry(const ColourEntry& entry) {
   return changed;
 }
 
-// Step 1 of the dialog: blink off (for bright backgrounds), frame, the file read over the roles.
+// Step 1 of the dialog: blink off (for bright backgrounds), frame, the file
+// read over the roles.
 void openDialog() {
   scr().setBlink(false);
   RAMA();
@@ -141,21 +145,20 @@ void openDialog() {
 }
 
 enum class SaveAnswer { Back, Left };
-// Asks whether to write the changed roles; writes them on "Tak".  A failed write puts `kept` back.
-SaveAnswer askToSave(const ColourRoles& kept) {
-  int answer = MYALERT("Zapisa\x86 zmienion\xA5 definicj\xA9 kolor\xA2w ?", rt::arrayOf({"Tak", "Nie"}));
+// Asks whether to write the changed roles; writes them on "Tak".  A failed
+// write puts `kept` back.
+SaveAnswer askToSave(const ColourRoles &kept) {
+  int answer = MYALERT("Zapisać zmienioną definicję kolorów ?"_cp852, rt::arrayOf({"Tak", "Nie"}));
   if (answer == 0) return SaveAnswer::Back;
   if (answer == 1 && !writeColourFile(kColourFile, colourRoles())) {
-    MYALERT(
-        "B\x88\xA5"
-        "d zapisu zbioru COLOR.CFG;;Definicje kolor\xA2w nie zosta\x88y zapisane !");
+    MYALERT("Błąd zapisu zbioru COLOR.CFG;;Definicje kolorów nie zostały zapisane !"_cp852);
     colourRoles() = kept;
   }
   return SaveAnswer::Left;
 }
 }  // namespace
 
-std::string MYCOLOR(int top, int left, const std::string& colour, const std::string& title) {
+std::string MYCOLOR(int top, int left, const std::string &colour, const std::string &title) {
   Picker picker(top, left);
   const int n = picker.backgrounds();
   const int lastRow = scr().maxRow();
@@ -188,7 +191,7 @@ void KOLOR() {
   const ColourRoles kept = colourRoles();
   openDialog();
   rt::ArrayRef labels = rt::Array::make(), helpKeys = rt::Array::make();
-  for (const ColourEntry& e : kEntries) {
+  for (const ColourEntry &e : kEntries) {
     labels->add(e.label);
     helpKeys->add(e.helpKey);
   }
@@ -196,7 +199,7 @@ void KOLOR() {
   int last = 1;
   for (;;) {
     KOLORS();
-    RAMA0("USTAWIANIE KOLOR\xE0W");
+    RAMA0("USTAWIANIE KOLORÓW"_cp852);
     AlertOptions options;
     options.fifth = rt::Value(last);
     options.help = rt::Value(helpKeys);
@@ -211,7 +214,7 @@ void KOLOR() {
   composeColourVariables(colourRoles());
 }
 
-void RUNCOLORS(const rt::Value& entry) {
+void RUNCOLORS(const rt::Value &entry) {
   int n = entry.isText() && entry.text().size() == 1 ? entry.text()[0] - '0' : 0;
   if (n < 1 || n > 8) return;
   const ColourRoles kept = colourRoles();

@@ -5,15 +5,19 @@
 #include "kvor/base/text_files.h"
 #include "kvor/screen/messages.h"
 #include "os/files.h"
+#include "rt/cp852_literal.h"
 #include "rt/variables.h"
 #include "term/terminal.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
 namespace {
-// Which roles make the standard, enhanced and unselected pairs of each colour variable.
+// Which roles make the standard, enhanced and unselected pairs of each colour
+// variable.
 struct Composition {
-  const char* variable;
+  const char *variable;
   int standard, enhanced, unselected;  // role numbers from 1
 };
 constexpr Composition kCompositions[] = {
@@ -26,12 +30,12 @@ std::string makeCurrent(std::string_view variable) {
 }
 }  // namespace
 
-const ColourRoles& defaultColourRoles() {
+const ColourRoles &defaultColourRoles() {
   static const ColourRoles roles = {"N+/W*", "B+/W*", "W+/N", "N/BG*", "B+/W", "B/GR*", "N/W", "B+/W"};
   return roles;
 }
 
-ColourRoles& colourRoles() {
+ColourRoles &colourRoles() {
   static ColourRoles roles = defaultColourRoles();
   return roles;
 }
@@ -41,33 +45,33 @@ bool isColourPair(std::string_view text) {
   return std::regex_match(text.begin(), text.end(), pair);
 }
 
-ColourFile readColourFile(std::string_view fileName, ColourRoles& roles) {
+ColourFile readColourFile(std::string_view fileName, ColourRoles &roles) {
   ColourRoles read = roles;
-  auto apply = rt::makeBlock([&read](rt::Args& args) {
-    const rt::Value& fields = args[0];
+  auto apply = rt::makeBlock([&read](rt::Args &args) {
+    const rt::Value &fields = args[0];
     if (!fields.isArray() || fields.array()->size() != kColourRoles) return rt::Value();
     for (int i = 0; i < kColourRoles; ++i) {
-      const rt::Value& field = fields.array()->at(i + 1);
+      const rt::Value &field = fields.array()->at(i + 1);
       if (field.isText() && !field.text().empty()) read[i] = field.text();
     }
     return rt::Value();
   });
   if (!READTEXTFILE(fileName, rt::Value(apply))) return ColourFile::Unreadable;
-  for (const std::string& role : read)
+  for (const std::string &role : read)
     if (!isColourPair(role)) return ColourFile::Damaged;
   if (read[2] == "N/W" && read[3] == "N/W") read[2] = "W+/W";
   roles = read;
   return ColourFile::Read;
 }
 
-bool writeColourFile(std::string_view fileName, const ColourRoles& roles) {
+bool writeColourFile(std::string_view fileName, const ColourRoles &roles) {
   std::string line;
-  for (const std::string& role : roles) line += role + ", ";
+  for (const std::string &role : roles) line += role + ", ";
   return os::writeFile(fileName, line + "\r\n") == 0;
 }
 
-void composeColourVariables(const ColourRoles& roles) {
-  for (const Composition& c : kCompositions) {
+void composeColourVariables(const ColourRoles &roles) {
+  for (const Composition &c : kCompositions) {
     std::string setting =
         roles[c.standard - 1] + ", " + roles[c.enhanced - 1] + ", N/N, N/N, " + roles[c.unselected - 1];
     rt::Variables::assign(c.variable, rt::Value(setting));
@@ -80,12 +84,7 @@ void UST_KOLORC() {
   composeColourVariables(colourRoles());
   if (!term::hasTerminal()) return;
   makeCurrent("C_S");
-  if (damaged)
-    KOMENT(
-        "B\x88\xA5"
-        "d w zbiorze COLOR.CFG - przyj\xA9"
-        "to kolory standardowe",
-        warningSeconds(), true);
+  if (damaged) KOMENT("Błąd w zbiorze COLOR.CFG - przyjęto kolory standardowe"_cp852, warningSeconds(), true);
 }
 
 std::string COLORGET() { return colourRoles()[3] + ", " + colourRoles()[2]; }

@@ -4,8 +4,11 @@
 
 #include "kvor/screen/draw.h"
 #include "kvor/screen/signals.h"
+#include "rt/cp852_literal.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
@@ -18,7 +21,8 @@ int width() { return scr().maxCol() + 1; }
 
 void blankRow(int row, term::Attr attr) { scr().put(row, 0, rt::SPACE(width()), attr); }
 
-// Waits for a key at most `seconds` (0: without limit), running hot keys meanwhile.
+// Waits for a key at most `seconds` (0: without limit), running hot keys
+// meanwhile.
 int waitKey(double seconds) { return keys().inkeyHot(std::max(seconds, 0.0)); }
 }  // namespace
 
@@ -50,7 +54,7 @@ void KOMENT(std::string_view text, std::optional<double> seconds, bool beep, int
 
 void CZEKAJ(std::string_view text, bool beep) {
   std::string lead = text.empty() ? "" : rt::TRIM(text) + " - ";
-  KOMENT(lead + "Naci\x98nij dowolny klawisz...", 0.0, beep);
+  KOMENT(lead + "Naciśnij dowolny klawisz..."_cp852, 0.0, beep);
 }
 
 void PRZERWA() {
@@ -90,7 +94,7 @@ std::string UWAGA(std::string_view text, bool wait, std::string answer) {
   return wait ? "" : answer;
 }
 
-void KOMUWAGA(const rt::Value& rowArg, const rt::Value& textArg, const rt::Value& secondsArg) {
+void KOMUWAGA(const rt::Value &rowArg, const rt::Value &textArg, const rt::Value &secondsArg) {
   rt::Value row = rowArg, text = textArg, seconds = secondsArg;
   if (!row.isNumber()) {
     seconds = text.isNumber() ? text : rt::Value();

@@ -5,24 +5,27 @@
 #include "kvor/base/upward_calls.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
+#include "rt/cp852_literal.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
 namespace {
 constexpr int kWidth = 80;
 
-std::string& makerContact() {
+std::string &makerContact() {
   static std::string contact;
   return contact;
 }
 
-std::string textOf(const rt::Value& v) { return v.isText() ? v.text() : ""; }
+std::string textOf(const rt::Value &v) { return v.isText() ? v.text() : ""; }
 
-int len(const std::string& s) { return static_cast<int>(s.size()); }
+int len(const std::string &s) { return static_cast<int>(s.size()); }
 
-void titleRows(const std::string& row0, const std::string& row1) {
+void titleRows(const std::string &row0, const std::string &row1) {
   term::Attr attr = variablePair("C_K");
   term::ScreenBatch batch(scr());
   scr().put(0, 0, row0, attr);
@@ -40,13 +43,13 @@ std::string signatureText() {
   return signature;
 }
 
-void RAMA(const rt::Value& title, const rt::Value& subtitle) {
+void RAMA(const rt::Value &title, const rt::Value &subtitle) {
   std::string frame = std::string(term::kFrameSingle) + " ";
   scr().box(3, 0, scr().maxRow() - 1, scr().maxCol(), frame, variablePair("C_S"));
   RAMA0(title, subtitle);
 }
 
-void RAMA0(const rt::Value& title, const rt::Value& subtitle) {
+void RAMA0(const rt::Value &title, const rt::Value &subtitle) {
   std::string signature = signatureText();
   std::string label = textOf(GCFGNSS());
   std::string dateText = textOf(GCFGNSSSS());
@@ -60,11 +63,11 @@ void RAMA0(const rt::Value& title, const rt::Value& subtitle) {
   std::string name = rt::ALLTRIM(textOf(SETDRVRPAR(2)));
   std::string department = rt::ALLTRIM(textOf(SETDRVRPAR(3)));
   std::string left = "Zestaw danych:" + (name.empty() ? "" : rt::STRTRAN(name, "  ", " "));
-  std::string right = " Oddzia\x88:" + department;
+  std::string right = " Oddział:"_cp852 + department;
   titleRows(row0, rt::PADR(left, kWidth - len(right)) + right);
 }
 
-void RAMA1(const rt::Value& title) {
+void RAMA1(const rt::Value &title) {
   std::string signature = signatureText();
   titleRows(" " + rt::PADC(textOf(title), 78 - len(signature)) + " " + signature, rt::SPACE(kWidth));
 }
@@ -77,7 +80,7 @@ void DISPMEMO() {
 }
 
 void SUKS() {
-  const std::string& contact = makerContact();
+  const std::string &contact = makerContact();
   std::string maker = textOf(rt::Variables::get("S")) + " sp.z o.o.";
   scr().put(1, 0, rt::PADR(maker, kWidth - len(contact)) + contact, variablePair("C_K"));
 }

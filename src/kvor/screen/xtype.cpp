@@ -1,25 +1,21 @@
 #include "kvor/screen/xtype.h"
 
 #include "kvor/screen/alert.h"
+#include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/expression.h"
 
+using namespace rt::cp852_literals;
+
 namespace kvor {
 
-std::string XTYPE(const rt::Value& expression, bool report) {
+std::string XTYPE(const rt::Value &expression, bool report) {
   if (!expression.isText()) {
-    if (report)
-      MYALERT(
-          rt::Value("B\x88\xA5"
-                    "d typu wyra\xBE"
-                    "enia !"));
+    if (report) MYALERT(rt::Value("Błąd typu wyrażenia !"_cp852));
     return "U";
   }
   if (expression.text().empty()) {
-    if (report)
-      MYALERT(
-          rt::Value("Wyra\xBE"
-                    "enie puste !"));
+    if (report) MYALERT(rt::Value("Wyrażenie puste !"_cp852));
     return "U";
   }
   rt::Value result;

@@ -10,40 +10,43 @@
 #include "kvor/screen/alert_items.h"
 #include "os/files.h"
 #include "os/mem_file.h"
+#include "rt/cp852_literal.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
 namespace {
-rt::Value field(db::Table& t, std::string_view name) {
+rt::Value field(db::Table &t, std::string_view name) {
   int i = t.fieldIndex(name);
   return i < 0 ? rt::Value() : t.get(i);
 }
 
-std::string parameterFile(const rt::ArrayRef& descriptor, std::string_view dataClass) {
+std::string parameterFile(const rt::ArrayRef &descriptor, std::string_view dataClass) {
   return PATHSLASH(descriptorClassPath(descriptor, dataClass)) + (moduleId() + "MEM").substr(0, 8) + ".MEM";
 }
 }  // namespace
 
-bool READCONFIG(std::string_view dataClass, const rt::ArrayRef& descriptor, bool* found) {
+bool READCONFIG(std::string_view dataClass, const rt::ArrayRef &descriptor, bool *found) {
   if (found) *found = true;
   if (dataClass.empty()) return true;
   std::string file = parameterFile(descriptor, dataClass);
   bool exists = os::exists(file);
   if (found) *found = exists;
   if (exists) return os::restoreMemFile(file) == 0;
-  MYALERT(rt::Value("Brak zbioru parametr\xA2w modu\x88u: " + std::string(GCFGNSS().textOr())));
+  MYALERT(rt::Value("Brak zbioru parametrów modułu: "_cp852 + std::string(GCFGNSS().textOr())));
   std::string inUse = parameterFile(SETDRVRTAKE(), dataClass);
   if (os::exists(inUse)) os::restoreMemFile(inUse);
   return false;
 }
 
-bool SETDRVRGET(std::string_view dataClass, const rt::Value&) {
+bool SETDRVRGET(std::string_view dataClass, const rt::Value &) {
   const int registry[] = {20, 21, 22, 23};
   bool opened = true;
   for (int number : registry) opened = KVOROPEN(number) && opened;
   bool chosen = false;
-  db::Table* sets = workAreas().tableIn(20);
-  db::Table* departments = workAreas().tableIn(23);
+  db::Table *sets = workAreas().tableIn(20);
+  db::Table *departments = workAreas().tableIn(23);
   if (opened && sets && departments) {
     rt::Value module(USER_SYSTEM());
     for (sets->goTop(); !sets->eof() && !chosen; sets->skip(1)) {

@@ -8,6 +8,9 @@
 #include "kvor/screen/alert.h"
 #include "kvor/start/shell_registry.h"
 #include "kvor/start/window_placement.h"
+#include "rt/cp852_literal.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
@@ -17,11 +20,10 @@ bool KONIECPRACY() {
   if (open.isArray() && !open.array()->empty()) {
     AlertOptions options;
     options.fifth = rt::Value(1);
-    // Bringing the chosen register window to the front is the window system's; the list tells the user.
-    MYALERT(rt::Value("Przed wyj\x98"
-                      "ciem z programu nale\xBEy zamkn\xA5\x86 nastepuj\xA5"
-                      "ce ewidencje:"),
-            open, options);
+    // Bringing the chosen register window to the front is the window system's;
+    // the list tells the user.
+    MYALERT(rt::Value("Przed wyjściem z programu należy zamknąć nastepujące ewidencje:"_cp852), open,
+            options);
     return false;
   }
   SETWINPROPERTY();
@@ -29,7 +31,7 @@ bool KONIECPRACY() {
     REGCLEARLOGGEDUSER(USER_IDENT(), rt::Value(USER_SYSTEM()));
     return true;
   }
-  std::string question = "Koniec pracy modu\x88u " + std::string(GCFGNSS().textOr()) + " ?";
+  std::string question = "Koniec pracy modułu "_cp852 + std::string(GCFGNSS().textOr()) + " ?";
   if (MYALERT(rt::Value(question), rt::Value(rt::Array::of({rt::Value("Tak"), rt::Value("Nie")}))) != 1)
     return false;
   REGCLEARLOGGEDUSER(USER_IDENT(), rt::Value(USER_SYSTEM()));

@@ -8,7 +8,10 @@
 #include "kvor/screen/alert.h"
 #include "kvor/screen/draw.h"
 #include "kvor/start/data_set.h"
+#include "rt/cp852_literal.h"
 #include "rt/strings.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
@@ -16,7 +19,7 @@ void INFOPROGRAMU() {
   std::vector<std::string> lines;
   for (int member = 7; member <= 9; ++member) lines.push_back(std::string(SETDRVRPAR(member).textOr()));
   lines.push_back(USER_NAME() + " (" + rt::LTRIM(USER_STR()) + ")");
-  lines.push_back("Poziom uprawnie\xE4: " + std::to_string(USER_LEVEL()));
+  lines.push_back("Poziom uprawnień: "_cp852 + std::to_string(USER_LEVEL()));
   const int n = static_cast<int>(lines.size());
   term::Attr colour = variablePair("C_I");
   scr().box(21 - n, 36, 22, 75, std::string(term::kFrameSingle) + " ", colour);
@@ -25,8 +28,8 @@ void INFOPROGRAMU() {
 }
 
 void GCFGINFO() {
-  std::string text = rt::PADR("Modu\x88: " + std::string(GCFGNSSS().textOr()), 50) + ";" +
-                     rt::PADR("   Wersja modu\x88u:    " + std::string(GCFGINTERNAL().textOr()) + " " +
+  std::string text = rt::PADR("Moduł: "_cp852 + std::string(GCFGNSSS().textOr()), 50) + ";" +
+                     rt::PADR("   Wersja modułu:    "_cp852 + std::string(GCFGINTERNAL().textOr()) + " " +
                                   std::string(GCFGDATETIME().textOr()),
                               50) +
                      ";" + rt::PADR("Wersja bibliotek: " + GCFGLIBINTERNAL() + " " + GCFGLIBDATETIME(), 50);

@@ -4,8 +4,12 @@
 
 #include "kvor/base/error_texts.h"
 #include "kvor/screen/alert.h"
+#include "kvor/screen/common_texts.h"
 #include "os/mem_file.h"
+#include "rt/cp852_literal.h"
 #include "rt/error.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
@@ -24,7 +28,7 @@ bool VARSAVE(std::string_view fileName, std::string_view mask) {
   for (;;) {
     rt::ErrorRef error = rt::guarded([&] { saveOnce(fileName, mask); });
     if (!error) return true;
-    rt::Value buttons = rt::arrayOf({"Powt\xA2rz", "Zaniechaj"});
+    rt::Value buttons = rt::arrayOf({kRetryButton, "Zaniechaj"});
     if (MYALERT(rt::Value(ERRDESC(*error) + ERRDOS(*error)), buttons) != 1) return false;
   }
 }

@@ -15,38 +15,41 @@
 #include "os/files.h"
 #include "os/mem_file.h"
 #include "os/path_mapper.h"
+#include "rt/cp852_literal.h"
 #include "rt/dates.h"
 #include "rt/error.h"
 #include "rt/variables.h"
+
+using namespace rt::cp852_literals;
 
 namespace tary {
 
 namespace {
 
-constexpr const char* kInstal = "\\QZ\\INSTAL\\";
+constexpr const char *kInstal = "\\QZ\\INSTAL\\";
 
-using Row = std::vector<std::pair<const char*, rt::Value>>;
+using Row = std::vector<std::pair<const char *, rt::Value>>;
 
-[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
+[[noreturn]] void fail(const std::string &what) { throw std::runtime_error(what); }
 
-rt::Value text(const char* s) { return rt::Value(s); }
+rt::Value text(const char *s) { return rt::Value(s); }
 rt::Value num(double v, int dec = 0) { return rt::Value(v, dec); }
 
-// Creates the table as the suite's other programs do, with the fields it must already have, then
-// opens it through the catalogue, which adds the module's fields and builds the indexes, and
-// appends the rows.
-void makeTable(int number, const char* directory, const std::vector<db::FieldDesc>& mustExist,
-               const std::vector<Row>& rows) {
+// Creates the table as the suite's other programs do, with the fields it must
+// already have, then opens it through the catalogue, which adds the module's
+// fields and builds the indexes, and appends the rows.
+void makeTable(int number, const char *directory, const std::vector<db::FieldDesc> &mustExist,
+               const std::vector<Row> &rows) {
   std::optional<kvor::TableDefinition> def = kvor::KVORFILE(number);
   if (!def) fail("the catalogue does not know table " + std::to_string(number));
   kvor::KVORPREPARE(*def, {}, nullptr, std::string(directory));
   const std::string dbf = kvor::dbfPathOf(*def);
   if (!mustExist.empty()) db::Table::create(dbf, mustExist);
   if (!kvor::KVOROPEN(number, {}, "AEP", nullptr, std::string(directory))) fail("cannot open " + dbf);
-  db::Table& t = kvor::workAreas().current();
-  for (const Row& row : rows) {
+  db::Table &t = kvor::workAreas().current();
+  for (const Row &row : rows) {
     if (!t.appendBlank()) fail("cannot append to " + dbf);
-    for (const auto& [name, value] : row) {
+    for (const auto &[name, value] : row) {
       int i = t.fieldIndex(name);
       if (i < 0) fail(dbf + " has no field " + name);
       t.put(i, value);
@@ -57,13 +60,14 @@ void makeTable(int number, const char* directory, const std::vector<db::FieldDes
 }
 
 void makeDirectories() {
-  for (const char* dir : {"\\QZ", "\\QZ\\INSTAL", "\\QZ\\TARVIK", "\\QZ\\GM"})
+  for (const char *dir : {"\\QZ", "\\QZ\\INSTAL", "\\QZ\\TARVIK", "\\QZ\\GM"})
     if (int code = os::makeDirectory(dir); code != 0 && code != 80)
       fail(std::string("cannot make ") + dir + " (DOS " + std::to_string(code) + ")");
 }
 
 void users() {
-  // Every department and data set: the all-marker of the multi-choice selection.
+  // Every department and data set: the all-marker of the multi-choice
+  // selection.
   const std::string all = std::string("\x01\xF6\x02");
   makeTable(3, kInstal, {},
             {{{"NR_UZYTK", text(" 0")},
@@ -89,8 +93,7 @@ void dataSetRegistry() {
               {"NAZWA2", text("Sp. z o.o.")},
               {"KOD_POCZ", text("00-001")},
               {"MIASTO", text("Warszawa")},
-              {"ULICA", text("ul. Przyk\x88"
-                             "adowa 1")},
+              {"ULICA", text("ul. Przykładowa 1"_cp852)},
               {"NAZWAF1", text("Firma Demonstracyjna Sp. z o.o.")},
               {"WALUTA", text("ZLN")}}});
   makeTable(20, kInstal, {},
@@ -101,16 +104,16 @@ void dataSetRegistry() {
               {"SETGROUP", text("CENTRALA")}}});
   struct Class {
     int number;
-    const char* name;
-    const char* code;
-    const char* path;
+    const char *name;
+    const char *code;
+    const char *path;
   };
   const Class classes[] = {{1, "Tarvik", "00_CEN", kDemoPriceDir},
                            {2, "Magazyn - Kody", "08_KPR", kDemoStockDir},
                            {3, "Produkty", "05_BA1", kDemoStockDir},
                            {4, "Informacje walutowe", "05_WAL", kDemoStockDir}};
   std::vector<Row> classRows, itemRows;
-  for (const Class& c : classes) {
+  for (const Class &c : classes) {
     classRows.push_back(
         {{"CLASS", num(c.number)}, {"NAME", text(c.name)}, {"TYPE", text(c.code)}, {"PATH", text(c.path)}});
     itemRows.push_back({{"SET", num(1)}, {"CLASS", num(c.number)}, {"TYPE", text(c.code)}});
@@ -122,10 +125,10 @@ void dataSetRegistry() {
 }
 
 struct Product {
-  const char* index;
-  const char* name;
-  const char* group;
-  const char* currency;
+  const char *index;
+  const char *name;
+  const char *group;
+  const char *currency;
   double foreignPrice;
   double rate;
   double purchase;
@@ -133,9 +136,9 @@ struct Product {
 };
 const Product kProducts[] = {
     {"A001", "Wiertarka udarowa 600W", "A0", "EUR", 45.00, 4.3000, 193.50, 299.00},
-    {"A002", "Szlifierka k\xA5towa 125mm", "A0", "EUR", 32.50, 4.3000, 139.75, 219.00},
-    {"B001", "M\x88otek stolarski 500g", "B0", "ZLN", 0.00, 1.0000, 18.40, 29.90},
-    {"B002", "Zestaw wkr\xA9t\xA2w 200 szt.", "B0", "ZLN", 0.00, 1.0000, 12.10, 19.90},
+    {"A002", "Szlifierka kątowa 125mm"_cp852, "A0", "EUR", 32.50, 4.3000, 139.75, 219.00},
+    {"B001", "Młotek stolarski 500g"_cp852, "B0", "ZLN", 0.00, 1.0000, 18.40, 29.90},
+    {"B002", "Zestaw wkrętów 200 szt."_cp852, "B0", "ZLN", 0.00, 1.0000, 12.10, 19.90},
     {"C001", "Latarka LED akumulatorowa", "C0", "USD", 9.80, 3.9500, 38.71, 59.00}};
 
 // The product index width of the demo's card file and price list.
@@ -149,7 +152,7 @@ void priceTables() {
       {"K_MAD", 'C', 2, 0},         {"K_POB", 'C', 2, 0}};
   std::vector<Row> prices, cards;
   int position = 0;
-  for (const Product& p : kProducts) {
+  for (const Product &p : kProducts) {
     char pos[8];
     std::snprintf(pos, sizeof pos, "%04d", ++position);
     prices.push_back({{"SWW", text(p.index)},
@@ -180,15 +183,11 @@ void priceTables() {
   }
   makeTable(170, kDemoPriceDir, priceBase, prices);
   makeTable(172, kDemoPriceDir, {{"GRUPA", 'C', 4, 0}, {"NAZWA", 'C', 40, 0}},
-            {{{"GRUPA", text("A0")},
-              {"NAZWA", text("Elektronarz\xA9"
-                             "dzia")}},
-             {{"GRUPA", text("B0")},
-              {"NAZWA", text("Narz\xA9"
-                             "dzia r\xA9"
-                             "czne")}},
-             {{"GRUPA", text("C0")}, {"NAZWA", text("O\x98wietlenie")}}});
-  // The price transfer builds the field selections from an extended structure listing.
+            {{{"GRUPA", text("A0")}, {"NAZWA", text("Elektronarzędzia"_cp852)}},
+             {{"GRUPA", text("B0")}, {"NAZWA", text("Narzędzia ręczne"_cp852)}},
+             {{"GRUPA", text("C0")}, {"NAZWA", text("Oświetlenie"_cp852)}}});
+  // The price transfer builds the field selections from an extended structure
+  // listing.
   const std::vector<db::FieldDesc> selection = {{"FIELD_NAME", 'C', 10, 0}, {"FIELD_TYPE", 'C', 1, 0},
                                                 {"FIELD_LEN", 'N', 3, 0},   {"FIELD_DEC", 'N', 3, 0},
                                                 {"NAZWA_POLA", 'C', 30, 0}, {"POLE_WYJ", 'C', 10, 0},
@@ -200,17 +199,18 @@ void priceTables() {
 
 void codesAndCurrencies() {
   struct Code {
-    const char* code;
-    const char* description;
+    const char *code;
+    const char *description;
     double percent;
   };
-  const Code codes[] = {{"C01", "C\x88o 10%", 10},       {"G01", "Podatek importowy", 5},
+  const Code codes[] = {{"C01", "Cło 10%"_cp852, 10},    {"G01", "Podatek importowy", 5},
                         {"T01", "Transport", 2.5},       {"I01", "Inne koszty", 1},
                         {"V23", "VAT 23%", 23},          {"V08", "VAT 8%", 8},
                         {"H01", "Prowizja hurtowa", 15}, {"D01", "Prowizja detaliczna", 30}};
   std::vector<Row> codeRows;
-  for (const Code& c : codes)
-    // The default code is the one of 23 percent, as the field's initial value marks it.
+  for (const Code &c : codes)
+    // The default code is the one of 23 percent, as the field's initial value
+    // marks it.
     codeRows.push_back({{"KOD", text(c.code)},
                         {"OPIS", text(c.description)},
                         {"PROCENT", num(c.percent, 2)},
@@ -220,7 +220,7 @@ void codesAndCurrencies() {
   const rt::Date today = rt::DATE();
   makeTable(15, kDemoStockDir, {},
             {{{"WALUTA", text("ZLN")},
-              {"NAZWA", text("Z\x88oty")},
+              {"NAZWA", text("Złoty"_cp852)},
               {"KURS", num(1, 4)},
               {"TYP_WAL", text("S")},
               {"JEDNOSTKA", num(1)}},
@@ -231,7 +231,7 @@ void codesAndCurrencies() {
               {"TYP_WAL", text("P")},
               {"JEDNOSTKA", num(1)}},
              {{"WALUTA", text("USD")},
-              {"NAZWA", text("Dolar ameryka\xE4ski")},
+              {"NAZWA", text("Dolar amerykański"_cp852)},
               {"KURS", num(3.95, 4)},
               {"DATA", rt::Value(today)},
               {"TYP_WAL", text("P")},
@@ -271,7 +271,7 @@ void parameterFile() {
 
 }  // namespace
 
-std::string layOutDemo(const std::string& hostDir) {
+std::string layOutDemo(const std::string &hostDir) {
   std::error_code ec;
   std::filesystem::create_directories(hostDir, ec);
   if (ec) return "cannot make " + hostDir + ": " + ec.message();
@@ -286,7 +286,7 @@ std::string layOutDemo(const std::string& hostDir) {
       priceTables();
       codesAndCurrencies();
       parameterFile();
-    } catch (const std::runtime_error& failure) {
+    } catch (const std::runtime_error &failure) {
       error = failure.what();
     }
   });

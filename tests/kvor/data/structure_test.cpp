@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "kvor/data/structure_compare.h"
+#include "rt/cp852_literal.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 namespace {
 
-std::string describe(const std::vector<db::FieldDesc>& s) {
+std::string describe(const std::vector<db::FieldDesc> &s) {
   std::string out;
-  for (const db::FieldDesc& f : s)
+  for (const db::FieldDesc &f : s)
     out += f.name + " " + f.type + std::to_string(f.len) + "," + std::to_string(f.dec) + ";";
   return out;
 }
@@ -19,7 +22,7 @@ TEST(StructureComparison, CasesOfTheFieldList) {
                                             {"DAY", 'D', 8, 0},
                                             {"LINIA", 'C', 60, 0}};
   struct Case {
-    const char* name;
+    const char *name;
     std::vector<FieldSpec> fields;
     bool exact;
     std::string error;
@@ -53,7 +56,7 @@ TEST(StructureComparison, CasesOfTheFieldList) {
       {"type mismatch fails",
        {{"CODE", 'N', 5, 0}},
        false,
-       "Niezgodno\x98\x86 typu pola CODE z wzorcem",
+       "Niezgodność typu pola CODE z wzorcem"_cp852,
        false,
        "",
        0},
@@ -77,7 +80,8 @@ TEST(StructureComparison, CasesOfTheFieldList) {
        false,
        "",
        true,
-       "CODE C5,0;PRICE N10,4;TOTAL N17,4;DAY D8,0;LINIA C60,0;KIND C3,0;KIND2 C3,0;",
+       "CODE C5,0;PRICE N10,4;TOTAL N17,4;DAY D8,0;LINIA C60,0;KIND C3,0;KIND2 "
+       "C3,0;",
        0},
       {"decimals by name",
        {{"RATE", 'N', 12, "PRICE"}},
@@ -89,23 +93,19 @@ TEST(StructureComparison, CasesOfTheFieldList) {
       {"missing width reference",
        {{"COPY", 'C', "NOSUCH", 0}},
        false,
-       "B\x88\xA9"
-       "dne odwo\x88"
-       "anie do pola NOSUCH (LEN)",
+       "Błędne odwołanie do pola NOSUCH (LEN)"_cp852,
        false,
        "",
        0},
       {"missing decimals reference",
        {{"COPY", 'N', 5, "NOSUCH"}},
        false,
-       "B\x88\xA9"
-       "dne odwo\x88"
-       "anie do pola NOSUCH (DEC)",
+       "Błędne odwołanie do pola NOSUCH (DEC)"_cp852,
        false,
        "",
        0},
   };
-  for (Case& c : cases) {
+  for (Case &c : cases) {
     StructureComparison r = COMPARESTRU(c.fields, table, c.exact);
     EXPECT_EQ(r.error, c.error) << c.name;
     if (!c.error.empty()) continue;

@@ -6,9 +6,12 @@
 #include "kvor/screen/alert_box.h"
 #include "kvor/screen/alert_items.h"
 #include "kvor/screen/screen_routines.h"
+#include "rt/cp852_literal.h"
 #include "rt/routines.h"
 #include "term/keys.h"
 #include "ui/get.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 namespace {
@@ -32,7 +35,7 @@ AlertBoxRequest req(std::string text, bool choices = false, bool form = false, i
 
 TEST(AlertBoxLayout, Geometry) {
   struct Case {
-    const char* name;
+    const char *name;
     AlertBoxRequest request;
     int lastRow, lastColumn, contentTop, contentLeft, contentBottom, contentRight;
   };
@@ -45,11 +48,11 @@ TEST(AlertBoxLayout, Geometry) {
       {"text wider than the limit wraps at 71", req(longWord), 4, 75, 3, 38, 3, 37},
       {"list cut to the height left", req("A", true, false, 40, 4), 23, 8, 3, 2, 22, 5},
       {"form cut to the form height", req("A", false, true, 25, 20), 22, 24, 3, 2, 21, 21},
-      {"left alignment puts the content at 2", req("Tekst d\x88u\xBEszy", true, false, 1, 3, "", true, 2), 5,
+      {"left alignment puts the content at 2", req("Tekst dłuższy"_cp852, true, false, 1, 3, "", true, 2), 5,
        17, 3, 2, 4, 4},
       {"untrimmed lines keep their width", req("   ab   ", true, false, 1, 2, "", false), 5, 12, 3, 5, 4, 6},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     AlertBoxLayout box = layoutAlertBox(c.request, 25, 80, 24);
     EXPECT_EQ(box.lastRow, c.lastRow);
@@ -65,9 +68,9 @@ TEST(AlertBoxLayout, Geometry) {
 struct WindowProbe {
   int rows = 0, cols = 0, top = 0, left = 0;
   std::string tag;
-  explicit WindowProbe(Keyboard& k) {
-    k.hotKeys().set(K_F12, rt::makeBlock([this](rt::Args&) {
-                      const Window& w = term::terminal().windows().at(term::terminal().windows().depth() - 1);
+  explicit WindowProbe(Keyboard &k) {
+    k.hotKeys().set(K_F12, rt::makeBlock([this](rt::Args &) {
+                      const Window &w = term::terminal().windows().at(term::terminal().windows().depth() - 1);
                       rows = w.rows(), cols = w.cols(), top = w.top, left = w.left, tag = w.tag;
                       return rt::Value();
                     }));
@@ -81,7 +84,8 @@ TEST_F(AlertTest, ButtonsWindowIsSizedAndPlaced) {
   options.row = 4;
   options.column = 6;
   EXPECT_EQ(MYALERT("Koniec pracy?", rt::arrayOf({"Tak", "Nie"}), options), 1);
-  // Last row 5 and last column 17: six rows and eighteen columns at the cell asked for, under a title bar.
+  // Last row 5 and last column 17: six rows and eighteen columns at the cell
+  // asked for, under a title bar.
   EXPECT_EQ(probe.rows, 6);
   EXPECT_EQ(probe.cols, 18);
   EXPECT_EQ(probe.top, 5);
@@ -92,7 +96,7 @@ TEST_F(AlertTest, ButtonsWindowIsSizedAndPlaced) {
 
 TEST_F(AlertTest, KindsAndResults) {
   struct Case {
-    const char* name;
+    const char *name;
     rt::Value choice;
     std::vector<int> keys;
     int expected;
@@ -112,16 +116,17 @@ TEST_F(AlertTest, KindsAndResults) {
        4},
       {"buttons: caption from a block",
        rt::arrayOf({rt::arrayOf(
-           {rt::Value(rt::makeBlock([](rt::Args& a) { return rt::Value(a[0].array()->at(2).text() + "!"); })),
+           {rt::Value(rt::makeBlock([](rt::Args &a) { return rt::Value(a[0].array()->at(2).text() + "!"); })),
             "Ok"})}),
        {'o'},
        1},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     for (int k : c.keys) script().key(k);
     EXPECT_EQ(MYALERT("Pytanie", c.choice), c.expected);
-    EXPECT_EQ(keys().lastKey(), c.keys.back());  // the key that closed the dialog
+    EXPECT_EQ(keys().lastKey(),
+              c.keys.back());  // the key that closed the dialog
     EXPECT_EQ(script().pendingSteps(), 0u);
   }
   // Nothing to show: no window and 0.
@@ -143,14 +148,15 @@ TEST_F(AlertTest, TimedMessage) {
   EXPECT_EQ(MYALERT("Czekaj", rt::Value(3)), 0);
   EXPECT_EQ(script().pendingSteps(), 0u);
   script().key('y');
-  EXPECT_EQ(MYALERT("Czekaj", rt::Value(-1)), 0);  // shown and closed without waiting
+  EXPECT_EQ(MYALERT("Czekaj", rt::Value(-1)),
+            0);  // shown and closed without waiting
   EXPECT_EQ(script().pendingSteps(), 1u);
   EXPECT_EQ(term::terminal().windows().depth(), 1u);
 }
 
 TEST_F(AlertTest, ChoiceList) {
   struct Case {
-    const char* name;
+    const char *name;
     rt::Value choice;
     std::vector<int> keys;
     int start;
@@ -172,7 +178,7 @@ TEST_F(AlertTest, ChoiceList) {
        1,
        2},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     for (int k : c.keys) script().key(k);
     AlertOptions options;
@@ -195,8 +201,8 @@ TEST_F(AlertTest, LongListShowsAScrollBar) {
   EXPECT_EQ(MYALERT("", rt::Value(items), options), 40);
 }
 
-ui::GetRef textField(std::string& variable, const std::string& name) {
-  return std::make_shared<ui::Get>(0, 0, rt::makeBlock([&variable](rt::Args& a) {
+ui::GetRef textField(std::string &variable, const std::string &name) {
+  return std::make_shared<ui::Get>(0, 0, rt::makeBlock([&variable](rt::Args &a) {
                                      if (a.count() > 0) variable = a[0].text();
                                      return rt::Value(variable);
                                    }),
@@ -211,8 +217,8 @@ TEST_F(AlertTest, FormLaysFieldsOutAndGivesOneUnlessEsc) {
   EXPECT_EQ(first, "xaa");
   EXPECT_EQ(second, "ybb");
   // Laid out one per row at column 0 of the content area.
-  auto* a = dynamic_cast<ui::Get*>(fields.array()->at(1).object().get());
-  auto* b = dynamic_cast<ui::Get*>(fields.array()->at(2).object().get());
+  auto *a = dynamic_cast<ui::Get *>(fields.array()->at(1).object().get());
+  auto *b = dynamic_cast<ui::Get *>(fields.array()->at(2).object().get());
   EXPECT_EQ(a->row, 0);
   EXPECT_EQ(b->row, 1);
   EXPECT_EQ(b->col, 0);
@@ -226,8 +232,8 @@ TEST_F(AlertTest, FormLeavesOutFieldsBelowTheWindow) {
   std::vector<std::string> values(30, "v");
   rt::ArrayRef fields = rt::Array::make();
   for (size_t i = 0; i < values.size(); ++i) fields->add(rt::Value(textField(values[i], "F")));
-  // Twenty fields fit (18 content rows, the window's last row is row 19 of the content); Enter on
-  // the last of them ends the form.
+  // Twenty fields fit (18 content rows, the window's last row is row 19 of the
+  // content); Enter on the last of them ends the form.
   for (int i = 0; i < 20; ++i) script().key(K_ENTER);
   EXPECT_EQ(MYALERT("", rt::Value(fields)), 1);
   EXPECT_EQ(script().pendingSteps(), 0u);
@@ -237,7 +243,8 @@ TEST_F(AlertTest, MultiChoiceSelection) {
   rt::Value items = rt::arrayOf({MYALCHADD("Jeden", 1), MYALCHADD("Dwa", 2), MYALCHADD("Trzy", 3)});
   AlertOptions narrow;
   narrow.fifth = rt::Value("1 3 ");
-  // The second item's mark would make "1 2 3", longer than 4: refused with a message (a key ends it).
+  // The second item's mark would make "1 2 3", longer than 4: refused with a
+  // message (a key ends it).
   script()
       .untilScreenShows(">")
       .key(K_DOWN)
@@ -264,7 +271,7 @@ TEST_F(AlertTest, MultiChoiceSelection) {
 TEST_F(AlertTest, MultiChoiceAllEntry) {
   rt::Value items = rt::arrayOf({MYALCHADD("Jeden", "01"), MYALCHADD("Dwa", "02")});
   script().key(' ').key(K_ENTER);
-  std::string all = CHOOSER("          ", items, "Oddzia\x88y", "x");
+  std::string all = CHOOSER("          ", items, "Oddziały"_cp852, "x");
   EXPECT_EQ(all.substr(0, 3), std::string(kAllMarker));
   EXPECT_EQ(all.size(), 10u);
   EXPECT_TRUE(CHOOSED(rt::Value(all), rt::Value("77")));
@@ -273,7 +280,7 @@ TEST_F(AlertTest, MultiChoiceAllEntry) {
 
 TEST(Selection, Choosed) {
   struct Case {
-    const char* name;
+    const char *name;
     rt::Value selection, value;
     bool expected;
   };
@@ -285,7 +292,7 @@ TEST(Selection, Choosed) {
       {"nothing is never chosen", rt::Value("1"), {}, false},
       {"all marker", rt::Value(std::string(kAllMarker) + " 5"), rt::Value(9), true},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CHOOSED(c.selection, c.value), c.expected);
   }
