@@ -3,9 +3,10 @@
 
 #include "kvor/screen/alert_box.h"
 #include "kvor/screen/alert_kinds.h"
+#include "kvor/screen/bget.h"
 #include "kvor/screen/dialog_window.h"
 #include "kvor/screen/draw.h"
-#include "kvor/start/pending.h"
+#include "kvor/screen/form_reader.h"
 #include "term/keys.h"
 
 namespace kvor::alert {

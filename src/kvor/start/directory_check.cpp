@@ -1,6 +1,7 @@
 #include "kvor/start/directory_check.h"
 
 #include "kvor/screen/alert.h"
+#include "kvor/screen/form_reader.h"
 #include "kvor/start/paths.h"
 #include "kvor/start/pending.h"
 #include "rt/strings.h"

@@ -11,7 +11,6 @@
 #include "kvor/start/data_set.h"
 #include "rt/error.h"
 #include "rt/value.h"
-#include "ui/get.h"
 
 namespace kvor {
 
@@ -48,19 +47,6 @@ void DISPHELPLINE(const rt::Value& item);
 void DISPHELPTEXT(const rt::Value& item);
 // The help editor for a key.
 void EDITHELP(const rt::Value& key);
-
-// The form reader: runs the fields, moved by the offsets, and answers whether a field's variable
-// was assigned.  For now: prompts and descriptions from the fields' cargo are written, each field
-// is edited with the default keys; Up and Down move, Enter moves on (ending the form on the last
-// field), PgUp/PgDn confirm and Esc ends.  A field's check (called with the field and false) keeps
-// it while it fails; entry conditions, buttons, hot keys and help are not handled.
-bool READMODAL(const std::vector<ui::GetRef>& fields, int rowOffset = 0, int colOffset = 0,
-               const rt::Value& mouseHandler = {}, bool validateAll = false);
-// The field the form reader is reading; nothing outside a form.
-ui::GetRef GETACTIVE();
-// The prompt and description kept in slots 4 and 5 of a field's cargo; "" when it has none.
-std::string fieldPrompt(const ui::Get& field);
-std::string fieldDescription(const ui::Get& field);
 
 // The pick list of the current table's records in columns ({heading, expression text, picture} each);
 // the chosen record number, 0 after Esc.  For now nothing is shown and the result is 0.
