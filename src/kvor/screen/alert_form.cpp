@@ -8,6 +8,7 @@
 #include "kvor/screen/draw.h"
 #include "kvor/screen/form_reader.h"
 #include "term/keys.h"
+#include "ui/get.h"
 
 namespace kvor::alert {
 

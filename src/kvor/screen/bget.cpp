@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "kvor/base/upward_calls.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/draw.h"
-#include "kvor/start/pending.h"
 #include "rt/codepage852.h"
 #include "rt/strings.h"
 #include "rt/transform.h"
@@ -230,25 +230,25 @@ void BGet::ContextMenu(int row, int column) {
 
 void BGet::HELPDISPLINE() {
   if (keys().nextKey() == 0 && !cargoSlot(*this, kSlotHelpLooked).logicalOr(false)) {
-    setCargoSlot(*this, kSlotHelpItem, GETHELPITEM(cargoSlot(*this, kSlotHelpName)));
+    setCargoSlot(*this, kSlotHelpItem, callAbove("GETHELPITEM", {cargoSlot(*this, kSlotHelpName)}));
     setCargoSlot(*this, kSlotHelpLooked, true);
   }
-  DISPHELPLINE(cargoSlot(*this, kSlotHelpItem));
+  callAbove("DISPHELPLINE", {cargoSlot(*this, kSlotHelpItem)});
 }
 
 void BGet::HELPDISPTXT() {
   if (!cargoSlot(*this, kSlotHelpLooked).logicalOr(false)) {
-    setCargoSlot(*this, kSlotHelpItem, GETHELPITEM(cargoSlot(*this, kSlotHelpName)));
+    setCargoSlot(*this, kSlotHelpItem, callAbove("GETHELPITEM", {cargoSlot(*this, kSlotHelpName)}));
     setCargoSlot(*this, kSlotHelpLooked, true);
   }
-  DISPHELPTEXT(cargoSlot(*this, kSlotHelpItem));
+  callAbove("DISPHELPTEXT", {cargoSlot(*this, kSlotHelpItem)});
 }
 
 void BGet::HELPEDIT() {
-  EDITHELP(cargoSlot(*this, kSlotHelpName));
-  setCargoSlot(*this, kSlotHelpItem, GETHELPITEM(cargoSlot(*this, kSlotHelpName)));
+  callAbove("EDITHELP", {cargoSlot(*this, kSlotHelpName)});
+  setCargoSlot(*this, kSlotHelpItem, callAbove("GETHELPITEM", {cargoSlot(*this, kSlotHelpName)}));
   setCargoSlot(*this, kSlotHelpLooked, true);
-  DISPHELPLINE(cargoSlot(*this, kSlotHelpItem));
+  callAbove("DISPHELPLINE", {cargoSlot(*this, kSlotHelpItem)});
 }
 
 int BGet::WIDTH() const {

@@ -1,10 +1,10 @@
 // How a key read in an ordinary field of a form is applied (GETAPPLYKEY).
 #include <string>
 
+#include "kvor/base/upward_calls.h"
 #include "kvor/screen/bget.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/form_reader.h"
-#include "kvor/start/pending.h"
 #include "rt/sets.h"
 #include "rt/strings.h"
 #include "rt/variables.h"

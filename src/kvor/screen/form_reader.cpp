@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "kvor/base/upward_calls.h"
 #include "kvor/screen/bget.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/form_state.h"
-#include "kvor/start/pending.h"
-#include "kvor/start/pending_start.h"
 #include "rt/codepage852.h"
 #include "rt/compare.h"
+#include "rt/routines.h"
 #include "rt/sets.h"
 #include "rt/strings.h"
 #include "term/keys.h"
@@ -28,46 +28,50 @@ FormGlobals& g() { return formGlobals(); }
 // The help texts of the keys of fields, drop-down lists, buttons, check boxes and radio buttons,
 // written once into the help dictionary so that help texts can name them.
 void registerKeyHelp() {
-  if (g().helpRegistered) return;
+  // The help dictionary belongs to the help unit above; until it is there, the texts wait.
+  if (g().helpRegistered || !rt::routineExists("HLPPUT")) return;
   g().helpRegistered = true;
+  auto putHelp = [](const char* name, const std::string& text) {
+    callAbove("HLPPUT", {rt::Value(name), rt::Value(text)});
+  };
   const std::string rule = std::string(76, '\xC4');
   auto text = [&rule](std::initializer_list<const char*> lines) {
     std::string out;
     for (const char* line : lines) out += (line ? rt::utf8ToCp852(line) : rule) + "\r\n";
     return out;
   };
-  HLPPUT("KLAWISZEGETA", text({nullptr,
-                               "Klawisze funkcyjne (sterowanie kursorem):",
-                               nullptr,
-                               "Klawisze kursora (strzałki):",
-                               "  w prawo    - Kursor o znak w prawo",
-                               "  w lewo    - Kursor o znak w lewo",
-                               "  Ctrl+ w prawo - Kursor o słowo w prawo",
-                               "  Ctrl+ w lewo  - Kursor o słowo w lewo",
-                               "  w górę    - Przejście do poprzedniego pola",
-                               "  w dół    - Przejście do następnego pola",
-                               "Home      - Przejście do początku pola",
-                               "End      - Przejście do końca tekstu w polu",
-                               "Ctrl+Home    - Przejście do pierwszego pola",
-                               "Ctrl+End    - Przejście do ostatniego pola",
-                               "Ins      - Przełączenie trybu wstawiania/zamiany znaków",
-                               nullptr,
-                               "Klawisze funkcyjne (klawisze edycyjne):",
-                               nullptr,
-                               "Del      - Usunięcie znaku na kursorze",
-                               "BackSpace    - Usunięcie znaku przed kursorem",
-                               "Ctrl+Y    - Usunięcie wszystkich znaków na prawo od kursora",
-                               "Ctrl+U    - Odzyskuje początkową wartość pola"}));
-  HLPPUT("KLAWISZEDROPDOWNA", text({nullptr, "Naciśnięcie klawisza spacji lub tabulacji na tym polu",
-                                    "spowoduje wyświetlenie listy wartości dla tego pola.",
-                                    "Należy przesunąc kursor na właściwą wartość",
-                                    "i klawiszem Enter zatwierdzić wybór.", nullptr}));
-  HLPPUT("KLAWISZEBUTTONA", text({nullptr, "Naciśnięcie klawisza spacji lub Enter lub na tym polu",
-                                  "spowoduje wykonanie związanej z nim akcji.", nullptr}));
-  HLPPUT("KLAWISZEBOOLEANA", text({nullptr, "Naciśnięcie klawisza spacji na tym polu",
-                                   "włączy - [X] lub wyłączy - [ ] opcję dotyczącą tego pola.", nullptr}));
-  HLPPUT("KLAWISZERADIO", text({nullptr, "Naciśnięcie klawisza spacji na tym polu",
-                                "wybierze opcję dotyczącą tego pola.", nullptr}));
+  putHelp("KLAWISZEGETA", text({nullptr,
+                                "Klawisze funkcyjne (sterowanie kursorem):",
+                                nullptr,
+                                "Klawisze kursora (strzałki):",
+                                "  w prawo    - Kursor o znak w prawo",
+                                "  w lewo    - Kursor o znak w lewo",
+                                "  Ctrl+ w prawo - Kursor o słowo w prawo",
+                                "  Ctrl+ w lewo  - Kursor o słowo w lewo",
+                                "  w górę    - Przejście do poprzedniego pola",
+                                "  w dół    - Przejście do następnego pola",
+                                "Home      - Przejście do początku pola",
+                                "End      - Przejście do końca tekstu w polu",
+                                "Ctrl+Home    - Przejście do pierwszego pola",
+                                "Ctrl+End    - Przejście do ostatniego pola",
+                                "Ins      - Przełączenie trybu wstawiania/zamiany znaków",
+                                nullptr,
+                                "Klawisze funkcyjne (klawisze edycyjne):",
+                                nullptr,
+                                "Del      - Usunięcie znaku na kursorze",
+                                "BackSpace    - Usunięcie znaku przed kursorem",
+                                "Ctrl+Y    - Usunięcie wszystkich znaków na prawo od kursora",
+                                "Ctrl+U    - Odzyskuje początkową wartość pola"}));
+  putHelp("KLAWISZEDROPDOWNA", text({nullptr, "Naciśnięcie klawisza spacji lub tabulacji na tym polu",
+                                     "spowoduje wyświetlenie listy wartości dla tego pola.",
+                                     "Należy przesunąc kursor na właściwą wartość",
+                                     "i klawiszem Enter zatwierdzić wybór.", nullptr}));
+  putHelp("KLAWISZEBUTTONA", text({nullptr, "Naciśnięcie klawisza spacji lub Enter lub na tym polu",
+                                   "spowoduje wykonanie związanej z nim akcji.", nullptr}));
+  putHelp("KLAWISZEBOOLEANA", text({nullptr, "Naciśnięcie klawisza spacji na tym polu",
+                                    "włączy - [X] lub wyłączy - [ ] opcję dotyczącą tego pola.", nullptr}));
+  putHelp("KLAWISZERADIO", text({nullptr, "Naciśnięcie klawisza spacji na tym polu",
+                                 "wybierze opcję dotyczącą tego pola.", nullptr}));
 }
 
 // A numeric picture with thousands separators edits without them: "▒" characters take the
@@ -94,7 +98,7 @@ std::string editingPicture(const ui::Get& field) {
 
 void lookUpHelpWhenIdle(ui::Get& field) {
   if (keys().nextKey() != 0 || cargoSlot(field, kSlotHelpLooked).logicalOr(false)) return;
-  setCargoSlot(field, kSlotHelpItem, GETHELPITEM(cargoSlot(field, kSlotHelpName)));
+  setCargoSlot(field, kSlotHelpItem, callAbove("GETHELPITEM", {cargoSlot(field, kSlotHelpName)}));
   setCargoSlot(field, kSlotHelpLooked, true);
 }
 
@@ -406,7 +410,7 @@ rt::Value __SETFORMAT(const rt::Value& block) {
 bool killRequested() { return g().form.kill; }
 void setUpdated() { g().updated = true; }
 
-void clearHelpLine() { DISPHELPLINE(rt::Value()); }
+void clearHelpLine() { callAbove("DISPHELPLINE", {rt::Value()}); }
 
 bool fieldAt(const ui::Get& field, int row, int column) {
   return row == field.row && column >= field.col && column < field.col + std::max(1, field.displayWidth());
