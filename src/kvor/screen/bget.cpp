@@ -8,6 +8,7 @@
 #include "rt/codepage852.h"
 #include "rt/strings.h"
 #include "rt/transform.h"
+#include "rt/variables.h"
 #include "term/keys.h"
 
 namespace kvor {
@@ -41,6 +42,15 @@ term::Attr selectionColour(const std::string& fieldColour) {
 }  // namespace
 
 BGet* asBGet(ui::Get& field) { return dynamic_cast<BGet*>(&field); }
+
+rt::Value fieldValue(const ui::GetRef& field) {
+  return rt::Value(std::static_pointer_cast<rt::Object>(field));
+}
+
+int mouseVariableKey(std::string_view variable, int fallback) {
+  rt::Value v = rt::Variables::get(variable);
+  return v.isNumber() ? static_cast<int>(v.num()) : fallback;
+}
 
 rt::Value BGet::self() {
   std::weak_ptr<BGet> owner = weak_from_this();

@@ -101,6 +101,11 @@ using BGetRef = std::shared_ptr<BGet>;
 // control bytes are dropped and typing stops at the field's end.
 void typeText(ui::Get& field, std::string_view cp852);
 
+// The field as a value for the blocks it is handed to.
+rt::Value fieldValue(const ui::GetRef& field);
+// The key code a mouse setting (DODMOUSEBTN, DODMOUSEDBLREV ...) holds, else the fallback.
+int mouseVariableKey(std::string_view variable, int fallback);
+
 // The field as a BGet, or nothing for a field of another class.
 BGet* asBGet(ui::Get& field);
 

@@ -4,21 +4,11 @@
 #include "kvor/screen/draw.h"
 #include "kvor/screen/form_reader.h"
 #include "rt/codepage852.h"
-#include "rt/variables.h"
 #include "term/keys.h"
 
 namespace kvor {
 
 namespace {
-
-int mouseCode(std::string_view variable, int fallback) {
-  rt::Value v = rt::Variables::get(variable);
-  return v.isNumber() ? static_cast<int>(v.num()) : fallback;
-}
-
-rt::Value fieldValue(const ui::GetRef& field) {
-  return rt::Value(std::static_pointer_cast<rt::Object>(field));
-}
 
 rt::BlockRef captionBlock(const rt::Value& caption) {
   if (caption.isBlock()) return caption.block();
@@ -56,8 +46,8 @@ bool isPush(int type) { return type == kButtonAction || type == kButtonCancel ||
 // Keys that run a button; true when the key was one.
 bool activate(const ui::GetRef& ref, int type, int key, bool onButton, bool& checkRun) {
   ui::Get& field = *ref;
-  bool click = onButton && (key == mouseCode("DODMOUSEBTN", term::K_LBUTTONDOWN) ||
-                            key == mouseCode("DODMOUSEBTNREV", term::K_RBUTTONDOWN));
+  bool click = onButton && (key == mouseVariableKey("DODMOUSEBTN", term::K_LBUTTONDOWN) ||
+                            key == mouseVariableKey("DODMOUSEBTNREV", term::K_RBUTTONDOWN));
   if (isToggle(type) && (key == term::K_SPACE || click || (type == kButtonDropDown && key == term::K_TAB))) {
     field.exitState = ui::kExitNone;
     runAction(ref);
@@ -68,7 +58,7 @@ bool activate(const ui::GetRef& ref, int type, int key, bool onButton, bool& che
     return true;
   }
   if (type == kButtonCombo &&
-      (key == term::K_TAB || (onButton && key == mouseCode("DODMOUSEBTNREV", term::K_RBUTTONDOWN)))) {
+      (key == term::K_TAB || (onButton && key == mouseVariableKey("DODMOUSEBTNREV", term::K_RBUTTONDOWN)))) {
     field.exitState = ui::kExitNone;
     runAction(ref);
     return true;
@@ -202,7 +192,7 @@ void readButton(const ui::GetRef& ref) {
 
     if (rt::BlockRef handler = keys().hotKeys().get(key)) {
       GETDOSETKEY(handler, ref);
-    } else if (key == mouseCode("DODMOUSEBTN", term::K_LBUTTONDOWN) && !onButton &&
+    } else if (key == mouseVariableKey("DODMOUSEBTN", term::K_LBUTTONDOWN) && !onButton &&
                jumpToFieldAt(event.row, event.col, ref)) {
       field.exitState = ui::kExitEnter;
     } else if (key == term::K_F1) {
@@ -211,10 +201,10 @@ void readButton(const ui::GetRef& ref) {
       if (b) b->HELPEDIT();
     } else if (key == term::K_ESC) {
       field.exitState = ui::kExitEscape;
-    } else if (key == mouseCode("DODMOUSEDBLREV", term::K_RDBLCLK)) {
+    } else if (key == mouseVariableKey("DODMOUSEDBLREV", term::K_RDBLCLK)) {
       leaveWith(field, ui::kExitEscape, term::K_ESC);
     } else if (activate(ref, type, key, onButton, checkRun) || leave(ref, type, key)) {
-    } else if (key == mouseCode("DODMOUSEDBL", term::K_LDBLCLK)) {
+    } else if (key == mouseVariableKey("DODMOUSEDBL", term::K_LDBLCLK)) {
       field.exitState = ui::kExitWrite;
       keys().stuff(term::K_PGDN);
     } else if (!term::isMouseKey(key)) {

@@ -107,10 +107,10 @@ void DDAREDIT(ui::Get& field, const rt::Value& list, const rt::BlockRef& getSet)
   }
   int n = std::min(10, static_cast<int>(texts.size()));
   int w = longest(texts);
-  // The window's title bar takes a row above its cells: below the field the bar sits on the next
-  // row; above it, the window's last row is the row over the field.
-  int row = field.row + 2;
-  if (field.row + n + 2 > scr().maxRow()) row = field.row - n - 3;
+  // The window (its title bar and n + 3 rows of cells) opens on the row below the field; when it
+  // would pass the screen's last row it ends on the row above the field instead.
+  int row = field.row + 1;
+  if (field.row + n + 4 > scr().maxRow()) row = field.row - n - 4;
   DDARPROLOG(row, field.col, n + 2, w + 2);
   ui::ChoiceList choice(1, 1, n, w + 1, texts);
   int current = std::max(1, DDARPOSITION(getSet ? getSet->call() : rt::Value(), list));

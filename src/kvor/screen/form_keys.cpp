@@ -7,7 +7,6 @@
 #include "kvor/screen/form_reader.h"
 #include "rt/sets.h"
 #include "rt/strings.h"
-#include "rt/variables.h"
 #include "term/keys.h"
 
 namespace kvor {
@@ -16,15 +15,6 @@ namespace {
 
 inline constexpr int kCtrlY = 25;  // delete to the end
 inline constexpr int kCtrlU = 21;  // undo
-
-int mouseCode(std::string_view variable, int fallback) {
-  rt::Value v = rt::Variables::get(variable);
-  return v.isNumber() ? static_cast<int>(v.num()) : fallback;
-}
-
-rt::Value fieldValue(const ui::GetRef& field) {
-  return rt::Value(std::static_pointer_cast<rt::Object>(field));
-}
 
 // Esc, the reverse double click and a press on a register's cancel area all leave the same way: the
 // field's value is put back and Esc becomes the last key read.
@@ -208,16 +198,16 @@ void GETAPPLYKEY(const ui::GetRef& ref, int key, const rt::Value& mouseHandler) 
   } else if (key == term::K_SH_F1) {
     if (b) b->HELPEDIT();
     return;
-  } else if (key == mouseCode("DODMOUSEBTN", term::K_LBUTTONDOWN)) {
+  } else if (key == mouseVariableKey("DODMOUSEBTN", term::K_LBUTTONDOWN)) {
     applyMouseButton(ref, event, mouseHandler);
   } else if (key == term::K_RBUTTONDOWN) {
     if (b) b->ContextMenu(event.row, event.col);
-  } else if (key == term::K_ESC || key == mouseCode("DODMOUSEDBLREV", term::K_RDBLCLK)) {
+  } else if (key == term::K_ESC || key == mouseVariableKey("DODMOUSEDBLREV", term::K_RDBLCLK)) {
     leaveByEscape(field);
   } else if (key == term::K_CTRL_C && ctrl) {
     if (b) b->ClipboardCopy();
   } else if (applyLeavingKey(field, key, ctrl) || applyMove(field, key)) {
-  } else if (key == mouseCode("DODMOUSEBTNREV", term::K_RBUTTONDOWN)) {
+  } else if (key == mouseVariableKey("DODMOUSEBTNREV", term::K_RBUTTONDOWN)) {
     if (b) b->PUTVALUE();
     edit = true;
   } else if (applyEdit(field, key)) {

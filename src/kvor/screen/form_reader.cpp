@@ -149,10 +149,6 @@ void readField(const ui::GetRef& ref, const rt::Value& mouseHandler, bool valida
   }
 }
 
-rt::Value fieldValue(const ui::GetRef& field) {
-  return rt::Value(std::static_pointer_cast<rt::Object>(field));
-}
-
 bool callCheck(const rt::BlockRef& block, const ui::GetRef& field, bool flag) {
   if (!block) return true;
   rt::Value r = block->call(fieldValue(field), flag);

@@ -130,14 +130,22 @@ TEST_F(Buttons, DropDownOpensOnTabAndChoosesAValue) {
   rt::Value value(1);
   std::string a = "aaa";
   auto list = dropDown(letters(), value, 1, 0);
+  int lastEntryRow = -1;
+  keys().hotKeys().set(K_F10, rt::makeBlock([&](rt::Args&) {
+                         for (int r = 2; r < 25; ++r)
+                           if (script().rowText(r).find("CCC") != std::string::npos) lastEntryRow = r;
+                         return rt::Value();
+                       }));
   // Tab opens the list instead of moving on; Esc in the list changes nothing; Space opens it again.
-  script().key(K_TAB).untilScreenShows("CCC").key(K_DOWN).key(K_ESC);
+  script().key(K_TAB).untilScreenShows("CCC").key(K_F10).key(K_DOWN).key(K_ESC);
   script().key(K_SPACE).untilScreenShows("CCC").key(K_DOWN).key(K_DOWN).key(K_ENTER);
   script().untilScreenShows("[CCC]v").key(K_ENTER).text("x").key(K_PGDN);
   READMODAL({list, textField(a, 2, 0)});
   EXPECT_TRUE(value.identical(rt::Value(3)));
   EXPECT_TRUE(cargoSlot(*list, kSlotButtonValue).identical(rt::Value(3)));
   EXPECT_EQ(a, "xaa");
+  // Below the field: title bar on row 2, cells from row 3, the entries from row 4.
+  EXPECT_EQ(lastEntryRow, 6);
   EXPECT_EQ(script().rowText(1).substr(0, 6), "[CCC]v");
   EXPECT_EQ(script().pendingSteps(), 0u);
 }
@@ -159,9 +167,10 @@ TEST_F(Buttons, LongDropDownNearTheBottomOpensAboveWithTenRows) {
                        }));
   script().key(K_TAB).untilScreenShows("E01").key(K_F10).key(K_ESC).key(K_ESC);
   READMODAL({button});
+  // The window ends on row 21, above the field: title bar 8, cells 9 to 21, the list on 10 to 19.
   ASSERT_EQ(rowsShown.size(), 10u);
-  EXPECT_LT(rowsShown.back(), 22);
-  EXPECT_EQ(rowsShown.back() - rowsShown.front(), 9);
+  EXPECT_EQ(rowsShown.front(), 10);
+  EXPECT_EQ(rowsShown.back(), 19);
 }
 
 TEST_F(Buttons, EmptyDropDownBeeps) {
