@@ -7,7 +7,7 @@
 #include "kvor/screen/buttons.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/drop_down.h"
-#include "kvor/screen/form_reader.h"
+#include "kvor/screen/forms.h"
 #include "rt/codepage852.h"
 #include "rt/strings.h"
 #include "rt/transform.h"

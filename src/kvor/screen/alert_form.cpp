@@ -6,7 +6,7 @@
 #include "kvor/screen/bget.h"
 #include "kvor/screen/dialog_window.h"
 #include "kvor/screen/draw.h"
-#include "kvor/screen/form_reader.h"
+#include "kvor/screen/forms.h"
 #include "term/keys.h"
 #include "ui/get.h"
 

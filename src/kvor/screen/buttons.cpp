@@ -2,7 +2,7 @@
 
 #include "kvor/screen/alert.h"
 #include "kvor/screen/draw.h"
-#include "kvor/screen/form_reader.h"
+#include "kvor/screen/forms.h"
 #include "rt/codepage852.h"
 #include "term/keys.h"
 

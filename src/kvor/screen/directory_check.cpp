@@ -2,7 +2,7 @@
 
 #include "kvor/base/paths.h"
 #include "kvor/screen/alert.h"
-#include "kvor/screen/form_reader.h"
+#include "kvor/screen/forms.h"
 #include "rt/strings.h"
 #include "ui/get.h"
 

@@ -4,7 +4,7 @@
 #include "kvor/base/upward_calls.h"
 #include "kvor/screen/bget.h"
 #include "kvor/screen/draw.h"
-#include "kvor/screen/form_reader.h"
+#include "kvor/screen/forms.h"
 #include "rt/sets.h"
 #include "rt/strings.h"
 #include "term/keys.h"

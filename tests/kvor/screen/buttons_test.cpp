@@ -8,7 +8,7 @@
 #include "dialog_fixture.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/drop_down.h"
-#include "kvor/screen/form_reader.h"
+#include "kvor/screen/forms.h"
 #include "rt/codepage852.h"
 #include "term/keys.h"
 

@@ -1,3 +1,5 @@
+#include "kvor/screen/forms.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "kvor/screen/bget.h"
 #include "kvor/screen/buttons.h"
 #include "kvor/screen/draw.h"
-#include "kvor/screen/form_reader.h"
 #include "rt/codepage852.h"
 #include "rt/sets.h"
 #include "rt/strings.h"

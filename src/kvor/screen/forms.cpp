@@ -1,4 +1,4 @@
-#include "kvor/screen/form_reader.h"
+#include "kvor/screen/forms.h"
 
 #include <algorithm>
 #include <utility>
