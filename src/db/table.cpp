@@ -126,11 +126,10 @@ void Table::readHeader() {
 
 void Table::refreshCount() {
   if (!options_.shared) return;
-  char b[4];
-  auto r = file_.readAt(4, b, sizeof b);
+  char b[kRecordCountSize];
+  auto r = file_.readAt(kRecordCountOffset, b, sizeof b);
   if (!r.ok() || r.value != sizeof b) failTable(ErrorCode::Read, "Read error", path_, r.error);
-  count_ = uint32_t(uint8_t(b[0])) | uint32_t(uint8_t(b[1])) << 8 | uint32_t(uint8_t(b[2])) << 16 |
-           uint32_t(uint8_t(b[3])) << 24;
+  count_ = decodeRecordCount(std::string_view(b, sizeof b));
 }
 
 uint64_t Table::recordOffset(uint32_t record) const {
@@ -413,7 +412,7 @@ void Table::writeStamp() {
   }
   auto stamp = encodeUpdateStamp(date, count_);
   size_t n = options_.shared ? 3 : stamp.size();
-  auto w = file_.writeAt(1, stamp.data(), n);
+  auto w = file_.writeAt(kUpdateStampOffset, stamp.data(), n);
   if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error);
   stampedDate_ = date;
   stampDirty_ = false;
@@ -473,7 +472,7 @@ bool Table::appendBlank(bool releaseLocks) {
   if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error, "DBAPPEND");
   const UpdateDate date = today();
   auto stamp = encodeUpdateStamp(date, record);
-  w = file_.writeAt(1, stamp.data(), stamp.size());
+  w = file_.writeAt(kUpdateStampOffset, stamp.data(), stamp.size());
   if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error, "DBAPPEND");
   stampedDate_ = date;
   count_ = record;
