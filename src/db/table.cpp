@@ -97,8 +97,14 @@ void Table::close() {
   if (stampDirty_) writeStamp();
   unlockAll();
   view_ = {};
-  file_.close();
+  // Both files are closed whatever either answers; a failed close may mean that written data never
+  // reached the medium, so it is an error like a failed write.
+  const int tableCode = file_.close();
+  const std::string memoName = memo_ ? memo_->name() : std::string();
+  const int memoCode = memo_ ? memo_->close() : 0;
   memo_.reset();
+  if (tableCode != 0) failTable(ErrorCode::Close, "Close error", path_, tableCode, "DBCLOSEAREA");
+  if (memoCode != 0) failTable(ErrorCode::Close, "Close error", memoName, memoCode, "DBCLOSEAREA");
 }
 
 void Table::readHeader() {
@@ -459,7 +465,7 @@ bool Table::appendBlank(bool releaseLocks) {
   if (file_.lock(kAppendLockOffset, 1, true) != 0) return false;
   struct AppendLock {
     os::File& f;
-    ~AppendLock() { f.unlock(kAppendLockOffset, 1); }
+    ~AppendLock() { releaseLock(f, kAppendLockOffset, 1); }
   } held{file_};
   refreshCount();
   const uint32_t record = count_ + 1;
@@ -534,17 +540,17 @@ void Table::unlock(uint32_t record) {
   if (stampDirty_) writeStamp();
   lockedRecords_.erase(it);
   // Under a file lock the byte stays covered; unlocking it would cut a hole in the file lock.
-  if (!fileLocked_) file_.unlock(recordLockOffset(record), 1);
+  if (!fileLocked_) releaseLock(file_, recordLockOffset(record), 1);
 }
 
 void Table::unlockAll() {
   flush();
   if (options_.shared && stampDirty_ && !options_.readOnly) writeStamp();
   for (uint32_t r : lockedRecords_) {
-    if (!fileLocked_) file_.unlock(recordLockOffset(r), 1);
+    if (!fileLocked_) releaseLock(file_, recordLockOffset(r), 1);
   }
   lockedRecords_.clear();
-  if (fileLocked_) file_.unlock(kFileLockOffset, kFileLockLength);
+  if (fileLocked_) releaseLock(file_, kFileLockOffset, kFileLockLength);
   fileLocked_ = false;
 }
 

@@ -1,7 +1,7 @@
 #include "kvor/data/file_checks.h"
 
-#include "kvor/start/pending.h"
 #include "kvor/screen/alert.h"
+#include "kvor/start/pending.h"
 #include "os/file.h"
 #include "os/files.h"
 #include "rt/strings.h"
@@ -46,7 +46,7 @@ bool CAN_CREATE(std::string_view nameArg, bool show) {
   }
   auto created = os::File::createNew(name);
   if (!created.ok()) return tell(failure);
-  created.value.close();
+  (void)created.value.close();  // empty: a failed close loses nothing
   if (os::eraseFile(name) != 0) return tell(failure);
   return true;
 }
