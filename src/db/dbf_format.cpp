@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "rt/clock_source.h"
+#include "rt/little_endian.h"
 #include "rt/text.h"
 
 namespace db {
@@ -15,22 +16,6 @@ namespace db {
 namespace {
 
 using rt::ErrorCode;
-
-uint32_t le32(std::string_view b, size_t at) {
-  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-         uint32_t(uint8_t(b[at + 3])) << 24;
-}
-
-uint16_t le16(std::string_view b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
-
-void put32(char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
-}
-
-void put16(char* p, uint16_t v) {
-  p[0] = char(v & 0xFF);
-  p[1] = char(v >> 8);
-}
 
 [[noreturn]] void corrupt(const std::string& what) { throw FormatError(ErrorCode::Corruption, what); }
 
@@ -135,9 +120,9 @@ std::string encodeHeader(const DbfHeader& h) {
   std::string out(kDbfPrefixSize + kFieldDescriptorSize * h.fields.size() + 1, '\0');
   out[0] = char(h.hasMemo ? 0x83 : 0x03);
   auto stamp = encodeUpdateStamp(h.updated, h.recordCount);
-  std::memcpy(&out[1], stamp.data(), stamp.size());
-  put16(&out[8], uint16_t(out.size()));
-  put16(&out[10], h.recordLength);
+  std::memcpy(&out[kUpdateStampOffset], stamp.data(), stamp.size());
+  rt::storeLE16(&out[kHeaderLengthOffset], uint16_t(out.size()));
+  rt::storeLE16(&out[kRecordLengthOffset], h.recordLength);
   char* d = &out[kDbfPrefixSize];
   for (const FieldDesc& f : h.fields) {
     std::memcpy(d, f.name.data(), std::min<size_t>(f.name.size(), 10));
@@ -155,13 +140,18 @@ std::array<char, 7> encodeUpdateStamp(UpdateDate updated, uint32_t recordCount) 
   s[0] = char(uint8_t(std::clamp(updated.year - 1900, 0, 255)));
   s[1] = char(uint8_t(updated.month));
   s[2] = char(uint8_t(updated.day));
-  put32(&s[3], recordCount);
+  rt::storeLE32(&s[kRecordCountOffset - kUpdateStampOffset], recordCount);
   return s;
 }
 
 uint16_t headerLengthOf(std::string_view prefix) {
   if (prefix.size() < kDbfPrefixSize) corrupt("table header is shorter than 32 bytes");
-  return le16(prefix, 8);
+  return rt::loadLE16(prefix, kHeaderLengthOffset);
+}
+
+uint32_t decodeRecordCount(std::string_view countBytes) {
+  if (countBytes.size() < kRecordCountSize) corrupt("record count is cut short");
+  return rt::loadLE32(countBytes, 0);
 }
 
 DbfHeader decodeHeader(std::string_view b, uint64_t fileSize) {
@@ -172,9 +162,9 @@ DbfHeader decodeHeader(std::string_view b, uint64_t fileSize) {
   DbfHeader h;
   h.hasMemo = (version & 0x80) != 0;
   h.updated = {1900 + uint8_t(b[1]), uint8_t(b[2]), uint8_t(b[3])};
-  h.recordCount = le32(b, 4);
-  h.headerLength = le16(b, 8);
-  h.recordLength = le16(b, 10);
+  h.recordCount = decodeRecordCount(b.substr(kRecordCountOffset));
+  h.headerLength = rt::loadLE16(b, kHeaderLengthOffset);
+  h.recordLength = rt::loadLE16(b, kRecordLengthOffset);
   if (h.headerLength < kDbfPrefixSize + kFieldDescriptorSize + 1 || h.headerLength > b.size() ||
       h.headerLength > fileSize) {
     corrupt("bad header length " + std::to_string(h.headerLength));

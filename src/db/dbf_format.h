@@ -42,6 +42,12 @@ inline constexpr char kEndOfFile = 0x1A;
 inline constexpr char kLiveFlag = ' ';
 inline constexpr char kDeletedFlag = '*';
 inline constexpr int kMaxFields = 1024;
+// Offsets of the header fields that are read or written on their own.
+inline constexpr size_t kUpdateStampOffset = 1;  // date, then the record count
+inline constexpr size_t kRecordCountOffset = 4;
+inline constexpr size_t kRecordCountSize = 4;
+inline constexpr size_t kHeaderLengthOffset = 8;
+inline constexpr size_t kRecordLengthOffset = 10;
 
 // One column of a table as its descriptor gives it.
 struct FieldDesc {
@@ -81,6 +87,10 @@ std::string encodeHeader(const DbfHeader& h);
 
 // The 7 bytes at offset 1 that change with every append: update date and record count.
 std::array<char, 7> encodeUpdateStamp(UpdateDate updated, uint32_t recordCount);
+
+// The record count from the kRecordCountSize bytes at kRecordCountOffset (shared tables read it again
+// on its own); fewer bytes throw FormatError(Corruption).
+uint32_t decodeRecordCount(std::string_view countBytes);
 
 // The header length recorded in the 32-byte prefix (to know how much more to read).
 uint16_t headerLengthOf(std::string_view prefix);

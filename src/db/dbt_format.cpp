@@ -1,17 +1,18 @@
 #include "db/dbt_format.h"
 
+#include "rt/little_endian.h"
+
 namespace db {
 
 std::string encodeMemoHeader(uint32_t nextFree) {
   std::string b(kMemoBlockSize, '\0');
-  for (int i = 0; i < 4; ++i) b[size_t(i)] = char((nextFree >> (8 * i)) & 0xFF);
+  rt::storeLE32(b.data(), nextFree);
   return b;
 }
 
 uint32_t decodeNextFree(std::string_view header, uint64_t fileSize) {
   if (header.size() < 4) throw FormatError(rt::ErrorCode::Corruption, "memo file header is cut short");
-  uint32_t next = 0;
-  for (int i = 3; i >= 0; --i) next = next << 8 | uint8_t(header[size_t(i)]);
+  const uint32_t next = rt::loadLE32(header, 0);
   uint64_t blocksInFile = (fileSize + kMemoBlockSize - 1) / kMemoBlockSize;
   if (next == 0 || next > blocksInFile + 1) {
     throw FormatError(rt::ErrorCode::Corruption, "memo file header points outside the file");

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "os/file.h"
+
 namespace db {
 
 inline constexpr uint64_t kLockBase = 1'000'000'000ULL;
@@ -19,5 +21,12 @@ inline constexpr uint64_t kFileLockLength = 1'000'000'000ULL;
 inline constexpr uint64_t kMemoLockOffset = kLockBase;
 
 inline constexpr uint64_t recordLockOffset(uint32_t record) { return kLockBase + record; }
+
+// Gives up a lock this open holds.  Every unlock here covers exactly a range that was locked, so it
+// cannot fail by splitting a held range; what is left is a descriptor no longer open, whose locks went
+// with it.  Nothing is held afterwards either way, so there is nothing to report.
+inline void releaseLock(os::File& file, uint64_t offset, uint64_t length) {
+  (void)file.unlock(offset, length);
+}
 
 }  // namespace db

@@ -65,7 +65,7 @@ uint32_t MemoFile::allocate(uint32_t blocks) {
   struct Unlock {
     MemoFile* m;
     ~Unlock() {
-      if (m->shared_) m->file_.unlock(kMemoLockOffset, 1);
+      if (m->shared_) releaseLock(m->file_, kMemoLockOffset, 1);
     }
   } unlock{this};
   char header[4];

@@ -24,8 +24,10 @@ class MemoFile {
   std::string read(uint32_t block);
   // Stores text for a field that held oldBlock and gives the block the field holds now: the same one
   // when the text fits the old memo's blocks, else new blocks at the end; 0 for empty text.
-  uint32_t write(uint32_t oldBlock, std::string_view text);
+  [[nodiscard]] uint32_t write(uint32_t oldBlock, std::string_view text);
   void sync();
+  // Closes the file: 0, or the DOS code of a failed close (the file is released all the same).
+  [[nodiscard]] int close() { return file_.close(); }
   // Empties the memo file (the table was zapped).
   void reset();
   const std::string& name() const { return name_; }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "db/lock_offsets.h"
 #include "db/ntx_error.h"
 #include "os/clock.h"
 
@@ -53,7 +54,7 @@ void NtxFile::sync() {
 
 int NtxFile::tryLock() { return file_.lock(kIndexLockOffset, 1, true); }
 
-void NtxFile::unlock() { file_.unlock(kIndexLockOffset, 1); }
+void NtxFile::unlock() { releaseLock(file_, kIndexLockOffset, 1); }
 
 NtxLockGuard::NtxLockGuard(NtxFile& file, int tries) : file_(file) {
   for (int i = 0;; ++i) {

@@ -29,7 +29,7 @@ class NtxFile : public PageFile {
 
   // Takes the update lock without waiting: 0, or the DOS code (33 while another holds it).  The
   // caller's time-out loop retries.
-  int tryLock();
+  [[nodiscard]] int tryLock();
   void unlock();
   os::File& file() { return file_; }
 

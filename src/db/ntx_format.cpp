@@ -38,6 +38,7 @@
 #include <cstring>
 
 #include "db/ntx_error.h"
+#include "rt/little_endian.h"
 
 namespace db {
 namespace {
@@ -45,18 +46,6 @@ namespace {
 constexpr size_t kOffSignature = 0, kOffUpdate = 2, kOffRoot = 4, kOffFree = 8, kOffItemSize = 12,
                  kOffKeySize = 14, kOffKeyDec = 16, kOffMaxItems = 18, kOffHalf = 20, kOffKeyText = 22,
                  kOffUnique = 278, kOffDescend = 280, kOffForText = 282, kOffUpdating = 1023;
-
-uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t get32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-void put16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
 
 [[noreturn]] void corrupt(const std::string& what) { throw NtxError(NtxError::Kind::Corrupt, what); }
 
@@ -95,15 +84,15 @@ NtxHeader ntxGeometry(uint16_t keySize) {
 
 NtxPageBytes encodeHeader(const NtxHeader& h) {
   NtxPageBytes b{};
-  put16(&b[kOffSignature], h.signature);
-  put16(&b[kOffUpdate], h.updateCount);
-  put32(&b[kOffRoot], h.root);
-  put32(&b[kOffFree], h.freeList);
-  put16(&b[kOffItemSize], h.itemSize);
-  put16(&b[kOffKeySize], h.keySize);
-  put16(&b[kOffKeyDec], h.keyDecimals);
-  put16(&b[kOffMaxItems], h.maxItems);
-  put16(&b[kOffHalf], h.halfPage);
+  rt::storeLE16(&b[kOffSignature], h.signature);
+  rt::storeLE16(&b[kOffUpdate], h.updateCount);
+  rt::storeLE32(&b[kOffRoot], h.root);
+  rt::storeLE32(&b[kOffFree], h.freeList);
+  rt::storeLE16(&b[kOffItemSize], h.itemSize);
+  rt::storeLE16(&b[kOffKeySize], h.keySize);
+  rt::storeLE16(&b[kOffKeyDec], h.keyDecimals);
+  rt::storeLE16(&b[kOffMaxItems], h.maxItems);
+  rt::storeLE16(&b[kOffHalf], h.halfPage);
   putText(&b[kOffKeyText], h.keyText, "key");
   b[kOffUnique] = h.unique ? 1 : 0;
   b[kOffDescend] = h.descending ? 1 : 0;
@@ -115,17 +104,17 @@ NtxPageBytes encodeHeader(const NtxHeader& h) {
 NtxHeader decodeHeader(std::span<const uint8_t, kNtxPageSize> bytes, uint64_t fileSize) {
   const uint8_t* b = bytes.data();
   NtxHeader h;
-  h.signature = get16(b + kOffSignature);
+  h.signature = rt::loadLE16(b + kOffSignature);
   if ((h.signature & ~uint16_t(kNtxSignatureFor | kNtxSignaturePartial)) != kNtxSignature)
     corrupt("not an index file (signature " + std::to_string(h.signature) + ")");
-  h.updateCount = get16(b + kOffUpdate);
-  h.root = get32(b + kOffRoot);
-  h.freeList = get32(b + kOffFree);
-  h.itemSize = get16(b + kOffItemSize);
-  h.keySize = get16(b + kOffKeySize);
-  h.keyDecimals = get16(b + kOffKeyDec);
-  h.maxItems = get16(b + kOffMaxItems);
-  h.halfPage = get16(b + kOffHalf);
+  h.updateCount = rt::loadLE16(b + kOffUpdate);
+  h.root = rt::loadLE32(b + kOffRoot);
+  h.freeList = rt::loadLE32(b + kOffFree);
+  h.itemSize = rt::loadLE16(b + kOffItemSize);
+  h.keySize = rt::loadLE16(b + kOffKeySize);
+  h.keyDecimals = rt::loadLE16(b + kOffKeyDec);
+  h.maxItems = rt::loadLE16(b + kOffMaxItems);
+  h.halfPage = rt::loadLE16(b + kOffHalf);
   if (h.keySize == 0 || h.keySize > kNtxMaxKeySize || h.itemSize != h.keySize + 8)
     corrupt("bad key size " + std::to_string(h.keySize) + " / item size " + std::to_string(h.itemSize));
   if (h.maxItems < 2 || 2 + (size_t(h.maxItems) + 1) * (h.itemSize + 2) > kNtxPageSize)
@@ -148,14 +137,14 @@ NtxPageBytes encodePage(const NtxHeader& h, const NtxPage& page) {
   if (n > h.maxItems || page.child.size() != n + 1 || page.keys.size() != n * h.keySize)
     throw NtxError(NtxError::Kind::Corrupt, "a page to be written is malformed");
   NtxPageBytes b{};
-  put16(&b[0], uint16_t(n));
+  rt::storeLE16(&b[0], uint16_t(n));
   const size_t first = firstItemOffset(h);
-  for (size_t i = 0; i <= h.maxItems; ++i) put16(&b[2 + 2 * i], uint16_t(first + i * h.itemSize));
+  for (size_t i = 0; i <= h.maxItems; ++i) rt::storeLE16(&b[2 + 2 * i], uint16_t(first + i * h.itemSize));
   for (size_t i = 0; i <= n; ++i) {
     uint8_t* item = &b[first + i * h.itemSize];
-    put32(item, page.child[i]);
+    rt::storeLE32(item, page.child[i]);
     if (i == n) break;
-    put32(item + 4, page.recno[i]);
+    rt::storeLE32(item + 4, page.recno[i]);
     std::memcpy(item + 8, page.keys.data() + i * h.keySize, h.keySize);
   }
   return b;
@@ -166,7 +155,7 @@ void decodePageInto(const NtxHeader& h, std::span<const uint8_t, kNtxPageSize> b
   const uint8_t* b = bytes.data();
   // Built only on the way to a failure: a walk decodes a page every few dozen steps.
   auto where = [offset] { return " in the page at " + std::to_string(offset); };
-  const size_t n = get16(b);
+  const size_t n = rt::loadLE16(b);
   if (n > h.maxItems) corrupt("key count " + std::to_string(n) + where());
   page.child.resize(n + 1);
   page.recno.resize(n);
@@ -174,19 +163,19 @@ void decodePageInto(const NtxHeader& h, std::span<const uint8_t, kNtxPageSize> b
   const size_t first = firstItemOffset(h);
   std::bitset<kNtxPageSize> used;  // slots taken, one bit per item slot (far fewer than bytes)
   for (size_t i = 0; i <= n; ++i) {
-    const size_t at = get16(b + 2 + 2 * i);
+    const size_t at = rt::loadLE16(b + 2 + 2 * i);
     // Items sit in whole slots after the offset array; two keys never share one.
     if (at < first || at + h.itemSize > kNtxPageSize || (at - first) % h.itemSize != 0 ||
         used[(at - first) / h.itemSize])
       corrupt("bad item offset " + std::to_string(at) + where());
     used[(at - first) / h.itemSize] = true;
     const uint8_t* item = b + at;
-    page.child[i] = get32(item);
+    page.child[i] = rt::loadLE32(item);
     if (page.child[i] != 0 && !pageOffsetValid(page.child[i], fileSize))
       corrupt("bad child page offset " + std::to_string(page.child[i]) + where());
     if ((page.child[i] == 0) != (page.child[0] == 0)) corrupt("a page mixes leaf and branch items" + where());
     if (i == n) break;
-    page.recno[i] = get32(item + 4);
+    page.recno[i] = rt::loadLE32(item + 4);
     if (page.recno[i] == 0) corrupt("record number 0" + where());
     std::memcpy(page.keys.data() + i * h.keySize, item + 8, h.keySize);
   }
@@ -201,10 +190,10 @@ NtxPage decodePage(const NtxHeader& h, std::span<const uint8_t, kNtxPageSize> by
 
 NtxPageBytes encodeFreePage(uint32_t next) {
   NtxPageBytes b{};
-  put32(&b[0], next);
+  rt::storeLE32(&b[0], next);
   return b;
 }
 
-uint32_t decodeFreePage(std::span<const uint8_t, kNtxPageSize> bytes) { return get32(bytes.data()); }
+uint32_t decodeFreePage(std::span<const uint8_t, kNtxPageSize> bytes) { return rt::loadLE32(bytes.data()); }
 
 }  // namespace db

@@ -56,7 +56,8 @@ class NtxIndex {
   static std::unique_ptr<NtxIndex> build(PageFile& file, const NtxBuildOptions& options, const NtxScan& scan);
   // Opens an existing index; throws NtxError(Corrupt) when the header or root page is bad or a change
   // was left half done.
-  static std::unique_ptr<NtxIndex> open(PageFile& file, size_t cachePages = kNtxDefaultCachePages);
+  [[nodiscard]] static std::unique_ptr<NtxIndex> open(PageFile& file,
+                                                      size_t cachePages = kNtxDefaultCachePages);
 
   NtxIndex(const NtxIndex&) = delete;
   NtxIndex& operator=(const NtxIndex&) = delete;

@@ -35,8 +35,8 @@ class Order {
   // Opens an index file (the DOS path mapped, .NTX added when it has no extension) shared or exclusive like
   // its table.  Without texts the file's own key and FOR texts are compiled, restricted.  A missing file
   // raises Open, a damaged one Corruption.
-  static std::unique_ptr<Order> open(std::string_view dosPath, bool shared, bool readOnly,
-                                     const OrderTexts* texts = nullptr);
+  [[nodiscard]] static std::unique_ptr<Order> open(std::string_view dosPath, bool shared, bool readOnly,
+                                                   const OrderTexts* texts = nullptr);
   Order(const Order&) = delete;
   Order& operator=(const Order&) = delete;
 

@@ -97,8 +97,14 @@ void Table::close() {
   if (stampDirty_) writeStamp();
   unlockAll();
   view_ = {};
-  file_.close();
+  // Both files are closed whatever either answers; a failed close may mean that written data never
+  // reached the medium, so it is an error like a failed write.
+  const int tableCode = file_.close();
+  const std::string memoName = memo_ ? memo_->name() : std::string();
+  const int memoCode = memo_ ? memo_->close() : 0;
   memo_.reset();
+  if (tableCode != 0) failTable(ErrorCode::Close, "Close error", path_, tableCode, "DBCLOSEAREA");
+  if (memoCode != 0) failTable(ErrorCode::Close, "Close error", memoName, memoCode, "DBCLOSEAREA");
 }
 
 void Table::readHeader() {
@@ -126,11 +132,10 @@ void Table::readHeader() {
 
 void Table::refreshCount() {
   if (!options_.shared) return;
-  char b[4];
-  auto r = file_.readAt(4, b, sizeof b);
+  char b[kRecordCountSize];
+  auto r = file_.readAt(kRecordCountOffset, b, sizeof b);
   if (!r.ok() || r.value != sizeof b) failTable(ErrorCode::Read, "Read error", path_, r.error);
-  count_ = uint32_t(uint8_t(b[0])) | uint32_t(uint8_t(b[1])) << 8 | uint32_t(uint8_t(b[2])) << 16 |
-           uint32_t(uint8_t(b[3])) << 24;
+  count_ = decodeRecordCount(std::string_view(b, sizeof b));
 }
 
 uint64_t Table::recordOffset(uint32_t record) const {
@@ -413,7 +418,7 @@ void Table::writeStamp() {
   }
   auto stamp = encodeUpdateStamp(date, count_);
   size_t n = options_.shared ? 3 : stamp.size();
-  auto w = file_.writeAt(1, stamp.data(), n);
+  auto w = file_.writeAt(kUpdateStampOffset, stamp.data(), n);
   if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error);
   stampedDate_ = date;
   stampDirty_ = false;
@@ -460,7 +465,7 @@ bool Table::appendBlank(bool releaseLocks) {
   if (file_.lock(kAppendLockOffset, 1, true) != 0) return false;
   struct AppendLock {
     os::File& f;
-    ~AppendLock() { f.unlock(kAppendLockOffset, 1); }
+    ~AppendLock() { releaseLock(f, kAppendLockOffset, 1); }
   } held{file_};
   refreshCount();
   const uint32_t record = count_ + 1;
@@ -473,7 +478,7 @@ bool Table::appendBlank(bool releaseLocks) {
   if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error, "DBAPPEND");
   const UpdateDate date = today();
   auto stamp = encodeUpdateStamp(date, record);
-  w = file_.writeAt(1, stamp.data(), stamp.size());
+  w = file_.writeAt(kUpdateStampOffset, stamp.data(), stamp.size());
   if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error, "DBAPPEND");
   stampedDate_ = date;
   count_ = record;
@@ -535,17 +540,17 @@ void Table::unlock(uint32_t record) {
   if (stampDirty_) writeStamp();
   lockedRecords_.erase(it);
   // Under a file lock the byte stays covered; unlocking it would cut a hole in the file lock.
-  if (!fileLocked_) file_.unlock(recordLockOffset(record), 1);
+  if (!fileLocked_) releaseLock(file_, recordLockOffset(record), 1);
 }
 
 void Table::unlockAll() {
   flush();
   if (options_.shared && stampDirty_ && !options_.readOnly) writeStamp();
   for (uint32_t r : lockedRecords_) {
-    if (!fileLocked_) file_.unlock(recordLockOffset(r), 1);
+    if (!fileLocked_) releaseLock(file_, recordLockOffset(r), 1);
   }
   lockedRecords_.clear();
-  if (fileLocked_) file_.unlock(kFileLockOffset, kFileLockLength);
+  if (fileLocked_) releaseLock(file_, kFileLockOffset, kFileLockLength);
   fileLocked_ = false;
 }
 

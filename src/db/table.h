@@ -29,15 +29,15 @@ class Table {
  public:
   // Opens a table.  An open refused by another holder raises Open with DOS code 32 (the handler may
   // retry); when the handler lets it fail, the result is nullptr.  A damaged header raises Corruption.
-  static std::unique_ptr<Table> open(std::string_view dosPath, OpenOptions options = {});
+  [[nodiscard]] static std::unique_ptr<Table> open(std::string_view dosPath, OpenOptions options = {});
   // Creates a new empty table of these fields, with its memo file when a field is M.
   static void create(std::string_view dosPath, const std::vector<FieldDesc>& fields);
   // The memo file name that goes with a table file name (extension replaced by .DBT).
   static std::string memoPathFor(std::string_view dosPath);
 
   ~Table();
-  // Writes what is pending, releases the locks and closes the files; failures raise errors (the
-  // destructor does the same but cannot report).
+  // Writes what is pending, releases the locks and closes the files; failures raise errors, a failed
+  // close the Close error (the destructor does the same but cannot report).
   void close();
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
@@ -98,7 +98,7 @@ class Table {
   // Adds a blank record and makes it current.  Shared: under the append lock, the new record locked;
   // false (nothing added) when another holder has the append lock.  releaseLocks drops held record
   // locks first, as a plain append does.
-  bool appendBlank(bool releaseLocks = true);
+  [[nodiscard]] bool appendBlank(bool releaseLocks = true);
   void markDeleted();
   void recall();
   // Writes the current record and the header and puts the files on the medium.
@@ -109,8 +109,8 @@ class Table {
   // --- locks (shared tables; on an exclusive table every lock is granted) ---
   // Locks a record: alone (every other lock released first) or added to the held ones.  The record
   // is read again when it is the current one.  False when another holder has it.
-  bool lockRecord(uint32_t record, bool addToList = false);
-  bool lockFile();
+  [[nodiscard]] bool lockRecord(uint32_t record, bool addToList = false);
+  [[nodiscard]] bool lockFile();
   void unlock(uint32_t record);
   void unlockAll();
   bool fileLocked() const { return fileLocked_; }

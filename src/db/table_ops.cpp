@@ -74,7 +74,7 @@ void copyStructureExtended(const Table& table, std::string_view dosPath) {
   auto out = Table::open(dosPath, {.shared = false});
   if (!out) failTable(ErrorCode::Open, "Open error", std::string(dosPath), 0, "COPY STRUCTURE EXTENDED");
   for (const FieldDesc& f : table.layout().fields()) {
-    out->appendBlank();
+    appendOrFail(*out);
     out->put(0, rt::Value(f.name));
     out->put(1, rt::Value(std::string(1, f.type)));
     out->put(2, rt::Value(f.len));

@@ -31,7 +31,8 @@ class WorkAreas : public rt::FieldAccess {
   // Opens a table in an area (0: the selected one) and selects that area; a table already there is
   // closed first.  The alias defaults to the file name without extension.  False when the open was
   // refused and the error handler let it fail.  An alias held by another area raises DupAlias.
-  bool use(int area, std::string_view dosPath, std::string_view alias = {}, OpenOptions options = {});
+  [[nodiscard]] bool use(int area, std::string_view dosPath, std::string_view alias = {},
+                         OpenOptions options = {});
   // Closes the table of an area (0: the selected one).
   void close(int area = 0);
   // Closes every area except the listed ones.

@@ -52,7 +52,7 @@ int rewriteHostFile(const std::string& hostPath, const std::function<int(File&)>
   if (!temp.ok()) return noteError(temp.error);
   int code = writeAndReplace(temp.value, hostPath, fill);
   if (code != dos::kOk) {
-    temp.value.close();
+    (void)temp.value.close();  // the temporary file is thrown away; the first failure is reported
     ::unlink(tempPath.c_str());
   }
   return noteError(code);

@@ -1,6 +1,7 @@
-// Fault injection for tests: a hook asked before each write, flush and rename of this layer.  When it
-// answers with a DOS code, a write puts down half of its bytes and then fails with that code; a flush
-// or rename fails without acting.  No hook is installed outside tests.
+// Fault injection for tests: a hook asked before each write, flush and rename of this layer and after
+// each close.  When it answers with a DOS code, a write puts down half of its bytes and then fails
+// with that code; a flush or rename fails without acting; a close has released the file and still
+// reports the code.  No hook is installed outside tests.
 #pragma once
 
 #include <functional>
@@ -8,7 +9,7 @@
 
 namespace os {
 
-enum class FaultPoint { Write, Sync, Rename };
+enum class FaultPoint { Write, Sync, Rename, Close };
 
 using FaultHook = std::function<int(FaultPoint point, const std::string& hostPath)>;
 

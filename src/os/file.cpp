@@ -51,13 +51,14 @@ int openFlags(Access access) {
 
 }  // namespace
 
-File::~File() { close(); }
+// Whoever must know that the data reached the medium closes (or syncs) first and reads the code.
+File::~File() { (void)close(); }
 
 File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)), host_(std::move(other.host_)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    close();
+    (void)close();  // as in the destructor: the old file is given up
     fd_ = std::exchange(other.fd_, -1);
     host_ = std::move(other.host_);
   }
@@ -115,7 +116,7 @@ Result<File> File::open(std::string_view dosPath, Access access, Share share) {
   auto opened = openHost(mapped.value.host, openFlags(access));
   if (!opened.ok() || mapped.value.device) return opened;
   if (int code = opened.value.claimSharing(access, share)) {
-    opened.value.close();
+    (void)opened.value.close();  // nothing was written; the refusal is what the caller hears
     return {File(), noteError(code)};
   }
   return opened;
@@ -146,12 +147,12 @@ Result<File> File::create(std::string_view dosPath) {
   auto opened = openHost(mapped.value.host, O_RDWR | O_CREAT);
   if (!opened.ok()) return opened;
   if (int code = opened.value.claimSharing(Access::ReadWrite, Share::DenyNone)) {
-    opened.value.close();
+    (void)opened.value.close();  // nothing was written; the refusal is what the caller hears
     return {File(), noteError(code)};
   }
   if (ftruncate(opened.value.fd_, 0) != 0) {
     int code = lastErrno();
-    opened.value.close();
+    (void)opened.value.close();  // the failed truncation is what the caller hears
     return {File(), noteError(code)};
   }
   return opened;
@@ -268,7 +269,8 @@ int File::close() {
   if (fd_ < 0) return dos::kOk;
   int rc = ::close(std::exchange(fd_, -1));
   // A failed close may mean the data never reached the medium; the caller must hear of it.
-  return rc == 0 || errno == EINTR ? dos::kOk : dosCodeFromErrno(errno);
+  if (rc != 0 && errno != EINTR) return dosCodeFromErrno(errno);
+  return injectedFault(FaultPoint::Close, host_);
 }
 
 }  // namespace os

@@ -59,18 +59,19 @@ class File {
   Result<uint64_t> seek(int64_t offset, Origin origin);
 
   Result<uint64_t> size() const;
-  int resize(uint64_t size);
+  [[nodiscard]] int resize(uint64_t size);
   // Puts the written data on the medium.
-  int sync();
+  [[nodiscard]] int sync();
 
   // Takes a byte-range lock without waiting: shared (others may share) or exclusive; dos::kLock when
   // another opener holds a conflicting lock.
-  int lock(uint64_t offset, uint64_t length, bool exclusive);
-  int unlock(uint64_t offset, uint64_t length);
+  [[nodiscard]] int lock(uint64_t offset, uint64_t length, bool exclusive);
+  [[nodiscard]] int unlock(uint64_t offset, uint64_t length);
   // True when another opener holds a lock that a lock of this kind would conflict with.
   bool lockedByOther(uint64_t offset, uint64_t length, bool exclusive) const;
 
-  int close();
+  // Closes the descriptor; a failure (the system may not have written everything) is reported.
+  [[nodiscard]] int close();
 
  private:
   File(int fd, std::string host) : fd_(fd), host_(std::move(host)) {}

@@ -31,13 +31,13 @@
 #include "rt/memfile.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <set>
 
 #include "rt/clock_source.h"
 #include "rt/error.h"
+#include "rt/little_endian.h"
 #include "rt/text.h"
 #include "rt/variables.h"
 
@@ -66,15 +66,9 @@ bool isNameChar(char c) {
 }
 
 void putDouble(std::string& out, double d) {
-  auto bits = std::bit_cast<uint64_t>(d);
-  for (int i = 0; i < 8; ++i) out += static_cast<char>((bits >> (8 * i)) & 0xFF);
-}
-
-double getDouble(std::string_view bytes, size_t at) {
-  uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i)
-    bits = (bits << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
-  return std::bit_cast<double>(bits);
+  char bytes[8];
+  storeLEDouble(bytes, d);
+  out.append(bytes, sizeof bytes);
 }
 
 [[noreturn]] void limitError(const std::string& detail) {
@@ -91,8 +85,8 @@ bool encodeVariable(std::string& out, const std::string& name, const Value& v) {
       limitError("text of " + name + " is longer than " + std::to_string(kTextMax) + " bytes");
     size_t stored = v.text().size() + 1;
     header[kTypeAt] = static_cast<char>(kText);
-    header[kLengthAt] = static_cast<char>(stored & 0xFF);
-    header[kDecimalsAt] = static_cast<char>(stored >> 8);
+    // A text's length + 1 takes the length and decimals bytes together, low byte first.
+    storeLE16(&header[kLengthAt], static_cast<uint16_t>(stored));
     data = v.text();
     data += '\0';
   } else if (v.isNumber()) {
@@ -154,12 +148,11 @@ class Decoder {
     std::string name = upperAscii(readName(header));
     if (name.empty()) fail("the variable at byte " + std::to_string(start) + " has no name");
     auto type = static_cast<unsigned char>(header[kTypeAt]);
-    auto length = static_cast<unsigned char>(header[kLengthAt]);
     auto decimals = static_cast<unsigned char>(header[kDecimalsAt]);
     std::string cut = "the data of " + name + " runs past the end";
     switch (type) {
       case kText: {
-        size_t stored = length | (size_t{decimals} << 8);
+        size_t stored = loadLE16(header, kLengthAt);
         if (stored == 0) fail("the text " + name + " has no length");
         need(stored, cut);
         Value v(std::string(bytes_.substr(pos_, stored - 1)));
@@ -168,13 +161,13 @@ class Decoder {
       }
       case kNumber: {
         need(8, cut);
-        double d = getDouble(bytes_, pos_);
+        double d = loadLEDouble(bytes_, pos_);
         pos_ += 8;
         return {name, Value(d, decimals)};
       }
       case kDate: {
         need(8, cut);
-        double d = getDouble(bytes_, pos_);
+        double d = loadLEDouble(bytes_, pos_);
         pos_ += 8;
         static const double kLastDay = dayNumber(9999, 12, 31);
         if (!(d >= 0 && d <= kLastDay && d == std::floor(d)))

@@ -109,11 +109,16 @@ int Keyboard::inkeyHot(double seconds, const std::vector<rt::Value>& handlerArgs
     if (seconds > 0 && left <= 0) return 0;
     Event e = waitEvent(left);
     if (e.key == 0) return 0;
-    rt::BlockRef handler = hotKeys_.get(e.key);
-    if (!handler) return e.key;
-    rt::Args args{std::vector<rt::Value>(handlerArgs)};
-    handler->eval(args);
+    if (!runHotKey(e.key, handlerArgs)) return e.key;
   }
+}
+
+bool Keyboard::runHotKey(int key, const std::vector<rt::Value>& handlerArgs) {
+  rt::BlockRef handler = hotKeys_.get(key);
+  if (!handler) return false;
+  rt::Args args{std::vector<rt::Value>(handlerArgs)};
+  handler->eval(args);
+  return true;
 }
 
 int Keyboard::nextKey() {

@@ -45,6 +45,9 @@ class Keyboard {
   // Waits as inkey does but runs hot-key handlers (with the given arguments) when their keys
   // arrive and goes on waiting; returns the first key without a handler.
   int inkeyHot(double seconds, const std::vector<rt::Value>& handlerArgs = {});
+  // Runs the hot-key handler of a key with the given arguments; false when the key has none.  Every
+  // wait that honours hot keys runs them here.
+  bool runHotKey(int key, const std::vector<rt::Value>& handlerArgs);
 
   // The key that a wait would return next, without removing it; 0 when none waits.
   int nextKey();

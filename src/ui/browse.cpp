@@ -18,6 +18,7 @@ Browse::Browse(int top, int left, int bottom, int right)
 
 void Browse::addColumn(BrowseColumn column) {
   columns_.push_back(std::move(column));
+  coloursReady_ = false;
   widths_.clear();
   invalidateAll(true);
 }
@@ -30,6 +31,7 @@ void Browse::setFrozen(int n) {
 
 void Browse::setColour(std::string colours) {
   colourSpec_ = std::move(colours);
+  coloursReady_ = false;
   invalidateAll(false);
 }
 
@@ -255,9 +257,21 @@ std::string Browse::cellText(const BrowseColumn& c, const rt::Value& v) const {
   return v.logical() ? "T" : "F";
 }
 
+void Browse::prepareColours() {
+  const term::ColourSpec& screenColour = term::terminal().screen().colour();
+  if (coloursReady_ && screenColour == coloursOver_) return;
+  coloursOver_ = screenColour;
+  baseColours_ = term::parseColourSpec(colourSpec_, screenColour);
+  columnColours_.clear();
+  for (const BrowseColumn& c : columns_)
+    columnColours_.push_back(c.colour.empty() ? baseColours_ : term::parseColourSpec(c.colour, baseColours_));
+  coloursReady_ = true;
+}
+
 void Browse::drawHeadings() {
   term::Screen& screen = term::terminal().screen();
-  term::ColourSpec colours = term::parseColourSpec(colourSpec_, screen.colour());
+  prepareColours();
+  const term::ColourSpec& colours = baseColours_;
   int row = top_;
   if (dataTop() - top_ - (headSep_.empty() ? 0 : 1) > 0) {
     std::string line;
@@ -275,7 +289,8 @@ void Browse::drawHeadings() {
 void Browse::drawRow(int row) {
   term::Screen& screen = term::terminal().screen();
   term::ScreenBatch batch(screen);
-  term::ColourSpec base = term::parseColourSpec(colourSpec_, screen.colour());
+  prepareColours();
+  const term::ColourSpec& base = baseColours_;
   int screenRow = dataTop() + row - 1;
   screen.put(screenRow, left_, std::string(size_t(width()), ' '), base.pairs[term::kStandard]);
   if (row > dataRows_) return;
@@ -293,7 +308,7 @@ void Browse::drawRow(int row) {
     rt::Value v = col.value ? col.value() : rt::Value();
     std::string text = cellText(col, v);
     text = v.isNumber() ? rt::PADL(text, w) : rt::PADR(text, w);
-    term::ColourSpec colours = col.colour.empty() ? base : term::parseColourSpec(col.colour, base);
+    const term::ColourSpec& colours = columnColours_[size_t(c - 1)];
     bool lit = row == rowPos_ && c == colPos_;
     screen.put(screenRow, x, text, colours.pairs[lit ? term::kEnhanced : term::kStandard]);
     x += w;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rt/value.h"
+#include "term/colour.h"
 #include "ui/row_cursor.h"
 
 namespace ui {
@@ -27,7 +28,11 @@ class Browse {
 
   void addColumn(BrowseColumn column);
   size_t columnCount() const { return columns_.size(); }
-  BrowseColumn& column(size_t i) { return columns_[i - 1]; }  // 1-based
+  // 1-based; the column may be changed through it, so its colours are read again.
+  BrowseColumn& column(size_t i) {
+    coloursReady_ = false;
+    return columns_[i - 1];
+  }
   // The leading columns that stay in place when the browse pans.
   void setFrozen(int n);
   void setColour(std::string colours);
@@ -85,12 +90,18 @@ class Browse {
   void drawHeadings();
   void drawRow(int row);
   std::string cellText(const BrowseColumn& c, const rt::Value& v) const;
+  void prepareColours();
   int width() const { return right_ - left_ + 1; }
 
   int top_, left_, bottom_, right_;
   std::vector<BrowseColumn> columns_;
   std::vector<int> widths_;  // measured width per column
   std::string colourSpec_;   // the browse's colour setting
+  // The settings parsed over the screen's colour, made again when a setting or that colour changes.
+  bool coloursReady_ = false;
+  term::ColourSpec coloursOver_;                 // the screen's colour they were parsed over
+  term::ColourSpec baseColours_;                 // the browse's
+  std::vector<term::ColourSpec> columnColours_;  // each column's, the browse's where it has none
   std::string colSep_ = " ";
   std::string headSep_;  // one character repeated under the headings; empty: no separator row
   std::function<long(long)> skip_;

@@ -5,6 +5,7 @@
 #include "rt/strings.h"
 #include "term/keys.h"
 #include "term/terminal.h"
+#include "ui/menu_loop.h"
 
 namespace ui {
 
@@ -56,13 +57,10 @@ void ChoiceList::moveTo(int item) {
 // Letters compare in upper case, the Polish ones included, from the item after the current one
 // round to the current one.
 bool ChoiceList::goToLetter(int key) {
-  if (key < 32 || key > 255) return false;
-  uint8_t wanted = rt::upperByte(static_cast<uint8_t>(key));
   int n = static_cast<int>(items_.size());
   for (int k = 1; k <= n; ++k) {
     int item = (current_ - 1 + k) % n + 1;
-    const std::string& text = items_[size_t(item - 1)];
-    if (selectable(item) && !text.empty() && rt::upperByte(static_cast<uint8_t>(text[0])) == wanted) {
+    if (selectable(item) && beginsWithKey(items_[size_t(item - 1)], key)) {
       moveTo(item);
       return true;
     }

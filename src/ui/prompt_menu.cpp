@@ -1,9 +1,8 @@
 #include "ui/prompt_menu.h"
 
-#include "rt/sets.h"
-#include "rt/strings.h"
 #include "term/keys.h"
 #include "term/terminal.h"
+#include "ui/menu_loop.h"
 
 namespace ui {
 
@@ -23,60 +22,46 @@ void PromptMenu::draw() const {
   screen.setCursor(cur.row, cur.col);
 }
 
-void PromptMenu::move(int direction) {
-  int n = static_cast<int>(items_.size());
-  int next = current_ + direction;
-  if (next < 1) next = rt::sets().wrap ? n : 1;
-  if (next > n) next = rt::sets().wrap ? 1 : n;
-  current_ = next;
+namespace {
+// The platform's keys: the cursor keys move, going round the ends under SET WRAP.
+const MenuKeys& promptKeys() {
+  static const MenuKeys keys{{{term::K_LEFT, MenuMove::Previous},
+                              {term::K_UP, MenuMove::Previous},
+                              {term::K_RIGHT, MenuMove::Next},
+                              {term::K_DOWN, MenuMove::Next},
+                              {term::K_HOME, MenuMove::First},
+                              {term::K_END, MenuMove::Last},
+                              {term::K_ENTER, MenuMove::Choose},
+                              {term::K_ESC, MenuMove::Leave}},
+                             false,
+                             true};
+  return keys;
 }
-
-int PromptMenu::itemOfLetter(int key) const {
-  if (key < 32 || key > 255) return 0;
-  uint8_t wanted = rt::upperByte(static_cast<uint8_t>(key));
-  for (size_t i = 0; i < items_.size(); ++i) {
-    std::string text = rt::LTRIM(items_[i].text);
-    if (!text.empty() && rt::upperByte(static_cast<uint8_t>(text[0])) == wanted)
-      return static_cast<int>(i) + 1;
-  }
-  return 0;
-}
+}  // namespace
 
 int PromptMenu::run() {
   if (items_.empty()) return 0;
   if (current_ < 1 || current_ > static_cast<int>(items_.size())) current_ = 1;
   term::Keyboard& keyboard = term::terminal().keyboard();
-  for (;;) {
+  std::vector<std::string_view> texts;
+  for (const PromptItem& item : items_) texts.push_back(item.text);
+  MenuSteps steps;
+  steps.wait = [&] {
     draw();
-    int key = keyboard.inkeyHot(0, {rt::Value(current_)});
-    if (handler_ && handler_(key, *this)) continue;
-    switch (key) {
-      case term::K_LEFT:
-      case term::K_UP:
-        move(-1);
-        break;
-      case term::K_RIGHT:
-      case term::K_DOWN:
-        move(1);
-        break;
-      case term::K_HOME:
-        current_ = 1;
-        break;
-      case term::K_END:
-        current_ = static_cast<int>(items_.size());
-        break;
-      case term::K_ENTER:
-        return current_;
-      case term::K_ESC:
-        return 0;
-      default:
-        if (int item = itemOfLetter(key)) {
-          current_ = item;
-          draw();
-          return current_;
-        }
-        break;
-    }
+    return keyboard.inkeyHot(0, {rt::Value(current_)});
+  };
+  if (handler_)
+    steps.before = [this](int key) {
+      return handler_(key, *this) ? MenuKeyAnswer::Handled : MenuKeyAnswer::NotMine;
+    };
+  switch (runMenuLoop(texts, current_, promptKeys(), steps)) {
+    case MenuEnd::ChosenByLetter:
+      draw();
+      return current_;
+    case MenuEnd::Chosen:
+      return current_;
+    default:
+      return 0;
   }
 }
 

@@ -32,8 +32,6 @@ class PromptMenu {
 
  private:
   void draw() const;
-  void move(int direction);
-  int itemOfLetter(int key) const;
 
   std::vector<PromptItem> items_;
   KeyHandler handler_;

@@ -85,7 +85,7 @@ TEST_F(OrdersSharingTest, AWriterKilledInAnIndexChangeIsDetectedAndRebuilt) {
     areas.orders().add("I.NTX");
     Table& t = areas.current();
     t.goTo(5);
-    t.lockRecord(5);
+    EXPECT_TRUE(t.lockRecord(5));
     t.put(0, rt::Value("ZZZ"));
     // The index change stops after its first write (the mark that a change is under way).
     int writes = 0;

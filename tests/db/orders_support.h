@@ -39,7 +39,7 @@ class OrdersTest : public DbTest {
     table().goTop();
   }
   void append(const Row& r) {
-    table().appendBlank();
+    EXPECT_TRUE(table().appendBlank());
     put(r);
   }
   void put(const Row& r) {

@@ -234,7 +234,7 @@ TEST_F(OrdersTest, RelationSeeksTheChildsControllingOrder) {
   index("NAME");
   Table::create("P.DBF", {{"REF", 'C', 2, 0}});
   ASSERT_TRUE(areas_.use(2, "P.DBF"));
-  table().appendBlank();
+  EXPECT_TRUE(table().appendBlank());
   table().put(0, rt::Value("X1"));
   table().flush();
   areas_.setRelation(1, "REF");

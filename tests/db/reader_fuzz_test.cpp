@@ -19,7 +19,7 @@ class ReaderFuzzTest : public DbTest {
     Table::create("F.DBF", everyTypeFields());
     auto t = Table::open("F.DBF", {.shared = false});
     for (int i = 0; i < 3; ++i) {
-      t->appendBlank();
+      EXPECT_TRUE(t->appendBlank());
       t->put(0, rt::Value("abc"));
       t->put(1, rt::Value(i * 1.5, 2));
       t->put(4, rt::Value(std::string(size_t(300 * (i + 1)), char('a' + i))));

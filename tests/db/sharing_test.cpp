@@ -70,7 +70,7 @@ TEST_F(SharingTest, KilledWriterLeavesEveryCommittedRecord) {
       t->put(1, rt::Value(i));
       t->commit();
       if (write(pipeFd[1], &i, sizeof i) != sizeof i) return false;
-      t->appendBlank();  // an uncommitted record in the making when the kill comes
+      if (!t->appendBlank()) return false;  // an uncommitted record in the making when the kill comes
       t->put(1, rt::Value(-1));
     }
     return true;
@@ -95,7 +95,7 @@ TEST_F(SharingTest, KilledWriterLeavesEveryCommittedRecord) {
 TEST_F(SharingTest, RecordLockOfAnotherProcessIsRefusedUntilReleased) {
   {
     auto t = Table::open("S.DBF");
-    t->appendBlank();
+    EXPECT_TRUE(t->appendBlank());
     t->put(1, rt::Value(7));
     t->unlockAll();
   }
@@ -159,7 +159,7 @@ TEST_F(SharingTest, ExclusiveOpenRefusesOthersWithSharingCode) {
   auto exclusive = Table::open("S.DBF", {.shared = false});
   ASSERT_TRUE(exclusive);
   try {
-    Table::open("S.DBF");
+    (void)Table::open("S.DBF");
     FAIL() << "opened beside an exclusive holder";
   } catch (const rt::ErrorException& e) {
     EXPECT_EQ(e.error()->genCode, 21);

@@ -4,8 +4,11 @@
 
 #include <cstring>
 
+#include "db/work_areas.h"
 #include "db_fixture.h"
+#include "os/fault.h"
 #include "rt/cp852_literal.h"
+#include "rt/error.h"
 
 using namespace rt::cp852_literals;
 
@@ -38,13 +41,13 @@ TEST_F(TableTest, GoldenBytesOfEveryFieldTypeAndMemo) {
   Table::create("GOLD.DBF", everyTypeFields());
   auto t = Table::open("GOLD.DBF", {.shared = false});
   ASSERT_TRUE(t);
-  t->appendBlank();
+  EXPECT_TRUE(t->appendBlank());
   t->put(0, rt::Value("Ab"));
   t->put(1, rt::Value(12.5, 1));
   t->put(2, day(2024, 3, 9));
   t->put(3, rt::Value(true));
   t->put(4, rt::Value("memo one"));
-  t->appendBlank();
+  EXPECT_TRUE(t->appendBlank());
   t->put(0, rt::Value("Zząxyz"_cp852));
   t->put(1, rt::Value(-3));
   t->put(3, rt::Value(false));
@@ -80,7 +83,7 @@ TEST_F(TableTest, FieldsReadBackAfterReopen) {
   Table::create("RT.DBF", everyTypeFields());
   {
     auto t = Table::open("RT.DBF", {.shared = false});
-    t->appendBlank();
+    EXPECT_TRUE(t->appendBlank());
     t->put(t->fieldIndex("name"), rt::Value("ąę"_cp852));
     t->put(t->fieldIndex("price"), rt::Value(-234.5, 1));
     t->put(t->fieldIndex("day"), day(1999, 12, 31));
@@ -104,7 +107,7 @@ TEST_F(TableTest, FieldsReadBackAfterReopen) {
 TEST_F(TableTest, MemoRewrittenInPlaceWhenItFitsElseAppended) {
   Table::create("M.DBF", {{"NOTE", 'M', 10, 0}});
   auto t = Table::open("M.DBF", {.shared = false});
-  t->appendBlank();
+  EXPECT_TRUE(t->appendBlank());
   t->put(0, rt::Value(std::string(600, 'a')));  // blocks 1-2
   t->flush();
   EXPECT_EQ(slurp("M.DBF").substr(slurp("M.DBF").size() - 11, 10), "         1");
@@ -266,7 +269,7 @@ TEST_F(TableTest, SharedWritesNeedALock) {
 TEST_F(TableTest, ZapEmptiesTableAndMemo) {
   Table::create("Z.DBF", everyTypeFields());
   auto t = Table::open("Z.DBF", {.shared = false});
-  t->appendBlank();
+  EXPECT_TRUE(t->appendBlank());
   t->put(4, rt::Value("text"));
   t->zap();
   EXPECT_EQ(t->recCount(), 0u);
@@ -293,13 +296,66 @@ TEST_F(TableTest, OpenErrorsCarryTheirCodes) {
   for (const Case& c : cases) {
     if (!c.content.empty()) put(c.file, c.content);
     try {
-      Table::open(c.file);
+      (void)Table::open(c.file);
       ADD_FAILURE() << c.name;
     } catch (const rt::ErrorException& e) {
       EXPECT_EQ(e.error()->genCode, c.genCode) << c.name;
       EXPECT_EQ(e.error()->osCode, c.osCode) << c.name;
       EXPECT_EQ(e.error()->filename, c.file) << c.name;
     }
+  }
+}
+
+TEST_F(TableTest, FailedCloseReachesTheErrorHandler) {
+  struct Case {
+    const char* name;
+    const char* failing;  // the file whose close fails
+    bool throughArea;     // closed by closing its work area instead of the table itself
+  } cases[] = {
+      {"table file", "C.DBF", false},
+      {"memo file", "C.DBT", false},
+      {"table file of a work area", "C.DBF", true},
+  };
+  Table::create("C.DBF", everyTypeFields());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::ErrorRef seen;
+    rt::ErrorBlockGuard handler(rt::Value(rt::makeBlock([&](rt::Args& a) {
+      seen = std::dynamic_pointer_cast<rt::ErrorObject>(a[0].object());
+      return rt::Value(false);
+    })));
+    WorkAreas areas;
+    std::unique_ptr<Table> t;
+    if (c.throughArea) {
+      ASSERT_TRUE(areas.use(1, "C.DBF"));
+    } else {
+      t = Table::open("C.DBF");
+      ASSERT_TRUE(t);
+    }
+    const std::string failing = c.failing;
+    os::setFaultHook([&](os::FaultPoint point, const std::string& host) {
+      return point == os::FaultPoint::Close && host.ends_with("/" + failing) ? os::dos::kWriteFault : 0;
+    });
+    bool raised = false;
+    try {
+      if (c.throughArea)
+        areas.close(1);
+      else
+        t->close();
+    } catch (const rt::ErrorException&) {
+      raised = true;
+    }
+    os::setFaultHook({});
+    EXPECT_TRUE(raised);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->genCode, int(rt::ErrorCode::Close));
+    EXPECT_EQ(seen->osCode, os::dos::kWriteFault);
+    EXPECT_EQ(seen->filename, c.failing);
+    EXPECT_EQ(seen->subsystem, "DBF");
+    // Both files were let go all the same: an exclusive open is granted.
+    EXPECT_FALSE(areas.used(1));
+    auto again = Table::open("C.DBF", {.shared = false});
+    EXPECT_TRUE(again);
   }
 }
 

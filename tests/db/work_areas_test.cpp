@@ -21,7 +21,7 @@ class WorkAreasTest : public DbTest {
     auto p = Table::open("PARENT.DBF", {.shared = false});
     const int kids[] = {3, 1, 9, 2};
     for (int i = 0; i < 4; ++i) {
-      p->appendBlank();
+      EXPECT_TRUE(p->appendBlank());
       p->put(0, rt::Value(i + 1));
       p->put(1, rt::Value(kids[i]));
       p->put(2, rt::Value("p" + std::to_string(i + 1)));
@@ -29,7 +29,7 @@ class WorkAreasTest : public DbTest {
     p->close();
     auto c = Table::open("CHILD.DBF", {.shared = false});
     for (const char* code : {"AAA", "BBB", "CCC"}) {
-      c->appendBlank();
+      EXPECT_TRUE(c->appendBlank());
       c->put(0, rt::Value(code));
     }
     c->close();
@@ -54,7 +54,7 @@ TEST_F(WorkAreasTest, AliasesSelectAndClose) {
   EXPECT_EQ(areas_.field("KID", "code").text(), "AAA");
   EXPECT_EQ(failureCode([&] { areas_.select("NOPE"); }), int(rt::ErrorCode::NoAlias));
   EXPECT_EQ(failureCode([&] { areas_.field("KID", "NOPE"); }), int(rt::ErrorCode::NoVar));
-  EXPECT_EQ(failureCode([&] { areas_.use(9, "CHILD.DBF", "PARENT"); }), int(rt::ErrorCode::DupAlias));
+  EXPECT_EQ(failureCode([&] { (void)areas_.use(9, "CHILD.DBF", "PARENT"); }), int(rt::ErrorCode::DupAlias));
   EXPECT_EQ(failureCode([&] { areas_.select(256); }), int(rt::ErrorCode::Arg));
   uint64_t stamp = areas_.areaStamp();
   areas_.select(7);

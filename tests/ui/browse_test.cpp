@@ -105,6 +105,34 @@ class BrowseTest : public UiTest {
   }
 };
 
+TEST_F(BrowseTest, ColoursFollowTheirSettingsAndTheScreen) {
+  FakeTable t = sample();
+  ui::TableCursor scope(t, "AB");
+  ui::Browse b(0, 0, 5, 19);
+  b.attach(scope);
+  b.addColumn({"Klucz", [&] { return rt::Value(t.key()); }, "", 6, ""});
+  b.addColumn({"Nr", [&] { return rt::Value(static_cast<int>(t.recNo())); }, "999", 0, "GR+/B,W+/R"});
+  scope.goTop();
+  b.forceStable();
+  EXPECT_EQ(script_->colourAt(2, 0), "W/N");
+  EXPECT_EQ(script_->colourAt(2, 7), "GR+/B");  // the column's own setting
+
+  b.column(2).colour = "G/N,N/G";
+  b.refreshAll();
+  b.forceStable();
+  EXPECT_EQ(script_->colourAt(2, 7), "G/N");
+
+  // Pairs the browse's setting leaves out come from the screen's colour at the time of drawing.
+  b.setColour(",W/B");
+  b.forceStable();
+  EXPECT_EQ(script_->colourAt(1, 0), "W/B");
+  term::terminal().screen().setColour("R/N,N/R");
+  b.refreshAll();
+  b.forceStable();
+  EXPECT_EQ(script_->colourAt(2, 0), "R/N");
+  EXPECT_EQ(script_->colourAt(1, 0), "W/B");
+}
+
 TEST_F(BrowseTest, TableWithAPrefixScope) {
   FakeTable t = sample();
   ui::TableCursor scope(t, "AB");

@@ -45,7 +45,7 @@ bool CAN_CREATE(std::string_view nameArg, bool show) {
   }
   auto created = os::File::createNew(name);
   if (!created.ok()) return tell(failure);
-  created.value.close();
+  (void)created.value.close();  // empty: a failed close loses nothing
   if (os::eraseFile(name) != 0) return tell(failure);
   return true;
 }

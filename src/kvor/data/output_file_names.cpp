@@ -19,7 +19,7 @@ namespace {
 bool createProbe(const std::string &name, bool keep) {
   auto created = os::File::createNew(name);
   if (!created.ok()) return false;
-  created.value.close();
+  (void)created.value.close();  // empty: a failed close loses nothing
   return keep || os::eraseFile(name) == 0;
 }
 

@@ -90,7 +90,7 @@ void copyRecords(int area, int scratch, const std::string &dbfPath, const Struct
   Progress progress(total);
   uint64_t n = 0;
   for (source.goTop(); !source.eof(); source.skip(1)) {
-    target.appendBlank();
+    (void)target.appendBlank();  // the new table is open exclusive: an append is always granted
     for (size_t i = 0; i < from.size(); ++i)
       if (from[i] >= 0) target.put(static_cast<int>(i), source.get(from[i]));
     for (auto &[position, block] : fills) {

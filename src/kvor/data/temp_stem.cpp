@@ -24,7 +24,7 @@ std::optional<TempStem> TempStem::claim(std::string_view directory) {
     if (leftovers) continue;
     auto created = os::File::createNew(path);
     if (created.ok()) {
-      created.value.close();
+      (void)created.value.close();  // empty: a failed close loses nothing
       return TempStem(path);
     }
     if (created.error != os::dos::kExists) return std::nullopt;

@@ -79,7 +79,17 @@ rt::Value helpKeyOf(const rt::Value &help, int position) {
   return help;
 }
 
-bool answerHelpKey(int key, const rt::Value &helpKey) {
+AlertBoxRequest boxRequest(const rt::Value& text, const AlertOptions& options) {
+  AlertBoxRequest request;
+  request.text = text;
+  request.footer = std::string(options.footer.textOr());
+  request.trim = options.trim;
+  request.alignment = options.alignment;
+  request.titleBar = options.titleBar;
+  return request;
+}
+
+bool answerHelpKey(int key, const rt::Value& helpKey) {
   if (key == term::K_F1) {
     callAbove("DISPHELPTEXT", {callAbove("GETHELPITEM", {helpKey})});
     return true;
@@ -106,16 +116,8 @@ int buttons(const rt::Value &text, const rt::Value &choice, const AlertOptions &
   std::string row;
   for (const ShownItem &item : shown) row += (row.empty() ? "" : "  ") + item.caption;
 
-  AlertBoxRequest request{text,
-                          true,
-                          false,
-                          1,
-                          static_cast<int>(row.size()),
-                          std::string(options.footer.textOr()),
-                          options.trim,
-                          options.alignment,
-                          options.titleBar};
-  AlertBoxLayout box = MYALERTBOX(request, options.row, options.column);
+  AlertBoxLayout box = MYALERTBOX(boxRequest(text, options).withChoices(1, static_cast<int>(row.size())),
+                                  options.row, options.column);
 
   std::vector<ui::PromptItem> items;
   int offset = 0;

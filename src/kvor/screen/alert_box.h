@@ -10,7 +10,8 @@
 
 namespace kvor {
 
-// What the box is asked to hold.
+// What the box is asked to hold: the fields set by name, the content added with withChoices or
+// withForm.
 struct AlertBoxRequest {
   rt::Value text;           // message lines separated by ";"
   bool hasChoices = false;  // buttons or a list below the text
@@ -21,6 +22,21 @@ struct AlertBoxRequest {
   bool trim = true;         // lines trimmed
   int alignment = 0;        // 0 centred, 1 right, 2 left
   bool titleBar = true;
+
+  // Buttons or a list of this many rows and columns below the text.
+  AlertBoxRequest& withChoices(int rows, int width) {
+    hasChoices = true;
+    contentRows = rows;
+    contentWidth = width;
+    return *this;
+  }
+  // An input form of this many rows and columns below the text.
+  AlertBoxRequest& withForm(int rows, int width) {
+    form = true;
+    contentRows = rows;
+    contentWidth = width;
+    return *this;
+  }
 };
 
 // Where everything goes, counted inside the window.

@@ -47,16 +47,8 @@ int form(const rt::Value& text, const rt::Value& choice, const AlertOptions& opt
               static_cast<int>(fieldDescription(*f).size());
     width = std::max(width, end);
   }
-  AlertBoxRequest request{text,
-                          false,
-                          true,
-                          rows,
-                          width,
-                          std::string(options.footer.textOr()),
-                          options.trim,
-                          options.alignment,
-                          options.titleBar};
-  AlertBoxLayout box = MYALERTBOX(request, options.row, options.column);
+  AlertBoxLayout box =
+      MYALERTBOX(boxRequest(text, options).withForm(rows, width), options.row, options.column);
 
   // Fields below the window's last row are left out of the form.
   std::vector<ui::GetRef> shown;

@@ -43,19 +43,10 @@ ListArea listArea(const AlertBoxLayout &box) {
           box.contentRight};
 }
 
-// Draws the dialog box of a list of rows items of the given width and gives the
-// rows it offers.
-ListArea listBox(const rt::Value &text, int rows, int width, const AlertOptions &options) {
-  AlertBoxRequest request{text,
-                          true,
-                          false,
-                          rows,
-                          width,
-                          std::string(options.footer.textOr()),
-                          options.trim,
-                          options.alignment,
-                          options.titleBar};
-  return listArea(MYALERTBOX(request, options.row, options.column));
+// Draws the dialog box of a list of rows items of the given width and gives the rows it offers.
+ListArea listBox(const rt::Value& text, int rows, int width, const AlertOptions& options) {
+  return listArea(
+      MYALERTBOX(boxRequest(text, options).withChoices(rows, width), options.row, options.column));
 }
 
 void drawScrollBar(const ListArea &area, const ui::ChoiceState &state) {

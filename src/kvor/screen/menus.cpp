@@ -9,6 +9,7 @@
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "term/keys.h"
+#include "ui/menu_loop.h"
 
 namespace kvor {
 
@@ -66,15 +67,6 @@ int resultOf(const std::vector<MenuItem>& items, int position) {
   return items[size_t(position - 1)].index;
 }
 
-int itemOfLetter(const std::vector<MenuItem>& items, int key) {
-  if (key < 32 || key > 255) return 0;
-  uint8_t wanted = rt::upperByte(static_cast<uint8_t>(key));
-  for (size_t i = 0; i < items.size(); ++i)
-    if (!items[i].text.empty() && rt::upperByte(static_cast<uint8_t>(items[i].text[0])) == wanted)
-      return static_cast<int>(i) + 1;
-  return 0;
-}
-
 void lookUpHelp(MenuItem& item) {
   item.helpItem = callAbove("GETHELPITEM", {item.helpKey});
   item.lookedUp = true;
@@ -108,15 +100,40 @@ int MOUSEMOVE(int top, int left, int position, const std::vector<MenuItem>& item
   return position;
 }
 
+namespace {
+// The keys both menus move with: the cursor keys go round the ends.
+const ui::MenuKeys& menuKeys() {
+  static const ui::MenuKeys keys{{{term::K_LEFT, ui::MenuMove::Previous},
+                                  {term::K_UP, ui::MenuMove::Previous},
+                                  {term::K_MWFORWARD, ui::MenuMove::Previous},
+                                  {term::K_RIGHT, ui::MenuMove::Next},
+                                  {term::K_DOWN, ui::MenuMove::Next},
+                                  {term::K_MWBACKWARD, ui::MenuMove::Next},
+                                  {term::K_HOME, ui::MenuMove::First},
+                                  {term::K_PGUP, ui::MenuMove::First},
+                                  {term::K_END, ui::MenuMove::Last},
+                                  {term::K_PGDN, ui::MenuMove::Last},
+                                  {term::K_ENTER, ui::MenuMove::Choose},
+                                  {term::K_ESC, ui::MenuMove::Leave}},
+                                 true,
+                                 false};
+  return keys;
+}
+}  // namespace
+
 int HANDLEMENU(int top, int left, std::vector<MenuItem>& items, int position) {
   const int lastRow = scr().maxRow();
   std::string savedRow = scr().save(lastRow, 0, lastRow, scr().maxCol());
   int shape = scr().setCursorShape(0);
   // Menus take every event kind, the mouse included.
   int mask = keys().setEventMask(term::kMaskAll);
-  const int n = static_cast<int>(items.size());
-  position = std::clamp(position, 1, std::max(n, 1));
-  for (bool done = n == 0; !done;) {
+  position = std::clamp(position, 1, std::max(static_cast<int>(items.size()), 1));
+  std::vector<std::string_view> texts;
+  for (const MenuItem& item : items) texts.push_back(item.text);
+
+  term::Event event;
+  ui::MenuSteps steps;
+  steps.wait = [&] {
     MenuItem& item = items[size_t(position - 1)];
     // Help is read only while no key waits, so keys typed ahead go through without table reads.
     if (keys().nextKey() == 0) {
@@ -125,11 +142,14 @@ int HANDLEMENU(int top, int left, std::vector<MenuItem>& items, int position) {
     }
     drawItem(top, left, item, "C_I1");
     DISPMEMO();
-    term::Event e = keys().waitEvent(0);
-    const int key = e.key;
-    if (key != term::K_MOUSEMOVE) drawItem(top, left, item, "C_R1");
-
-    if (key == term::K_ESC || key == term::K_ENTER) break;
+    event = keys().waitEvent(0);
+    if (event.key != term::K_MOUSEMOVE) drawItem(top, left, item, "C_R1");
+    return event.key;
+  };
+  steps.before = [&](int key) {
+    MenuItem& item = items[size_t(position - 1)];
+    // Esc and Enter end the menu even when a hot key is set on them.
+    if (key == term::K_ESC || key == term::K_ENTER) return ui::MenuKeyAnswer::NotMine;
     if (key == term::K_F1) {
       drawItem(top, left, item, "C_I");
       if (!item.lookedUp) lookUpHelp(item);
@@ -140,31 +160,30 @@ int HANDLEMENU(int top, int left, std::vector<MenuItem>& items, int position) {
         lookUpHelp(item);
         callAbove("DISPHELPLINE", {item.helpItem});
       }
-    } else if (rt::BlockRef handler = keys().hotKeys().get(key)) {
-      handler->call(position);
-    } else if (key == term::K_LEFT || key == term::K_UP || key == term::K_MWFORWARD) {
-      position = position > 1 ? position - 1 : n;
-    } else if (key == term::K_RIGHT || key == term::K_DOWN || key == term::K_MWBACKWARD) {
-      position = position < n ? position + 1 : 1;
-    } else if (key == term::K_HOME || key == term::K_PGUP) {
-      position = 1;
-    } else if (key == term::K_END || key == term::K_PGDN) {
-      position = n;
-    } else if (key == term::K_RESIZE || key == term::K_MOUSEMOVE) {
-    } else if (key == mouseCode("DODMOUSEBTN", term::K_LBUTTONDOWN)) {
-      position = MOUSEMOVE(top, left, position, items, e.row, e.col);
-    } else if (key == mouseCode("DODMOUSEDBL", term::K_LDBLCLK)) {
-      done = MOUSEDBLCLICK(top, left, items, e.row, e.col);
-    } else if (key == mouseCode("DODMOUSEDBLREV", term::K_RDBLCLK)) {
+    } else if (!keys().runHotKey(key, {rt::Value(position)})) {
+      return ui::MenuKeyAnswer::NotMine;
+    }
+    return ui::MenuKeyAnswer::Handled;
+  };
+  steps.after = [&](int key) {
+    if (key == term::K_RESIZE || key == term::K_MOUSEMOVE) return ui::MenuKeyAnswer::Handled;
+    if (key == mouseCode("DODMOUSEBTN", term::K_LBUTTONDOWN)) {
+      position = MOUSEMOVE(top, left, position, items, event.row, event.col);
+      return ui::MenuKeyAnswer::Handled;
+    }
+    if (key == mouseCode("DODMOUSEDBL", term::K_LDBLCLK))
+      return MOUSEDBLCLICK(top, left, items, event.row, event.col) ? ui::MenuKeyAnswer::End
+                                                                   : ui::MenuKeyAnswer::Handled;
+    if (key == mouseCode("DODMOUSEDBLREV", term::K_RDBLCLK)) {
       keys().clear();
       keys().stuff(term::K_ESC);
       keys().inkey();
-      done = true;
-    } else if (int found = itemOfLetter(items, key)) {
-      position = found;
-      done = true;
+      return ui::MenuKeyAnswer::End;
     }
-  }
+    return ui::MenuKeyAnswer::NotMine;
+  };
+  ui::runMenuLoop(texts, position, menuKeys(), steps);  // the last key tells the caller how it ended
+
   scr().restore(lastRow, 0, lastRow, scr().maxCol(), savedRow);
   scr().setCursorShape(shape);
   keys().setEventMask(mask);

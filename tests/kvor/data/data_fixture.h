@@ -59,7 +59,7 @@ class DataTest : public os::testing::TempRoot {
     db::Table::create(path, fields);
     auto t = db::Table::open(path, db::OpenOptions{false, false});
     for (size_t r = 0; r < rows.size(); ++r) {
-      t->appendBlank();
+      EXPECT_TRUE(t->appendBlank());
       for (size_t i = 0; i < rows[r].size(); ++i) t->put(static_cast<int>(i), rows[r][i]);
       for (size_t d : deleted)
         if (d == r) t->markDeleted();
