@@ -11,11 +11,11 @@
 #include "kvor/data/table_rewrite.h"
 #include "kvor/data/temp_stem.h"
 #include "kvor/data/work_area_access.h"
+#include "kvor/screen/alert.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/messages.h"
 #include "kvor/screen/regions.h"
 #include "kvor/start/pending.h"
-#include "kvor/screen/alert.h"
 #include "os/clock.h"
 #include "os/files.h"
 #include "rt/sets.h"
@@ -247,7 +247,11 @@ bool OpenRun::run() {
     return fail("", textError("Work area " + std::to_string(area_) + " out of range"));
   areas.select(area_);
   std::string& checked = checkedTables()[static_cast<size_t>(area_)];
-  if (mode_.has('O') && areas.used(area_) && areas.alias(area_) == def_.alias && checked == dbf_) return true;
+  // Already open and checked here: nothing to do but what "C" asks at the end.
+  if (mode_.has('O') && areas.used(area_) && areas.alias(area_) == def_.alias && checked == dbf_) {
+    if (mode_.has('C')) areas.close(area_);
+    return true;
+  }
   if (int other = def_.alias.empty() ? 0 : areas.aliasArea(def_.alias)) areas.close(other);
   if (!mode_.has('L') && !waitForDirectory()) return fail("", nullptr);
 
