@@ -17,7 +17,7 @@
 #include "kvor/data/catalogue.h"
 #include "kvor/data/definition_rows.h"
 #include "kvor/data/module_definitions.h"
-#include "kvor/start/data_set.h"
+#include "kvor/base/data_set_descriptor.h"
 #include "os/files.h"
 #include "os/path_mapper.h"
 #include "rt/expression.h"
