@@ -391,6 +391,7 @@ constexpr TableRow kTables[] = {
     {105, "INWM", "INWM.DBF", "ST_DAT", nullptr, R"(\QZ\ST\)", kIndexes105, kFields105},
     {106, "INWP", "INWP.DBF", "ST_DAT", nullptr, R"(\QZ\ST\)", kIndexes106, kFields106},
     {107, "PACZFK", "PACZFK.DBF", "ST_DAT", nullptr, R"(\QZ\ST\)", {}, {}},
+    // The sales family answers 100 and 101 first, so these two are never reached; kept as given.
     {100, "PLAM", "PLAM.DBF", "ST_DAT", nullptr, R"(\QZ\ST\)", kIndexes100, kFields100},
     {101, "PLAP", "PLAP.DBF", "ST_DAT", nullptr, R"(\QZ\ST\)", kIndexes101, kFields101},
 };

@@ -68,6 +68,7 @@ constexpr FieldRow kFields113Auto[] = {
 // number, alias, file, data class, directory variable, default directory, indexes, fields
 constexpr TableRow kTables[] = {
     {113, "ST", "EPPST.DBF", "16_EPP", "DIR_KSO", R"(\QZ\EPP\)", kIndexes113, kFields113},
+    // The family gives 113 four times more; the look-up answers the first, and these are kept as given.
     {113, "PRZ", "EPPPRZ.DBF", "16_EPP", "DIR_KSO", R"(\QZ\EPP\)", kIndexes113Prz, kFields113Prz},
     {113, "KOSZT", "EPPKOSZT.DBF", "16_EPP", "DIR_KSO", R"(\QZ\EPP\)", kIndexes113Koszt, kFields113Koszt},
     {113, "ROCZ", "EPPROCZ.DBF", "16_EPP", "DIR_KSO", R"(\QZ\EPP\)", kIndexes113Rocz, kFields113Rocz},

@@ -14,10 +14,10 @@
 
 #include "data_fixture.h"
 #include "db/order_list.h"
+#include "kvor/base/data_set_descriptor.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/definition_rows.h"
 #include "kvor/data/module_definitions.h"
-#include "kvor/base/data_set_descriptor.h"
 #include "os/files.h"
 #include "os/path_mapper.h"
 #include "rt/expression.h"
