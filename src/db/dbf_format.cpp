@@ -70,7 +70,7 @@ void validateField(const FieldDesc& f) {
   bool ok = false;
   switch (f.type) {
     case 'C':
-      ok = f.len >= 1 && f.len <= 254 && f.dec == 0;
+      ok = f.len >= 1 && f.len <= 255 && f.dec == 0;  // the suite keeps texts of 255 (one length byte)
       break;
     case 'N':
       ok = f.len >= 1 && f.len <= 19 && f.dec >= 0 && f.dec <= 15 && (f.dec == 0 || f.dec <= f.len - 2);
@@ -179,7 +179,7 @@ DbfHeader decodeHeader(std::string_view b, uint64_t fileSize) {
     f.type = d[11];
     f.len = uint8_t(d[16]);
     f.dec = uint8_t(d[17]);
-    if (f.type == 'C' && f.dec != 0) corrupt("character field " + f.name + " wider than 254");
+    if (f.type == 'C' && f.dec != 0) corrupt("character field " + f.name + " wider than 255");
     try {
       validateField(f);
     } catch (const FormatError& e) {

@@ -88,6 +88,15 @@ size_t RAT(std::string_view needle, std::string_view haystack) {
   return p == std::string_view::npos ? 0 : p + 1;
 }
 
+size_t NUMAT(std::string_view needle, std::string_view haystack) {
+  if (needle.empty()) return 0;
+  size_t count = 0;
+  for (size_t p = haystack.find(needle); p != std::string_view::npos;
+       p = haystack.find(needle, p + needle.size()))
+    ++count;
+  return count;
+}
+
 std::string UPPER(std::string_view s) { return mapBytes(s, upperByte); }
 std::string LOWER(std::string_view s) { return mapBytes(s, lowerByte); }
 
@@ -245,6 +254,9 @@ void registerStringFunctions() {
   });
   defineStandard("RAT", [](Args& a) {
     return Value(static_cast<long long>(RAT(textArg(a, 0, "RAT"), textArg(a, 1, "RAT"))));
+  });
+  defineStandard("NUMAT", [](Args& a) {
+    return Value(static_cast<long long>(NUMAT(textArg(a, 0, "NUMAT"), textArg(a, 1, "NUMAT"))));
   });
   defineTextFn("UPPER", UPPER);
   defineTextFn("LOWER", LOWER);

@@ -23,6 +23,9 @@ std::string SUBSTR(std::string_view s, long long start, long long count = -1);
 // 1-based position of the first (AT) or last (RAT) occurrence; 0 when absent or `needle` is empty.
 size_t AT(std::string_view needle, std::string_view haystack);
 size_t RAT(std::string_view needle, std::string_view haystack);
+// How often `needle` occurs in `haystack`, the search going on after each occurrence (so they do
+// not overlap); 0 when `needle` is empty.  Stored initial values of the suite's tables call it.
+size_t NUMAT(std::string_view needle, std::string_view haystack);
 
 std::string UPPER(std::string_view s);
 std::string LOWER(std::string_view s);

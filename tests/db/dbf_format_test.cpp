@@ -89,7 +89,7 @@ TEST(DbfHeader, InvalidDefinitionsAreRefused) {
       {"duplicate", {{"A", 'C', 1, 0}, {"a", 'N', 2, 0}}},
       {"date width", {{"D", 'D', 6, 0}}},
       {"numeric decimals", {{"N", 'N', 3, 2}}},
-      {"character width", {{"C", 'C', 255, 0}}},
+      {"character width", {{"C", 'C', 256, 0}}},
       {"type", {{"X", 'F', 5, 0}}},
   };
   for (const Case& c : cases) EXPECT_THROW(makeHeader(c.fields, {}), FormatError) << c.name;

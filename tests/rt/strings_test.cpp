@@ -68,6 +68,11 @@ TEST(Strings, SearchAndReplace) {
   EXPECT_EQ(AT("", "abc"), 0u);
   EXPECT_EQ(AT("x", "abc"), 0u);
   EXPECT_EQ(RAT("abcd", "abc"), 0u);
+  EXPECT_EQ(NUMAT("#", "AB#"), 1u);
+  EXPECT_EQ(NUMAT("#", "###"), 3u);
+  EXPECT_EQ(NUMAT("##", "#####"), 2u);  // occurrences do not overlap
+  EXPECT_EQ(NUMAT("", "abc"), 0u);
+  EXPECT_EQ(NUMAT("x", ""), 0u);
   struct Case {
     const char* name;
     std::string got, expected;
@@ -164,6 +169,7 @@ TEST(StringRoutines, CallThroughRegistry) {
   EXPECT_EQ(call("SUBSTR", {Value("abcdef"), Value(-2)}).text(), "ef");
   EXPECT_EQ(call("STRTRAN", {Value("a.b"), Value(".")}).text(), "ab");
   EXPECT_EQ(call("LEN", {Value("abcd")}).num(), 4);
+  EXPECT_EQ(call("NUMAT", {Value("#"), Value("#a#")}).num(), 2);
   EXPECT_TRUE(call("EMPTY", {}).logical());
   EXPECT_EQ(findRoutine("UPPER")->flags, unsigned(kRoutineStandard | kRoutinePure));
 }

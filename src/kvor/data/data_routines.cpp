@@ -6,12 +6,15 @@
 #include "kvor/base/value_tests.h"
 #include "kvor/data/area_position.h"
 #include "kvor/data/catalogue.h"
+#include "kvor/data/dictionary_routines.h"
 #include "kvor/data/module_definitions.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/path_lock.h"
 #include "kvor/data/table_routines.h"
 #include "kvor/data/work_area_access.h"
 #include "rt/routines.h"
+#include "rt/strings.h"
+#include "rt/text.h"
 
 namespace kvor {
 
@@ -59,17 +62,27 @@ void registerPure() {
   rt::defineRoutine("__DATASP", [](rt::Args& a) { return DATASP(a[0], a[1]); });
 }
 
-// The record number of the current area, which initial values read (GROUP = RECNO()).  The table
-// layer registers no functions of its own yet; one that does takes precedence.
+// The record number and the position of a field in the current area, which initial values read
+// (GROUP = RECNO(), IIF((FIELDPOS("RODZAJ") > 0), ...)).  The table layer registers no functions of
+// its own yet; one that does takes precedence.
 void registerTableFunctions() {
-  if (rt::routineExists("RECNO")) return;
-  rt::defineRoutine(
-      "RECNO",
-      [](rt::Args&) {
-        db::Table* t = workAreas().tableIn(0);
-        return rt::Value(t ? static_cast<long long>(t->recNo()) : 0LL);
-      },
-      rt::kRoutinePure | rt::kRoutineStandard);
+  if (!rt::routineExists("RECNO"))
+    rt::defineRoutine(
+        "RECNO",
+        [](rt::Args&) {
+          db::Table* t = workAreas().tableIn(0);
+          return rt::Value(t ? static_cast<long long>(t->recNo()) : 0LL);
+        },
+        rt::kRoutinePure | rt::kRoutineStandard);
+  if (!rt::routineExists("FIELDPOS"))
+    rt::defineRoutine(
+        "FIELDPOS",
+        [](rt::Args& a) {
+          db::Table* t = workAreas().tableIn(0);
+          int i = t && a[0].isText() ? t->fieldIndex(rt::upperAscii(rt::ALLTRIM(a[0].text()))) : -1;
+          return rt::Value(i + 1);
+        },
+        rt::kRoutineStandard);
 }
 
 void registerCatalogue() {
@@ -139,6 +152,7 @@ void registerDataRoutines() {
     registerTableFunctions();
     registerCatalogue();
     registerTableRoutines();
+    registerDictionaryRoutines();
     installModuleDefinitions();
     return true;
   }();

@@ -95,7 +95,9 @@ void copyRecords(int area, int scratch, const std::string &dbfPath, const Struct
       if (from[i] >= 0) target.put(static_cast<int>(i), source.get(from[i]));
     for (auto &[position, block] : fills) {
       rt::AreaSelection inNew(areas, scratch);
-      target.put(position, (*block)());
+      // An initial value that gives nothing (IIF(FIELD->FISKUS, FIELD->DATASP, NIL)) leaves the
+      // field as the new record has it, empty.
+      if (rt::Value value = (*block)(); !value.isNil()) target.put(position, value);
     }
     ++n;
     if (progress.due(n, total)) ODOMETER1("Reorganizacja zbioru.", dbfPath, total, static_cast<double>(n));

@@ -4,6 +4,7 @@
 
 #include "data_fixture.h"
 #include "kvor/data/data_routines.h"
+#include "kvor/data/module_definitions.h"
 #include "rt/expression.h"
 #include "rt/variables.h"
 
@@ -74,9 +75,10 @@ TEST(Catalogue, DefinitionsMadeOnTheSpot) {
 }
 
 TEST(Catalogue, BuildersAreAskedInTheirOrder) {
+  // 200 is a number no family defines.
   auto make = [](std::string alias) {
     return [alias](int n) -> std::optional<TableDefinition> {
-      if (n != 100) return std::nullopt;
+      if (n != 200) return std::nullopt;
       TableDefinition d;
       d.number = n;
       d.alias = alias;
@@ -84,25 +86,40 @@ TEST(Catalogue, BuildersAreAskedInTheirOrder) {
       return d;
     };
   };
+  registerDataRoutines();  // the families' own builders are installed first
+  EXPECT_FALSE(KVORFILE(200));
   EXPECT_FALSE(setDefinitionBuilder("KV_NOSUCH", make("N")));
   ASSERT_TRUE(setDefinitionBuilder("KV_ST", make("ST")));
-  EXPECT_EQ(KVORFILE(100)->alias, "ST");
+  EXPECT_EQ(KVORFILE(200)->alias, "ST");
   ASSERT_TRUE(setDefinitionBuilder("kv_faktury", make("FA")));
-  EXPECT_EQ(KVORFILE(100)->alias, "FA");
-  EXPECT_FALSE(KVORFILE(101));
+  EXPECT_EQ(KVORFILE(200)->alias, "FA");
+  EXPECT_FALSE(KVORFILE(8));
   setDefinitionBuilder("KV_ST", {});
   setDefinitionBuilder("KV_FAKTURY", {});
-  EXPECT_FALSE(KVORFILE(100));
+  EXPECT_FALSE(KVORFILE(200));
+  EXPECT_FALSE(KVORFILE(36));  // the sales family is gone
+  installModuleDefinitions();
+  EXPECT_EQ(KVORFILE(36)->alias, "FA");
+}
+
+TEST(Catalogue, TheFirstFamilyThatDefinesANumberWins) {
+  registerDataRoutines();
+  EXPECT_EQ(KVORFILE(100)->dbf, "FAKWIM.DBF");  // the fixed-asset family's 100 is never reached
+  EXPECT_EQ(stDefinition(100)->dbf, "PLAM.DBF");
+  EXPECT_EQ(KVORFILE(101)->dbf, "FAKWIMP.DBF");
+  EXPECT_EQ(stDefinition(101)->dbf, "PLAP.DBF");
+  EXPECT_EQ(KVORFILE(113)->dbf, "EPPST.DBF");  // the first of the five the vehicle family gives it
 }
 
 TEST(Catalogue, LookupVariablesLiveOnlyDuringTheLookup) {
   std::string seen;
+  registerDataRoutines();
   setDefinitionBuilder("KV_KSI", [&](int) -> std::optional<TableDefinition> {
     seen = rt::Variables::get("NAZWADBF").text() + rt::Variables::get("MEMKMCENA").text();
     return std::nullopt;
   });
-  KVORFILE(199);
-  setDefinitionBuilder("KV_KSI", {});
+  KVORFILE(200);
+  installModuleDefinitions();
   EXPECT_EQ(seen, "FILER");
   EXPECT_FALSE(rt::Variables::exists("NAZWADBF"));
 }
@@ -114,8 +131,8 @@ TEST(Catalogue, FileNamesByNumber) {
   EXPECT_EQ(KVORNTX(3).array()->at(2).text(), "UZYTKID.NTX");
   EXPECT_EQ(KVORNTX(7).array()->size(), 0u);
   EXPECT_TRUE(KVORDBT(1).isNil());
-  EXPECT_TRUE(KVORDBF(99).isNil());
-  EXPECT_TRUE(KVORNTX(99).isNil());
+  EXPECT_TRUE(KVORDBF(200).isNil());
+  EXPECT_TRUE(KVORNTX(200).isNil());
   EXPECT_EQ(KVORFILE(2)->number, 1);  // the help editor's view opens in area 1
   EXPECT_EQ(KVORFILE(12)->number, 12);
 }
@@ -139,9 +156,9 @@ TEST_F(CatalogueOpen, HelpTableOpensInAreaOneWithOneOrFourIndexes) {
 }
 
 TEST_F(CatalogueOpen, UnknownNumbersAndClosing) {
-  EXPECT_FALSE(KVOROPEN(199, {}, "E"));
+  EXPECT_FALSE(KVOROPEN(200, {}, "E"));
   EXPECT_FALSE(KVOROPENALL({}, "E"));
-  EXPECT_FALSE(KVOROPENALL({198, 199}, "E"));
+  EXPECT_FALSE(KVOROPENALL({8, 200}, "E"));
   ASSERT_TRUE(KVOROPENALL({3, 4}, "AE"));
   EXPECT_TRUE(workAreas().used(3));
   EXPECT_TRUE(workAreas().used(4));

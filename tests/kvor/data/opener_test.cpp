@@ -152,6 +152,11 @@ TEST_F(Opener, TheSameAliasElsewhereIsClosedFirstAndCClosesAtTheEnd) {
   ASSERT_TRUE(DBFOPEN(demo(), "CE"));
   EXPECT_FALSE(workAreas().used(30));
   EXPECT_EQ(ERRRETFILE(30).text(), "\\DATA\\DEMO.DBF");
+
+  // Open and checked already, "O" has nothing to do, and "C" still closes at the end.
+  ASSERT_TRUE(DBFOPEN(demo(), "E"));
+  ASSERT_TRUE(DBFOPEN(demo(), "OCE"));
+  EXPECT_FALSE(workAreas().used(30));
 }
 
 TEST_F(Opener, UnknownDefinitionAndAreasOutOfRange) {
