@@ -420,7 +420,7 @@ TEST_F(IndexKillTest, WritersAtOnceWithTwoKilledAtRandomPointsLeaveEveryIndexWho
     std::vector<pid_t> pids;
     for (int w = 0; w < c.writers; ++w) {
       const unsigned own = unsigned(draw());
-      const long killAt = w < c.killed ? long(20 + draw() % 1500) : 0;
+      const long killAt = w < c.killed ? long(20 + draw() % 800) : 0;
       pids.push_back(children.add(testing::spawnChild([&] { return randomWriter(own, 250, killAt); })));
     }
     for (int w = 0; w < c.writers; ++w)
