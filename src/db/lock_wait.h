@@ -11,7 +11,7 @@
 namespace db {
 
 inline constexpr double kFirstLockPause = 0.00002;
-inline constexpr double kLastLockPause = 0.001;
+inline constexpr double kLastLockPause = 0.0002;
 
 // Calls tryLock() (0 when taken, else a DOS code) until it succeeds, fails with a code other than
 // a lock conflict, or the pauses add up to budget seconds; answers the last code.
