@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_root.h"
 #include "db/table.h"
-#include "os/path_mapper.h"
 
 namespace {
 
@@ -21,20 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 const std::vector<db::FieldDesc> kFields = {{"ID", 'N', 8, 0}, {"NAME", 'C', 20, 0}, {"PRICE", 'N', 12, 2}};
 
-struct Root {
-  std::string dir;
-  Root() {
-    char pattern[] = "/tmp/kvor-bench-XXXXXX";
-    dir = mkdtemp(pattern);
-    os::setRoot(dir);
-  }
-  ~Root() { std::filesystem::remove_all(dir); }
-};
-
-Root& root() {
-  static Root r;
-  return r;
-}
+using bench::root;
 
 long peakKb() {
   rusage u{};

@@ -1,5 +1,7 @@
 #include "db/dbt_format.h"
 
+#include <algorithm>
+
 #include "rt/little_endian.h"
 
 namespace db {
@@ -10,14 +12,15 @@ std::string encodeMemoHeader(uint32_t nextFree) {
   return b;
 }
 
-uint32_t decodeNextFree(std::string_view header, uint64_t fileSize) {
+uint32_t decodeNextFree(std::string_view header) {
   if (header.size() < 4) throw FormatError(rt::ErrorCode::Corruption, "memo file header is cut short");
   const uint32_t next = rt::loadLE32(header, 0);
-  uint64_t blocksInFile = (fileSize + kMemoBlockSize - 1) / kMemoBlockSize;
-  if (next == 0 || next > blocksInFile + 1) {
-    throw FormatError(rt::ErrorCode::Corruption, "memo file header points outside the file");
-  }
+  if (next == 0) throw FormatError(rt::ErrorCode::Corruption, "memo file header points at itself");
   return next;
+}
+
+uint32_t memoBlocksIn(uint64_t fileSize) {
+  return uint32_t(std::min<uint64_t>((fileSize + kMemoBlockSize - 1) / kMemoBlockSize, 0xFFFFFFFFu));
 }
 
 uint32_t memoBlockCount(size_t textLength) {

@@ -7,7 +7,9 @@
 //                        (L + 2 + 511) / 512 blocks
 // A table's M field holds the number of the memo's first block.  A memo rewritten with text that still
 // fits its blocks stays where it is; a longer one is written at the next free block and the pointer
-// in block 0 moves on.  The text of a memo ends at its first 0x1A, so memo text cannot hold that byte.
+// in block 0 moves on.  The pointer normally equals the file's length in blocks; a writer that dies
+// between moving it and writing its text (or another program doing so) leaves it past the end.  The text of a
+// memo ends at its first 0x1A, so memo text cannot hold that byte.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +27,11 @@ inline constexpr char kMemoEnd = 0x1A;
 std::string encodeMemoHeader(uint32_t nextFree);
 
 // The next free block from block 0 (at least 4 bytes of it); throws FormatError(Corruption) when it is
-// 0 or lies beyond what a file of fileSize bytes can hold after its last block.
-uint32_t decodeNextFree(std::string_view header, uint64_t fileSize);
+// 0.  A pointer past the end of the file is no damage: it only says where new blocks may start.
+uint32_t decodeNextFree(std::string_view header);
+
+// Blocks a file of fileSize bytes takes, a part block counted whole: where blocks appended go.
+uint32_t memoBlocksIn(uint64_t fileSize);
 
 // How many blocks a memo of this many bytes takes.
 uint32_t memoBlockCount(size_t textLength);

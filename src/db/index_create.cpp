@@ -103,7 +103,8 @@ void createIndex(OrderList& list, const IndexSpec& request) {
   options.descending = request.descending;
   options.progressEvery = request.progressEvery;
   options.progress = request.progress;
-  Scope scope{request.whileCondition || request.next != 0 || request.rest, request.whileCondition, request.next};
+  Scope scope{request.whileCondition || request.next != 0 || request.rest, request.whileCondition,
+              request.next};
   auto mapped = os::mapPath(indexFileName(request.path));
   if (mapped.ok()) list.closeFile(mapped.value.dosPath);
   list.add(writeIndex(list, request.path, key, options, scope));
@@ -116,6 +117,27 @@ std::unique_ptr<Order> rebuildOrder(OrderList& list, const Order& order) {
   options.unique = order.header().unique;
   options.descending = order.header().descending;
   return writeIndex(list, order.fullPath(), order.key(), options, Scope{});
+}
+
+void rebuildInPlace(OrderList& list, NtxFile& file, const IndexKey& key, const NtxHeader& found) {
+  Table& table = list.table();
+  table.flush();
+  const uint32_t at = table.eof() ? 0 : table.recNo();
+  NtxBuildOptions options;
+  options.keyText = key.keyText();
+  options.forText = key.forText();
+  options.keySize = key.shape().size;
+  options.keyDecimals = key.shape().decimals;
+  options.unique = found.unique;
+  options.descending = found.descending;
+  try {
+    rt::AreaSelection in(list.access(), list.area());
+    NtxIndex::build(file, options, scanOf(table, key, Scope{}));
+  } catch (...) {
+    table.place(at);
+    throw;
+  }
+  table.place(at);
 }
 
 void repairIndex(OrderList& list, const std::string& path) {

@@ -39,6 +39,10 @@ void createIndex(OrderList& list, const IndexSpec& request);
 // The same index built again over the whole table, from the order's own texts and flags.
 std::unique_ptr<Order> rebuildOrder(OrderList& list, const Order& order);
 
+// Builds a damaged index again in the file it is in, from every record of the list's table (the
+// order's repair when it is opened: see IndexRepair); the current record stays.
+void rebuildInPlace(OrderList& list, NtxFile& file, const IndexKey& key, const NtxHeader& found);
+
 // Rebuilds an index file that cannot be opened (a writer died half way) from the key and FOR texts
 // of its header, compiled restricted, and adds it to the list.  A header that cannot be read raises
 // Corruption: the caller then creates the index from its own definition.

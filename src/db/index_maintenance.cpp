@@ -1,5 +1,8 @@
 #include "db/index_maintenance.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "db/order_list.h"
 
 namespace db {
@@ -16,35 +19,74 @@ void IndexMaintenance::beforeChange(Table& table) {
   beforeRecno_ = table.recNo();
 }
 
-void IndexMaintenance::appended(Table& table) {
-  // The blank record enters at once: on a shared table other processes already see it.
-  std::vector<KeyState> now = evaluate();
-  const uint32_t recno = table.recNo();
+void IndexMaintenance::beforeWrite(Table& table, bool appending) {
   auto& orders = list_.orders();
-  for (size_t i = 0; i < orders.size(); ++i) {
-    if (now[i].in) orders[i]->locked("DBAPPEND", [&](NtxIndex& ix) { return ix.insert(now[i].key, recno); });
+  const uint32_t recno = table.recNo();
+  // A new record is in no index yet; a change without a state of its own (the list writes a pending
+  // change before it opens an index, so there is none) moves nothing.
+  std::vector<KeyState> was = appending ? std::vector<KeyState>(orders.size()) : before_;
+  if (!appending && (beforeRecno_ != recno || was.size() != orders.size())) return;
+  std::vector<KeyState> now = evaluate();
+  std::vector<size_t> moving;
+  for (size_t i = 0; i < orders.size(); ++i)
+    if (was[i].in != now[i].in || (now[i].in && was[i].key != now[i].key)) moving.push_back(i);
+  // One order of the locks for every writer, so two writers of one table never wait on each other's
+  // second lock.
+  std::sort(moving.begin(), moving.end(),
+            [&](size_t a, size_t b) { return orders[a]->lockName() < orders[b]->lockName(); });
+  const char* operation = appending ? "DBAPPEND" : "DBCOMMIT";
+  updating_.clear();
+  try {
+    for (size_t i : moving) {
+      orders[i]->beginUpdate(operation);
+      updating_.push_back(i);
+    }
+  } catch (...) {
+    // Nothing is written: the indexes marked so far are as sound as before.
+    release(true);
+    throw;
   }
-  before_ = std::move(now);
-  beforeRecno_ = recno;
-  list_.keysChanged();
+  before_ = std::move(was);
+  after_ = std::move(now);
+  beforeRecno_ = writeRecno_ = recno;
 }
 
 void IndexMaintenance::written(Table& table) {
-  const uint32_t recno = table.recNo();
-  // The list writes a pending change before it opens an index, so every write here has a state.
-  if (beforeRecno_ != recno || before_.size() != list_.orders().size()) return;
-  std::vector<KeyState> now = evaluate();
-  std::vector<KeyState> was = std::move(before_);
-  before_.clear();
-  beforeRecno_ = 0;
+  if (writeRecno_ == 0 || writeRecno_ != table.recNo()) return;
   auto& orders = list_.orders();
-  for (size_t i = 0; i < orders.size(); ++i) {
-    orders[i]->locked("DBCOMMIT", [&](NtxIndex& ix) {
-      ix.replace(was[i].key, was[i].in, now[i].key, now[i].in, recno);
-      return 0;
-    });
+  const uint32_t recno = writeRecno_;
+  writeRecno_ = 0;
+  // Every index gets its change even when one fails: that one stays marked, the others are sound.
+  std::exception_ptr failure;
+  for (size_t i : updating_) {
+    try {
+      orders[i]->locked("DBCOMMIT", [&](NtxIndex& ix) {
+        ix.replace(before_[i].key, before_[i].in, after_[i].key, after_[i].in, recno);
+        return 0;
+      });
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+      orders[i]->endUpdate(false);
+    }
   }
+  release(true);
+  // The record as written is the state its next change starts from.
+  before_ = std::move(after_);
+  after_.clear();
+  beforeRecno_ = recno;
   list_.keysChanged();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void IndexMaintenance::writeFailed(Table&) {
+  writeRecno_ = 0;
+  release(false);
+}
+
+void IndexMaintenance::release(bool finish) {
+  auto& orders = list_.orders();
+  for (size_t i : updating_) orders[i]->endUpdate(finish);
+  updating_.clear();
 }
 
 void IndexMaintenance::zapped(Table&) {

@@ -1,16 +1,19 @@
 #include "db/memo_file.h"
 
+#include <algorithm>
+
 #include "db/dbt_format.h"
 #include "db/lock_offsets.h"
+#include "db/lock_wait.h"
 #include "db/table_error.h"
 #include "os/clock.h"
 
 namespace db {
 
 namespace {
-// The memo lock is held only while block 0 is read and written, so a short wait always ends.
-constexpr int kMemoLockTries = 500;
-constexpr double kMemoLockPause = 0.01;
+// The memo lock is held only while one memo's blocks are written and the pointer moves, so a short
+// wait always ends.
+constexpr double kMemoLockBudget = 5.0;
 }  // namespace
 
 void MemoFile::create(std::string_view dosPath) {
@@ -53,15 +56,9 @@ void MemoFile::writeBytes(uint64_t offset, std::string_view bytes) {
   if (!w.ok()) failTable(rt::ErrorCode::Write, "Write error", name_, w.error);
 }
 
-uint32_t MemoFile::allocate(uint32_t blocks) {
-  if (shared_) {
-    int tries = 0;
-    while (file_.lock(kMemoLockOffset, 1, true) != 0) {
-      if (++tries >= kMemoLockTries)
-        failTable(rt::ErrorCode::Lock, "Memo file locked", name_, os::dos::kLock);
-      os::clock().sleep(kMemoLockPause);
-    }
-  }
+uint32_t MemoFile::append(std::string_view bytes) {
+  if (shared_ && waitForLock([&] { return file_.lock(kMemoLockOffset, 1, true); }, kMemoLockBudget) != 0)
+    failTable(rt::ErrorCode::Lock, "Memo file locked", name_, os::dos::kLock);
   struct Unlock {
     MemoFile* m;
     ~Unlock() {
@@ -75,14 +72,21 @@ uint32_t MemoFile::allocate(uint32_t blocks) {
     failTable(rt::ErrorCode::Read, "Read error", name_, r.error);
   uint32_t next = 0;
   try {
-    next = decodeNextFree(std::string_view(header, sizeof header), size.value);
+    next = decodeNextFree(std::string_view(header, sizeof header));
   } catch (const FormatError& e) {
     failFormat(e, name_);
   }
-  if (uint64_t(next) + blocks > 0xFFFFFFFFu) failTable(rt::ErrorCode::Write, "Memo file full", name_);
-  std::string moved = encodeMemoHeader(next + blocks).substr(0, 4);
-  writeBytes(0, moved);
-  return next;
+  // A pointer short of the end (a writer died after its text, before the pointer) would hand out
+  // blocks that hold bytes; one past the end (a writer died after the pointer, or another program is
+  // between the two) keeps the blocks it reserved out of our way.  Neither stops the write.
+  const uint32_t block = std::max(next, memoBlocksIn(size.value));
+  const uint32_t blocks = uint32_t(bytes.size() / kMemoBlockSize);
+  if (uint64_t(block) + blocks > 0xFFFFFFFFu) failTable(rt::ErrorCode::Write, "Memo file full", name_);
+  // The text first, then the pointer, both under the lock: whoever reads the pointer next finds the
+  // file already reaching it, and a writer that dies in between leaves the pointer where it was.
+  writeBytes(uint64_t(block) * kMemoBlockSize, bytes);
+  writeBytes(0, encodeMemoHeader(block + blocks).substr(0, 4));
+  return block;
 }
 
 uint32_t MemoFile::write(uint32_t oldBlock, std::string_view text) {
@@ -98,9 +102,7 @@ uint32_t MemoFile::write(uint32_t oldBlock, std::string_view text) {
     writeBytes(uint64_t(oldBlock) * kMemoBlockSize, bytes);
     return oldBlock;
   }
-  uint32_t block = allocate(blocks);
-  writeBytes(uint64_t(block) * kMemoBlockSize, bytes);
-  return block;
+  return append(bytes);
 }
 
 void MemoFile::reset() {

@@ -33,13 +33,15 @@ class MemoFile {
   const std::string& name() const { return name_; }
 
  private:
-  uint32_t allocate(uint32_t blocks);
+  // Writes a memo's blocks at the end of the file and moves the next-free pointer past them; answers
+  // the first block.
+  uint32_t append(std::string_view bytes);
   size_t storedLength(uint32_t block);
   void writeBytes(uint64_t offset, std::string_view bytes);
 
   os::File file_;
   std::string name_;  // file name for error reports
-  bool shared_;       // other openers may allocate blocks too, so allocation takes the memo lock
+  bool shared_;       // other openers may append blocks too, so appending takes the memo lock
 };
 
 }  // namespace db

@@ -146,10 +146,16 @@ std::unique_ptr<NtxIndex> NtxIndex::build(PageFile& file, const NtxBuildOptions&
   }
 
   h.updateCount = nextUpdateCount(file);
-  file.truncate(0);
+  // Built in place (a damaged index repaired), the file keeps at every moment a header that decodes,
+  // marked, with a root inside the file: a builder that dies leaves an index known to be damaged,
+  // texts and all, never one that cannot be opened and repaired.
   h.updating = true;
-  h.root = 0;
+  h.root = kNtxPageSize;
+  NtxPage empty;
+  empty.child.push_back(0);
   file.writePage(0, encodeHeader(h));
+  file.writePage(kNtxPageSize, encodePage(h, empty));
+  file.truncate(2 * kNtxPageSize);
   h.root = TreeWriter(file, h, keys, recnos, order).write();
   h.updating = false;
   file.writePage(0, encodeHeader(h));

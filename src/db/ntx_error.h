@@ -10,9 +10,10 @@ namespace db {
 class NtxError : public std::runtime_error {
  public:
   enum class Kind {
-    Corrupt,  // the file does not hold a valid index (also a writer that died half way)
-    BadKey,   // a key or expression text that the layout cannot hold
-    Io,       // the file underneath failed; osCode holds its DOS code
+    Corrupt,     // the file does not hold a valid index
+    Unfinished,  // a change was begun and never finished: a writer died or failed half way
+    BadKey,      // a key or expression text that the layout cannot hold
+    Io,          // the file underneath failed; osCode holds its DOS code
   };
 
   NtxError(Kind kind, const std::string& message, int osCode = 0)

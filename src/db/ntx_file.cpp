@@ -4,8 +4,8 @@
 #include <string>
 
 #include "db/lock_offsets.h"
+#include "db/lock_wait.h"
 #include "db/ntx_error.h"
-#include "os/clock.h"
 
 namespace db {
 namespace {
@@ -56,14 +56,9 @@ int NtxFile::tryLock() { return file_.lock(kIndexLockOffset, 1, true); }
 
 void NtxFile::unlock() { releaseLock(file_, kIndexLockOffset, 1); }
 
-NtxLockGuard::NtxLockGuard(NtxFile& file, int tries) : file_(file) {
-  for (int i = 0;; ++i) {
-    int e = file.tryLock();
-    if (e == 0) return;
-    if (e != os::dos::kLock || i + 1 >= tries)
-      throw NtxError(NtxError::Kind::Io, "the index is locked by another user", e);
-    os::clock().sleep(0.002);
-  }
+NtxLockGuard::NtxLockGuard(NtxFile& file, double budget) : file_(file) {
+  const int e = waitForLock([&] { return file.tryLock(); }, budget);
+  if (e != 0) throw NtxError(NtxError::Kind::Io, "the index is locked by another user", e);
 }
 
 }  // namespace db

@@ -39,11 +39,11 @@ class NtxFile : public PageFile {
   os::FileView view_;  // made again when a page beyond it is read
 };
 
-// Holds the index lock for a scope, waiting for it in short sleeps up to a number of tries.
+// Holds the index lock for a scope, waiting for it in short sleeps (see lock_wait.h).
 class NtxLockGuard {
  public:
-  // Throws NtxError(Io, code 33) when the lock is not had after the tries.
-  NtxLockGuard(NtxFile& file, int tries = 1000);
+  // Throws NtxError(Io, code 33) when the lock is not had after budget seconds of waiting.
+  explicit NtxLockGuard(NtxFile& file, double budget = 2.0);
   ~NtxLockGuard() { file_.unlock(); }
   NtxLockGuard(const NtxLockGuard&) = delete;
   NtxLockGuard& operator=(const NtxLockGuard&) = delete;

@@ -14,7 +14,7 @@ constexpr size_t kMaxDepth = 40;
 
 void checkFinished(const NtxHeader& h) {
   if (h.updating)
-    throw NtxError(NtxError::Kind::Corrupt, "a change to the index was begun and never finished");
+    throw NtxError(NtxError::Kind::Unfinished, "a change to the index was begun and never finished");
 }
 
 }  // namespace
@@ -37,7 +37,10 @@ bool NtxIndex::refresh() {
   NtxPageBytes b;
   file_.readPage(0, b);
   // Every change rewrites the header (mark, then count): the same bytes mean nothing changed since.
-  if (b == headerBytes_) return false;
+  if (b == headerBytes_) {
+    checkSound();
+    return false;
+  }
   NtxHeader h = decodeHeader(b, file_.size());
   checkFinished(h);
   headerBytes_ = b;
@@ -50,6 +53,10 @@ bool NtxIndex::refresh() {
     ++generation_;
   }
   return moved;
+}
+
+void NtxIndex::checkSound() const {
+  if (header_.updating && !changing_) checkFinished(header_);
 }
 
 std::shared_ptr<NtxPage> NtxIndex::page(uint32_t offset) {
@@ -319,9 +326,15 @@ void NtxIndex::endChange() {
   ++generation_;
 }
 
+void NtxIndex::finishChange() {
+  if (changing_) endChange();
+}
+
 void NtxIndex::abandonChange() {
   // The file may hold part of the change; what we cached may hold more.  Trust neither: the mark
-  // left in the header makes the next refresh or open report the index as damaged.
+  // left in the header (and in header_) makes every later use here, and the next open, report the
+  // index as damaged.
+  if (!changing_) return;
   changing_ = false;
   cache_.clear();
   ++generation_;

@@ -70,6 +70,19 @@ class NtxIndex {
   // Rereads the header; when another process changed the file since, drops the cached pages and
   // answers true.  Throws NtxError(Corrupt) when a change was left half done.
   bool refresh();
+  // Throws NtxError(Corrupt) when a change of ours was abandoned half done: the tree cannot be trusted.
+  void checkSound() const;
+
+  // A change that spans more than one call: the header is marked at once (written), the calls that
+  // follow change the tree inside it, and the mark goes when the first of them ends its change or at
+  // finishChange.  A record write marks every index it will change before the record reaches the
+  // table, so a writer that dies in between leaves each of them marked.
+  void beginChange();
+  // Clears the mark of a change begun and not yet ended (one that changed nothing in the end).
+  void finishChange();
+  // Gives a begun change up: the mark stays on the file, and this open reports the index damaged.
+  void abandonChange();
+  bool changing() const { return changing_; }
 
   // Adds a key (cut or padded with blanks to the key size).  In a unique index a key value already
   // present is not added again and the answer is false.
@@ -147,9 +160,7 @@ class NtxIndex {
   template <class F>
   void change(F&& body);
   void writeHeader();
-  void beginChange();
   void endChange();
-  void abandonChange();
   void writePage(uint32_t offset, const std::shared_ptr<NtxPage>& page);
   uint32_t allocatePage();
   void freePage(uint32_t offset);

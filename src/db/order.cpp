@@ -1,7 +1,10 @@
 #include "db/order.h"
 
 #include "db/table_error.h"
+#include "os/clock.h"
 #include "os/path_mapper.h"
+#include "rt/codepage852.h"
+#include "rt/strings.h"
 
 namespace db {
 
@@ -11,6 +14,13 @@ void raiseIndexError(const NtxError& e, const std::string& path, const std::stri
   switch (e.kind()) {
     case NtxError::Kind::Corrupt:
       failTable(ErrorCode::Corruption, std::string("Index file damaged: ") + e.what(), path, 0, operation);
+    case NtxError::Kind::Unfinished:
+      // Seen by a process that still works on the table: it must not go on in a wrong order, and
+      // the user should know what happens next.
+      failTable(ErrorCode::Corruption,
+                rt::utf8ToCp852("Indeks uszkodzony: inny program przerwał w nim zmianę. Zamknij zbiór i "
+                                "otwórz go ponownie, indeks zostanie odbudowany."),
+                path, 0, operation);
     case NtxError::Kind::BadKey:
       failTable(ErrorCode::DataWidth, e.what(), path, 0, operation);
     case NtxError::Kind::Io:
@@ -28,8 +38,8 @@ std::string indexFileName(std::string_view dosPath) {
   return p;
 }
 
-std::unique_ptr<Order> Order::open(std::string_view path, bool shared, bool readOnly,
-                                   const OrderTexts* texts) {
+std::unique_ptr<Order> Order::open(std::string_view path, bool shared, bool readOnly, const OrderTexts* texts,
+                                   const IndexRepair& repair) {
   const std::string name = indexFileName(path);
   const std::string_view dosPath = name;
   auto mapped = os::mapPath(dosPath);
@@ -43,20 +53,74 @@ std::unique_ptr<Order> Order::open(std::string_view path, bool shared, bool read
   // A read-only open cannot take the update lock; it reads the tree as it finds it.
   o->shared_ = shared;
   o->lockable_ = shared && !readOnly;
+  o->lockName_ = rt::UPPER(mapped.value.dosPath.substr(mapped.value.dosPath.find_last_of("\\:") + 1)) + '|' +
+                 o->fullPath_;
   try {
     std::optional<NtxLockGuard> guard;
     if (o->lockable_) guard.emplace(*o->file_);
+    NtxPageBytes b;
+    o->file_->readPage(0, b);
+    const NtxHeader found = decodeHeader(b, o->file_->size());
+    o->makeKey(found, texts);
+    // Under the update lock nobody is in the middle of a change, so a mark means its writer died.
+    if (found.updating && repair && !readOnly) repair(*o->file_, *o->key_, found);
     o->index_ = NtxIndex::open(*o->file_);
   } catch (const NtxError& e) {
     raiseIndexError(e, o->fullPath_, "ORDLISTADD");
   }
-  const NtxHeader& h = o->index_->header();
+  return o;
+}
+
+void Order::makeKey(const NtxHeader& h, const OrderTexts* texts) {
   const KeyShape shape{h.keySize, h.keyDecimals};
   if (texts)
-    o->key_ = std::make_unique<IndexKey>(texts->keyText, texts->forText, texts->mode, shape);
+    key_ = std::make_unique<IndexKey>(texts->keyText, texts->forText, texts->mode, shape);
   else
-    o->key_ = std::make_unique<IndexKey>(h.keyText, h.forText, rt::ExprMode::Restricted, shape);
-  return o;
+    key_ = std::make_unique<IndexKey>(h.keyText, h.forText, rt::ExprMode::Restricted, shape);
+}
+
+void Order::refreshUnlocked() {
+  // A live writer holds the update lock for as long as its mark is on; a dead one holds nothing.
+  constexpr double kPause = 0.0005, kBudget = 2.0;
+  for (double waited = 0;; waited += kPause) {
+    try {
+      index_->refresh();
+      return;
+    } catch (const NtxError& e) {
+      if (e.kind() != NtxError::Kind::Unfinished || waited >= kBudget ||
+          !file_->file().lockedByOther(kIndexLockOffset, 1, true))
+        throw;
+    }
+    os::clock().sleep(kPause);
+  }
+}
+
+void Order::beginUpdate(const char* operation) {
+  try {
+    if (lockable_) held_.emplace(*file_);
+    if (shared_) index_->refresh();
+    index_->checkSound();
+    index_->beginChange();
+    updating_ = true;
+  } catch (const NtxError& e) {
+    held_.reset();
+    raiseIndexError(e, fullPath_, operation);
+  }
+}
+
+void Order::endUpdate(bool finish) {
+  if (!updating_) return;
+  updating_ = false;
+  try {
+    if (finish)
+      index_->finishChange();
+    else
+      index_->abandonChange();
+  } catch (const NtxError&) {
+    // The mark stays on the file: the index is reported damaged wherever it is used next.
+    index_->abandonChange();
+  }
+  held_.reset();
 }
 
 }  // namespace db

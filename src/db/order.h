@@ -3,6 +3,7 @@
 // holds the index lock and first drops pages that another process changed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,10 @@ struct OrderTexts {
   rt::ExprMode mode = rt::ExprMode::Program;
 };
 
+// Builds a damaged index again in place, from the key given, into the file (its header as found).
+// Called with the update lock held, so no other writer changes this index meanwhile.
+using IndexRepair = std::function<void(NtxFile& file, const IndexKey& key, const NtxHeader& found)>;
+
 // Raises an index failure as an error of the table engine: a damaged file as Corruption, a key that
 // cannot be stored as DataWidth, a failed read, write or lock with its DOS code.
 [[noreturn]] void raiseIndexError(const NtxError& e, const std::string& path, const std::string& operation);
@@ -34,9 +39,11 @@ class Order {
  public:
   // Opens an index file (the DOS path mapped, .NTX added when it has no extension) shared or exclusive like
   // its table.  Without texts the file's own key and FOR texts are compiled, restricted.  A missing file
-  // raises Open, a damaged one Corruption.
+  // raises Open, a damaged one Corruption; one left marked by a writer that died in a change is given
+  // to repair (when there is one and the open may write) and opened after it.
   [[nodiscard]] static std::unique_ptr<Order> open(std::string_view dosPath, bool shared, bool readOnly,
-                                                   const OrderTexts* texts = nullptr);
+                                                   const OrderTexts* texts = nullptr,
+                                                   const IndexRepair& repair = {});
   Order(const Order&) = delete;
   Order& operator=(const Order&) = delete;
 
@@ -52,9 +59,15 @@ class Order {
   auto locked(const char* operation, F&& fn) {
     try {
       std::optional<NtxLockGuard> guard;
-      if (shared_) {
-        if (lockable_) guard.emplace(*file_);
+      if (updating_) {
+        // Inside our own record write: the lock is held and the tree current already.
+      } else if (lockable_) {
+        guard.emplace(*file_);
         index_->refresh();
+      } else if (shared_) {
+        refreshUnlocked();
+      } else {
+        index_->checkSound();
       }
       return fn(*index_);
     } catch (const NtxError& e) {
@@ -62,15 +75,32 @@ class Order {
     }
   }
 
+  // A record write's change of this index, around the write of the record: beginUpdate takes the
+  // update lock (shared files), sees other processes' changes and marks the header; the change runs
+  // through locked() and clears the mark; endUpdate drops the lock.  A writer that dies before the
+  // change ends leaves the mark, so the index is known to be damaged.
+  void beginUpdate(const char* operation);
+  // Releases the lock; a change still open is given up (its mark stays) unless finished first.
+  void endUpdate(bool finish);
+  // The order in which a writer takes the update locks of several indexes, the same in every process.
+  const std::string& lockName() const { return lockName_; }
+
  private:
   Order() = default;
+  void makeKey(const NtxHeader& h, const OrderTexts* texts);
+  // Refreshes a shared file this open cannot lock (read-only): a mark while another opener holds
+  // the update lock is a change under way, waited for; without a holder it is damage.
+  void refreshUnlocked();
 
   std::string fullPath_;
   std::unique_ptr<NtxFile> file_;
   std::unique_ptr<NtxIndex> index_;
   std::unique_ptr<IndexKey> key_;
-  bool shared_ = false;    // others may change the file: refresh before every use
-  bool lockable_ = false;  // opened for writing, so the update lock can be taken
+  bool shared_ = false;               // others may change the file: refresh before every use
+  bool lockable_ = false;             // opened for writing, so the update lock can be taken
+  std::optional<NtxLockGuard> held_;  // the update lock between beginUpdate and endUpdate
+  bool updating_ = false;             // between beginUpdate and endUpdate
+  std::string lockName_;              // file name upper-cased, then the full path
 };
 
 }  // namespace db

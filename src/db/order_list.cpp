@@ -21,7 +21,13 @@ void OrderList::attach() {
 }
 
 void OrderList::add(std::string_view dosPath, const OrderTexts* texts) {
-  add(Order::open(dosPath, table_.shared(), table_.readOnly(), texts));
+  table_.flush();
+  // An index a writer left marked is built again on the spot, without asking: the mark proves
+  // its entries cannot be trusted, and under its update lock no live writer is changing it.
+  const IndexRepair repair = [this](NtxFile& file, const IndexKey& key, const NtxHeader& found) {
+    rebuildInPlace(*this, file, key, found);
+  };
+  add(Order::open(dosPath, table_.shared(), table_.readOnly(), texts, repair));
 }
 
 void OrderList::add(std::unique_ptr<Order> order) {

@@ -25,7 +25,8 @@ class OrderList : public RecordOrder {
   OrderList& operator=(const OrderList&) = delete;
 
   // Opens an index file and adds it to the list; the first order opened into an empty list
-  // becomes the controlling one.  texts: the caller's key and FOR texts in place of the file's.
+  // becomes the controlling one.  texts: the caller's key and FOR texts in place of the file's.  A
+  // file a writer left marked (it died in a change) is built again in place first, unasked.
   void add(std::string_view dosPath, const OrderTexts* texts = nullptr);
   void add(std::unique_ptr<Order> order);
   // Closes every index (the table stays in record-number order).

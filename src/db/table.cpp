@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "db/lock_offsets.h"
+#include "db/lock_wait.h"
 #include "db/table_error.h"
 #include "rt/clock_source.h"
 #include "rt/sets.h"
@@ -16,6 +17,10 @@ using rt::ErrorCode;
 
 // Skips read this many bytes of consecutive records at once.
 constexpr size_t kWindowBytes = 128 * 1024;
+
+// How long an append waits for the append byte before it answers that the table is busy; its holders
+// keep it for one append only, and a caller that gets false waits the program's long pauses.
+constexpr double kAppendLockBudget = 0.25;
 
 UpdateDate today() {
   UpdateDate d;
@@ -430,12 +435,34 @@ void Table::aboutToChange() {
 
 void Table::flush() {
   if (!dirty_) return;
-  writeRecord();
+  if (observer_) observer_->beforeWrite(*this, appendPending_);
+  try {
+    writeRecord();
+    // An index now holds this record's keys, so the count that shows the record goes with it, not at
+    // the commit: a kill in between must not leave keys of a record the table has not got.
+    if (appendPending_ && observer_) writeStamp();
+  } catch (...) {
+    if (observer_) observer_->writeFailed(*this);
+    throw;
+  }
   dirty_ = false;
   appendPending_ = false;
   stampDirty_ = true;
   dropWindow();
   if (observer_) observer_->written(*this);
+}
+
+void Table::discardChange() {
+  if (!dirty_) return;
+  dirty_ = false;
+  if (appendPending_) {
+    appendPending_ = false;
+    --count_;
+    setEofPosition();
+    return;
+  }
+  dropWindow();
+  if (!eof_) readRecord(recno_, false);
 }
 
 void Table::commit() {
@@ -452,40 +479,62 @@ bool Table::appendBlank(bool releaseLocks) {
   flush();
   dropWindow();
   if (!options_.shared) {
+    // The keys enter the indexes when the record is written (flush), with the count.
     ++count_;
     recno_ = count_;
     record_ = layout_.blankRecord();
     dirty_ = appendPending_ = stampDirty_ = true;
     eof_ = bof_ = false;
-    if (observer_) observer_->appended(*this);
     moved();
     return true;
   }
   if (releaseLocks) unlockAll();
-  if (file_.lock(kAppendLockOffset, 1, true) != 0) return false;
+  // Others hold the append byte only for the length of one append.
+  if (waitForLock([&] { return file_.lock(kAppendLockOffset, 1, true); }, kAppendLockBudget) != 0)
+    return false;
   struct AppendLock {
     os::File& f;
     ~AppendLock() { releaseLock(f, kAppendLockOffset, 1); }
   } held{file_};
   refreshCount();
   const uint32_t record = count_ + 1;
-  if (!fileLocked_) {
+  const bool lockNew = !fileLocked_;
+  if (lockNew) {
     if (file_.lock(recordLockOffset(record), 1, true) != 0) return false;
     lockedRecords_.push_back(record);
   }
-  std::string bytes = layout_.blankRecord() + kEndOfFile;
-  auto w = file_.writeAt(recordOffset(record), bytes.data(), bytes.size());
-  if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error, "DBAPPEND");
-  const UpdateDate date = today();
-  auto stamp = encodeUpdateStamp(date, record);
-  w = file_.writeAt(kUpdateStampOffset, stamp.data(), stamp.size());
-  if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error, "DBAPPEND");
-  stampedDate_ = date;
-  count_ = record;
   recno_ = record;
   record_ = layout_.blankRecord();
   eof_ = bof_ = false;
-  if (observer_) observer_->appended(*this);
+  // A shared append is seen by others at once, so its keys enter at once: the indexes are marked
+  // before the record and its count reach the file.
+  if (observer_) {
+    try {
+      observer_->beforeWrite(*this, true);
+    } catch (...) {
+      if (lockNew) {
+        lockedRecords_.pop_back();
+        file_.unlock(recordLockOffset(record), 1);
+      }
+      setEofPosition();
+      throw;
+    }
+  }
+  try {
+    std::string bytes = layout_.blankRecord() + kEndOfFile;
+    auto w = file_.writeAt(recordOffset(record), bytes.data(), bytes.size());
+    if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error, "DBAPPEND");
+    const UpdateDate date = today();
+    auto stamp = encodeUpdateStamp(date, record);
+    w = file_.writeAt(kUpdateStampOffset, stamp.data(), stamp.size());
+    if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error, "DBAPPEND");
+    stampedDate_ = date;
+  } catch (...) {
+    if (observer_) observer_->writeFailed(*this);
+    throw;
+  }
+  count_ = record;
+  if (observer_) observer_->written(*this);
   moved();
   return true;
 }

@@ -105,6 +105,9 @@ class Table {
   void commit();
   // Writes a changed current record (moves and unlocks do it too).
   void flush();
+  // Forgets a change of the current record that could not be written (an index it moves is
+  // damaged): the record is read again as it is on the file; a new record not yet written is gone.
+  void discardChange();
 
   // --- locks (shared tables; on an exclusive table every lock is granted) ---
   // Locks a record: alone (every other lock released first) or added to the held ones.  The record

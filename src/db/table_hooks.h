@@ -17,17 +17,22 @@ class RecordOrder {
 };
 
 // Told of every change to the records, so that each open index can take the old key out and put the
-// new one in.
+// new one in.  A write of the current record comes in two calls around it, so that the indexes it
+// changes are marked before the record reaches the file and a writer dying in between leaves them
+// marked.
 class RecordObserver {
  public:
   virtual ~RecordObserver() = default;
   // The current record is about to change for the first time since it was read: it still holds what
   // is on the file.
   virtual void beforeChange(Table& table) = 0;
-  // A blank record was appended and is current (on a shared table it is already on the file).
-  virtual void appended(Table& table) = 0;
-  // The changed current record has been written.
+  // The current record, as it is in memory, is about to be written: a new record (appending: it was
+  // in no index) or a changed one.  Throwing stops the write before anything reaches the file.
+  virtual void beforeWrite(Table& table, bool appending) = 0;
+  // The record told of by beforeWrite is on the file (a shared append: its count too).
   virtual void written(Table& table) = 0;
+  // The record's write failed after beforeWrite: it may be on the file in part.
+  virtual void writeFailed(Table& table) = 0;
   // Every record is gone.
   virtual void zapped(Table& table) = 0;
 };

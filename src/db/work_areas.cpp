@@ -1,5 +1,7 @@
 #include "db/work_areas.h"
 
+#include <exception>
+
 #include "db/table_error.h"
 #include "rt/text.h"
 
@@ -40,7 +42,9 @@ WorkAreas::~WorkAreas() {
     try {
       if (a.table) a.table->flush();
     } catch (...) {
-      // Reported to the handler already; the indexes are closed all the same.
+      // Reported to the handler already; the indexes are closed all the same, and the change
+      // that could not go through them is not written behind their back.
+      a.table->discardChange();
     }
     a.orders.reset();
     a.table.reset();
@@ -111,11 +115,20 @@ void WorkAreas::close(int area) {
       if (areas_[size_t(p)].table) areas_[size_t(p)].table->setAfterMove({});
     }
   }
-  a.table->flush();
+  // A change that cannot be written (an index damaged by another process) must not reach the table
+  // once the indexes are closed: it is dropped, the area closed, and the failure reported.
+  std::exception_ptr failure;
+  try {
+    a.table->flush();
+  } catch (...) {
+    failure = std::current_exception();
+    a.table->discardChange();
+  }
   a.orders.reset();
   std::unique_ptr<Table> t = std::move(a.table);
   a = Area{};
   t->close();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void WorkAreas::closeAllExcept(const std::vector<int>& keep) {

@@ -26,10 +26,14 @@ TEST(DbtFormat, HeaderRoundTripAndDamage) {
   std::string h = encodeMemoHeader(5);
   ASSERT_EQ(h.size(), 512u);
   EXPECT_EQ(std::string(h.data(), 4), std::string("\x05\0\0\0", 4));
-  EXPECT_EQ(decodeNextFree(h, 5 * 512), 5u);
-  EXPECT_THROW(decodeNextFree(encodeMemoHeader(0), 512), FormatError);
-  EXPECT_THROW(decodeNextFree(encodeMemoHeader(99), 3 * 512), FormatError);
-  EXPECT_THROW(decodeNextFree("ab", 512), FormatError);
+  EXPECT_EQ(decodeNextFree(h), 5u);
+  // Past the end of a file is where blocks go next, not damage.
+  EXPECT_EQ(decodeNextFree(encodeMemoHeader(99)), 99u);
+  EXPECT_THROW(decodeNextFree(encodeMemoHeader(0)), FormatError);
+  EXPECT_THROW(decodeNextFree("ab"), FormatError);
+  EXPECT_EQ(memoBlocksIn(0), 0u);
+  EXPECT_EQ(memoBlocksIn(512), 1u);
+  EXPECT_EQ(memoBlocksIn(513), 2u);
 }
 
 }  // namespace

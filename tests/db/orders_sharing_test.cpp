@@ -1,5 +1,5 @@
 // One indexed table written by two processes at once through real table writes, and a writer killed
-// in the middle of an index change: the damage is reported and the index rebuilt.
+// in the middle of an index change: the damage is reported and the index rebuilt when opened again.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -110,8 +110,8 @@ TEST_F(OrdersSharingTest, AWriterKilledInAnIndexChangeIsDetectedAndRebuilt) {
   // This process had the index open: its next move sees the damage.
   EXPECT_EQ(failureCode([&] { table().goTop(); }), int(rt::ErrorCode::Corruption));
   orders().clear();
-  EXPECT_EQ(failureCode([&] { orders().add("I.NTX"); }), int(rt::ErrorCode::Corruption));
-  repairIndex(orders(), "I.NTX");
+  // Opened again, the marked index is built again on the spot.
+  orders().add("I.NTX");
   expectSound();
   EXPECT_TRUE(orders().seek(rt::Value("ZZZ")));
   EXPECT_EQ(table().recNo(), 5u);

@@ -1,0 +1,161 @@
+// Several processes writing one shared table at once, as workstations do: each appends, changes
+// records under record and file locks, deletes and recalls, seeks and walks, on a table of C and N
+// fields (and a memo, in the second set) with two indexes, a plain key and UPPER(name)+STR(price).
+// Each run forks the writers and reports the operations per second of all of them together
+// ("ops_per_s") and that figure over the one-writer figure of the same run ("vs_one_writer").
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include "bench_root.h"
+#include "db/index_create.h"
+#include "db/work_areas.h"
+#include "rt/strings.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kOperationsPerWriter = 3000;
+constexpr int kRecords = 2000;
+
+using bench::root;
+
+void makeTable(bool memo) {
+  std::vector<db::FieldDesc> fields = {{"NAME", 'C', 20, 0}, {"PRICE", 'N', 10, 2}};
+  if (memo) fields.push_back({"NOTE", 'M', 10, 0});
+  db::Table::create("W.DBF", fields);
+  db::WorkAreas areas;
+  rt::FieldAccess* previous = rt::installFieldAccess(&areas);
+  areas.use(1, "W.DBF", {}, {.shared = false});
+  db::Table& t = areas.current();
+  for (int i = 1; i <= kRecords; ++i) {
+    t.appendBlank();
+    t.put(0, rt::Value("name " + std::to_string(i * 7919 % kRecords)));
+    t.put(1, rt::Value(i * 0.25, 2));
+  }
+  t.flush();
+  for (const char* key : {"NAME", "UPPER(NAME)+STR(PRICE,10,2)"}) {
+    db::IndexSpec spec;
+    spec.path = std::string("W") + char('1' + areas.orders().count()) + ".NTX";
+    spec.keyText = key;
+    db::createIndex(areas.orders(), spec);
+  }
+  areas.close(1);
+  rt::installFieldAccess(previous);
+}
+
+// One writer's operations; a lock held by another writer is waited for in short pauses, as a
+// workstation's program retries.
+void writer(unsigned seed, bool memo) {
+  db::WorkAreas areas;
+  rt::installFieldAccess(&areas);
+  areas.use(1, "W.DBF", {}, {.shared = true});
+  areas.orders().add("W1.NTX");
+  areas.orders().add("W2.NTX");
+  areas.orders().setOrder(2);
+  db::Table& t = areas.current();
+  std::mt19937 random(seed);
+  auto wait = [](auto&& lock) {
+    while (!lock()) usleep(50);
+  };
+  for (int n = 0; n < kOperationsPerWriter; ++n) {
+    const int kind = int(random() % 20);
+    const std::string name = "name " + std::to_string(random() % kRecords);
+    const uint32_t record = 1 + random() % kRecords;
+    if (kind < 4) {
+      wait([&] { return t.appendBlank(); });
+      t.put(0, rt::Value(name));
+      t.put(1, rt::Value(double(random() % 100000) / 100, 2));
+      if (memo) t.put(2, rt::Value(std::string(100 + random() % 600, 'm')));
+    } else if (kind < 11) {
+      if (kind == 4)
+        wait([&] { return t.lockFile(); });
+      else
+        wait([&] { return t.lockRecord(record); });
+      t.goTo(record);
+      t.put(0, rt::Value(name));
+      t.put(1, rt::Value(double(random() % 100000) / 100, 2));
+      if (memo && kind < 7) t.put(2, rt::Value(std::string(100 + random() % 900, 'n')));
+    } else if (kind < 13) {
+      wait([&] { return t.lockRecord(record); });
+      t.goTo(record);
+      if (t.deleted())
+        t.recall();
+      else
+        t.markDeleted();
+    } else if (kind < 17) {
+      areas.orders().seek(rt::Value(rt::UPPER(name)), true);
+    } else {
+      areas.orders().seek(rt::Value(rt::UPPER(name)), true);
+      for (int i = 0; i < 10 && !t.eof(); ++i) t.skip(1);
+    }
+    t.unlockAll();
+  }
+  areas.close(1);
+}
+
+std::map<bool, double>& oneWriter() {
+  static std::map<bool, double> figures;  // ops per second of one writer, by memo or not
+  return figures;
+}
+
+void BM_Writers(benchmark::State& state, bool memo) {
+  root();
+  const int writers = int(state.range(0));
+  double ops = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    makeTable(memo);
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    std::vector<pid_t> pids;
+    for (int w = 0; w < writers; ++w) {
+      pid_t pid = fork();
+      if (pid == 0) {
+        try {
+          writer(unsigned(w * 7 + 1), memo);
+        } catch (...) {
+          _exit(1);
+        }
+        _exit(0);
+      }
+      pids.push_back(pid);
+    }
+    for (pid_t p : pids) {
+      int status = 0;
+      waitpid(p, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("a writer failed");
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ops = double(writers) * kOperationsPerWriter / seconds;
+  }
+  state.counters["ops_per_s"] = ops;
+  if (writers == 1) oneWriter()[memo] = ops;
+  if (oneWriter().count(memo)) state.counters["vs_one_writer"] = ops / oneWriter()[memo];
+}
+
+void writerCounts(benchmark::internal::Benchmark* b) {
+  b->Arg(1)
+      ->Arg(2)
+      ->Arg(4)
+      ->Arg(8)
+      ->Iterations(1)
+      ->Repetitions(3)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+}
+
+BENCHMARK_CAPTURE(BM_Writers, no_memo, false)->Apply(writerCounts);
+BENCHMARK_CAPTURE(BM_Writers, memo, true)->Apply(writerCounts);
+
+}  // namespace
+
+BENCHMARK_MAIN();
