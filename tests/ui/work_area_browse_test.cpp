@@ -10,6 +10,7 @@
 #include "db/table.h"
 #include "db/work_areas.h"
 #include "os/path_mapper.h"
+#include "os/temp_root.h"
 #include "rt/fields.h"
 #include "ui/browse.h"
 #include "ui/work_area_table.h"
@@ -21,17 +22,15 @@ class WorkAreaBrowse : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    char pattern[] = "/tmp/kvor-ui-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = os::testing::makeTempDir("kvor-ui");
+    ASSERT_FALSE(dir_.empty());
     os::setRoot(dir_);
     rt::installFieldAccess(&areas_);
     db::Table::create("\\CE.DBF", {{"SWW", 'C', 6, 0}, {"NAZWA", 'C', 12, 0}});
     ASSERT_TRUE(areas_.use(1, "\\CE.DBF", "CE", db::OpenOptions{false, false}));
     // "\xA5" is the code page 852 small a-ogonek: it sorts right after "a", before "b".
-    const char* rows[][2] = {{"AB2", "drugi"},   {"AA1", "przed"},      {"AB1", "pierwszy"},
-                             {"AC1", "po"},      {"AB3", "usuni\xA9ty"}, {"AB\xA5", "ogonek"},
-                             {"B01", "koniec"}};
+    const char* rows[][2] = {{"AB2", "drugi"},       {"AA1", "przed"},     {"AB1", "pierwszy"}, {"AC1", "po"},
+                             {"AB3", "usuni\xA9ty"}, {"AB\xA5", "ogonek"}, {"B01", "koniec"}};
     db::Table& t = areas_.current();
     for (auto& r : rows) {
       ASSERT_TRUE(t.appendBlank());
