@@ -14,9 +14,6 @@ namespace {
 
 using rt::ErrorCode;
 
-// Skips read this many bytes of consecutive records at once.
-constexpr size_t kWindowBytes = 128 * 1024;
-
 UpdateDate today() {
   UpdateDate d;
   rt::calendarDate(rt::currentTime().date, d.year, d.month, d.day);
@@ -167,7 +164,7 @@ void Table::readRecord(uint32_t record, bool sequential, bool backward) {
   uint32_t first = record;
   uint32_t n = 1;
   if (sequential) {
-    uint32_t span = uint32_t(std::max<size_t>(1, kWindowBytes / len));
+    uint32_t span = uint32_t(std::max<size_t>(1, kReadAheadBytes / len));
     first = backward ? (record > span ? record - span + 1 : 1) : record;
     n = std::min(span, count_ - first + 1);
   }
