@@ -180,16 +180,21 @@ TEST_F(LockBytesTest, BytesLockedByAnotherProgramAreRespected) {
   auto memoWrite = [this] {
     table().goTo(1);
     if (!table().lockRecord(1)) return false;
+    // Longer than the memo there: it needs new blocks, so the next free block moves.
+    const size_t longer = table().get(1).text().size() + 700;
     return failureCode([&] {
-             table().put(1, rt::Value(std::string(700, 'm')));  // new blocks: the next free block moves
+             table().put(1, rt::Value(std::string(longer, 'm')));
              table().commit();
            }) == 0;
   };
-  auto indexedWrite = [this] {
+  int names = 0;
+  auto indexedWrite = [this, &names] {
     table().goTo(2);
     if (!table().lockRecord(2)) return false;
+    // A key not there before, so that the index changes.
+    const std::string name = "NEW" + std::to_string(++names);
     return failureCode([&] {
-             table().put(0, rt::Value("NEW"));
+             table().put(0, rt::Value(name));
              table().commit();
            }) == 0;
   };
