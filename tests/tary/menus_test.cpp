@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "kvor/start/current_user.h"
-#include "kvor/start/menu_placement.h"
-#include "kvor/start/pending_start.h"
+#include "kvor/base/current_user.h"
+#include "kvor/base/menu_placement.h"
+#include "kvor/start/help.h"
 #include "kvor/start/trace_slots.h"
 #include "rt/codepage852.h"
 #include "start_fixture.h"

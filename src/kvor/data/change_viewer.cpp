@@ -2,13 +2,12 @@
 
 #include <optional>
 
+#include "kvor/base/upward_calls.h"
 #include "kvor/data/change_register.h"
 #include "kvor/data/index_helpers.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/temp_stem.h"
 #include "kvor/data/work_area_access.h"
-#include "kvor/screen/alert.h"
-#include "kvor/start/pending.h"
 #include "kvor/screen/alert.h"
 #include "os/files.h"
 #include "rt/sets.h"
@@ -54,7 +53,7 @@ void browse(int choice) {
     std::string dateFormat = rt::sets().dateFormat;
     if (choice == 3) rt::sets().dateFormat = "yyyy.mm.dd";
     rt::Value seek = rt::arrayOf({"", "", kOrders[choice - 1].column});
-    rt::guarded([&] { KVORBROWSE({}, {}, {}, {}, columnsFor(choice), seek); });
+    rt::guarded([&] { callAbove("KVORBROWSE", {{}, {}, {}, {}, columnsFor(choice), seek}); });
     rt::sets().dateFormat = dateFormat;
   }
   DELINDEX(index);
