@@ -53,7 +53,7 @@ class Walker {
       return problem(e.what());
     }
     weighInPlace(page.keys);
-    if (!root && page.count() == 0) problem("page " + std::to_string(offset) + " holds no keys");
+    checkFill(page, offset, root);
     if (page.leaf()) {
       if (leafDepth_ == SIZE_MAX) leafDepth_ = depth;
       if (depth != leafDepth_)
@@ -64,6 +64,17 @@ class Walker {
       if (i == page.count()) break;
       take(page.keys.substr(i * h_.keySize, h_.keySize), page.recno[i], offset);
     }
+  }
+
+  // Every page but the root keeps at least a half page of keys, and a branch page (the root too) has
+  // at least two children: a split or a merge that misses by one shows here.  Decoding has already
+  // refused a page with more keys than it holds.
+  void checkFill(const NtxPage& page, uint32_t offset, bool root) {
+    const std::string where = " in the page at " + std::to_string(offset);
+    if (!page.leaf() && page.count() == 0) problem("a branch page with one child" + where);
+    if (!root && page.count() < std::max<size_t>(h_.halfPage, 1))
+      problem(std::to_string(page.count()) + " keys, fewer than half a page (" + std::to_string(h_.halfPage) +
+              ")" + where);
   }
 
   void take(std::string key, uint32_t recno, uint32_t offset) {

@@ -1,7 +1,8 @@
 // The index check: walks an index file page by page, straight from the file, and reports every
 // fault it finds: pages that do not decode, a tree that is not balanced or reaches a page twice,
-// keys out of order under the collation, a broken chain of unused pages, and (given the entries the
-// table says it should hold) records with no key, with two keys or with a wrong one.
+// pages filled below half a page (the root excepted) or a branch with one child, keys out of order
+// under the collation within a page and from page to page, a broken chain of unused pages, and (given the
+// entries the table says it should hold) records with no key, with two keys or with a wrong one.
 #pragma once
 
 #include <string>

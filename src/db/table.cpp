@@ -15,9 +15,6 @@ namespace {
 
 using rt::ErrorCode;
 
-// Skips read this many bytes of consecutive records at once.
-constexpr size_t kWindowBytes = 128 * 1024;
-
 // How long an append waits for the append byte before it answers that the table is busy; its holders
 // keep it for one append only, and a caller that gets false waits the program's long pauses.
 constexpr double kAppendLockBudget = 0.25;
@@ -177,7 +174,7 @@ void Table::readRecord(uint32_t record, bool sequential, bool backward) {
   uint32_t first = record;
   uint32_t n = 1;
   if (sequential) {
-    uint32_t span = uint32_t(std::max<size_t>(1, kWindowBytes / len));
+    uint32_t span = uint32_t(std::max<size_t>(1, kReadAheadBytes / len));
     first = backward ? (record > span ? record - span + 1 : 1) : record;
     n = std::min(span, count_ - first + 1);
   }

@@ -20,6 +20,10 @@
 
 namespace db {
 
+// Skips read this many bytes of consecutive records at once: the records after the current one going
+// forwards, the ones before it going backwards.
+inline constexpr size_t kReadAheadBytes = 128 * 1024;
+
 struct OpenOptions {
   bool shared = true;     // false: exclusive, nobody else may open the table
   bool readOnly = false;  // changes raise the ReadOnly error

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "support/child_wait.h"
+
 namespace db::testing {
 
 // Runs fn in a child process; the child's exit code is 0 when fn returned true.
@@ -25,11 +27,8 @@ pid_t spawnChild(F&& fn) {
   return pid;
 }
 
-// The child's exit code, -1 when it did not exit normally.
-inline int waitExit(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// The child's exit code, -1 when it did not exit normally; a child that hangs is killed after a
+// bound and fails the test.
+inline int waitExit(pid_t pid) { return kvor_test::waitChild(pid); }
 
 }  // namespace db::testing

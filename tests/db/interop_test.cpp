@@ -6,6 +6,7 @@
 
 #include "db_fixture.h"
 #include "rt/cp852_literal.h"
+#include "support/python.h"
 
 using namespace rt::cp852_literals;
 
@@ -17,14 +18,15 @@ using testing::everyTypeFields;
 
 class InteropTest : public DbTest {
  protected:
-  // Runs a Python script with the system interpreter; its standard output, or nullopt when the
-  // interpreter or the module is missing.
+  // Runs a Python script with an interpreter that has the module; its standard output, or nullopt
+  // when there is none.
   std::optional<std::string> python(const std::string& module, const std::string& script) {
-    if (std::system(("/usr/bin/python3 -c 'import " + module + "' 2>/dev/null").c_str()) != 0)
-      return std::nullopt;
+    auto interpreter = kvor_test::pythonWith(module);
+    if (!interpreter) return std::nullopt;
     std::string file = host("script.py");
     std::ofstream(file) << script;
-    FILE* p = popen(("cd " + dir_ + " && /usr/bin/python3 -W ignore " + file + " 2>&1").c_str(), "r");
+    FILE* p =
+        popen(("cd '" + dir_ + "' && '" + *interpreter + "' -W ignore '" + file + "' 2>&1").c_str(), "r");
     std::string out;
     char buf[4096];
     size_t n;

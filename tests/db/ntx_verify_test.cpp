@@ -66,6 +66,41 @@ TEST(NtxVerify, FaultsAreFound) {
   }
 }
 
+// Faults of the tree's shape alone, checked without the table's entries: each row damages one page so
+// that only the page's fill, its children or the order of keys between pages can tell.
+TEST(NtxVerify, PageShapeFaultsAreFound) {
+  // 300 keys of 10 bytes: six leaves of 49 or 50 keys (50 fit, 25 is half) under a root of five.
+  auto setCount = [](MemoryPageFile& f, size_t page, uint16_t count) {
+    f.bytes()[page] = uint8_t(count);
+    f.bytes()[page + 1] = uint8_t(count >> 8);
+  };
+  auto rootOf = [](MemoryPageFile& f) { return f.bytes().size() - kNtxPageSize; };
+  struct Case {
+    const char* name;
+    std::function<void(MemoryPageFile&)> damage;
+  } cases[] = {
+      {"sound", [](MemoryPageFile&) {}},
+      {"leaf with one key fewer than half", [&](MemoryPageFile& f) { setCount(f, kNtxPageSize, 24); }},
+      {"leaf with one key more than a page holds", [&](MemoryPageFile& f) { setCount(f, kNtxPageSize, 51); }},
+      {"root branch with one child", [&](MemoryPageFile& f) { setCount(f, rootOf(f), 0); }},
+      {"root key below the keys of its left child",
+       [&](MemoryPageFile& f) { f.bytes()[rootOf(f) + 2 + 2 * 51 + 8] = '0'; }},
+  };
+  for (const auto& c : cases) {
+    MemoryPageFile file;
+    NtxIndex::build(file, options(10), scanOf(sample()));
+    ASSERT_EQ(file.bytes()[kNtxPageSize], 50) << c.name;  // the first leaf is full
+    c.damage(file);
+    NtxVerifyResult r = verifyNtx(file, nullptr);
+    EXPECT_EQ(r.ok(), std::string(c.name) == "sound") << c.name;
+  }
+  // A leaf of exactly half a page is sound.
+  MemoryPageFile file;
+  NtxIndex::build(file, options(10), scanOf(sample()));
+  setCount(file, kNtxPageSize, 25);
+  EXPECT_TRUE(verifyNtx(file, nullptr).ok());
+}
+
 TEST(NtxVerify, UniqueIndexNeedsEachKeyValueOnce) {
   std::vector<NtxEntry> entries = {{"A", 1}, {"A", 2}, {"B", 3}};
   MemoryPageFile file;

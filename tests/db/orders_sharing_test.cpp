@@ -101,8 +101,9 @@ TEST_F(OrdersSharingTest, AWriterKilledInAnIndexChangeIsDetectedAndRebuilt) {
     return true;
   });
   char c;
-  ASSERT_EQ(read(pipeFd[0], &c, 1), 1);
+  const bool stopped = kvor_test::readFromChild(pipeFd[0], &c, 1);
   kill(writer, SIGKILL);
+  ASSERT_TRUE(stopped) << "the writer never reached the index change";
   EXPECT_EQ(waitExit(writer), -1);
   close(pipeFd[0]);
   close(pipeFd[1]);

@@ -77,7 +77,7 @@ TEST_F(SharingTest, KilledWriterLeavesEveryCommittedRecord) {
   });
   close(pipeFd[1]);
   int committed = 0, value = 0;
-  while (committed < 300 && read(pipeFd[0], &value, sizeof value) == sizeof value) committed = value;
+  while (committed < 300 && kvor_test::readFromChild(pipeFd[0], &value, sizeof value)) committed = value;
   kill(writer, SIGKILL);
   waitExit(writer);
   while (read(pipeFd[0], &value, sizeof value) == sizeof value) committed = value;
@@ -112,13 +112,13 @@ TEST_F(SharingTest, RecordLockOfAnotherProcessIsRefusedUntilReleased) {
     return write(toParent[1], "U", 1) == 1;
   });
   char c = 0;
-  ASSERT_EQ(read(toParent[0], &c, 1), 1);
+  ASSERT_TRUE(kvor_test::readFromChild(toParent[0], &c, 1));
   auto t = Table::open("S.DBF");
   EXPECT_FALSE(t->lockRecord(1));
   EXPECT_TRUE(t->lockRecord(2)) << "other records stay free";
   EXPECT_FALSE(t->lockFile());
   ASSERT_EQ(write(toChild[1], "go", 1), 1);
-  ASSERT_EQ(read(toParent[0], &c, 1), 1);
+  ASSERT_TRUE(kvor_test::readFromChild(toParent[0], &c, 1));
   EXPECT_EQ(waitExit(holder), 0);
   t->goTo(1);
   EXPECT_TRUE(t->lockRecord(1));

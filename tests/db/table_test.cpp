@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "db/work_areas.h"
 #include "db_fixture.h"
@@ -199,12 +201,39 @@ TEST_F(TableTest, FilterAndEmptyResults) {
 }
 
 TEST_F(TableTest, LongScanCrossesReadAheadWindows) {
-  auto t = numbered(5000);
+  // Three and a half windows of records, so that scans both ways read several windows and the
+  // backward windows start inside the table rather than at its first record.
+  const int span = int(kReadAheadBytes / 14);
+  const int count = 3 * span + span / 2;
+  auto t = numbered(count);
+  ASSERT_EQ(t->layout().recordLength(), 14u);
   int expected = 1;
   for (t->goTop(); !t->eof(); t->skip(1)) ASSERT_EQ(id(*t), expected++);
-  EXPECT_EQ(expected, 5001);
+  EXPECT_EQ(expected, count + 1);
   for (t->goBottom(); !t->bof(); t->skip(-1)) ASSERT_EQ(id(*t), --expected);
   EXPECT_EQ(expected, 1);
+
+  // Turning round on either side of a window's edge: each step lands on its neighbour.
+  struct Walk {
+    const char* name;
+    int from;
+    std::vector<int> steps;
+  } walks[] = {
+      {"forward over the first edge and back", 1, {span + 1, -3, 5}},
+      {"backward over an edge and forward again", count, {-(span + 2), 4, -6}},
+      {"back and forth across the last edge", count - span - 2, {3, -2, 2, -4}},
+  };
+  for (const Walk& w : walks) {
+    t->goTo(uint32_t(w.from));
+    int at = w.from;
+    for (int step : w.steps) {
+      for (int i = 0; i < std::abs(step); ++i) {
+        t->skip(step > 0 ? 1 : -1);
+        at += step > 0 ? 1 : -1;
+        ASSERT_EQ(id(*t), at) << w.name;
+      }
+    }
+  }
 }
 
 // Records gone to directly on an exclusive table come from a view of the file: it must show our own

@@ -4,6 +4,7 @@
 
 #include "os/virtual_clock.h"
 #include "rt/clock_source.h"
+#include "support/system_time.h"
 
 namespace os {
 namespace {
@@ -23,8 +24,11 @@ TEST(VirtualClock, TimeMovesOnlyThroughSleepsTonesAndAdvance) {
   ASSERT_EQ(vc->tones().size(), 1u);
   EXPECT_DOUBLE_EQ(vc->tones()[0].frequency, 880);
   EXPECT_DOUBLE_EQ(vc->tones()[0].ticks, 18.2);
+  // Without it the run time reads the system's time again.
   installClock(nullptr);
-  EXPECT_GT(rt::currentTime().date.day, 2451546);
+  const rt::LocalDateTime before = kvor_test::systemNow();
+  const rt::LocalDateTime reading = rt::currentTime();
+  EXPECT_TRUE(kvor_test::readBetween(before, reading, kvor_test::systemNow()));
 }
 
 TEST(RealClock, ToneTakesItsDuration) {
@@ -33,9 +37,16 @@ TEST(RealClock, ToneTakesItsDuration) {
   clock().tone(440, 1.82);  // a tenth of a second
   double took = clock().monotonic() - start;
   EXPECT_GE(took, 0.09);
-  auto now = clock().now();
-  EXPECT_GE(now.secondsOfDay, 0);
-  EXPECT_LT(now.secondsOfDay, 86400);
+}
+
+TEST(RealClock, ReadsTheSystemsLocalTime) {
+  installClock(nullptr);
+  const rt::LocalDateTime before = kvor_test::systemNow();
+  const rt::LocalDateTime reading = clock().now();
+  const rt::LocalDateTime after = kvor_test::systemNow();
+  EXPECT_TRUE(kvor_test::readBetween(before, reading, after))
+      << reading.date.day << " " << reading.secondsOfDay << " against " << before.date.day << " "
+      << before.secondsOfDay;
 }
 
 }  // namespace

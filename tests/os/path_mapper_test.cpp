@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "os/name_case.h"
 #include "rt/cp852_literal.h"
+#include "rt/polish_text.h"
 #include "temp_root.h"
 
 using namespace rt::cp852_literals;
@@ -61,6 +63,26 @@ TEST_F(PathMapperTest, NullDeviceAnywhere) {
     EXPECT_EQ(r.value.host, "/dev/null") << p;
   }
   EXPECT_FALSE(mapPath("NULL.TXT").value.device);
+}
+
+// Every Polish letter of code page 852 folds to its capital, so that a name typed in either case finds
+// an entry stored in the other.
+TEST_F(PathMapperTest, EveryPolishLetterFindsItsOtherCase) {
+  struct Pair {
+    const char* lower;
+    const char* upper;
+  } pairs[] = {{"ą", "Ą"}, {"ć", "Ć"}, {"ę", "Ę"}, {"ł", "Ł"}, {"ń", "Ń"},
+               {"ó", "Ó"}, {"ś", "Ś"}, {"ź", "Ź"}, {"ż", "Ż"}};
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.lower);
+    const std::string lower = rt::testing::cp852(p.lower), upper = rt::testing::cp852(p.upper);
+    EXPECT_EQ(foldName(lower), upper);
+    EXPECT_EQ(foldName(upper), upper);
+    put("pairs/U" + upper + ".TXT");
+    put("pairs/l" + lower + ".txt");
+    EXPECT_EQ(hostPath("\\PAIRS\\u" + lower + ".txt").value, dir_ + "/pairs/U" + upper + ".TXT");
+    EXPECT_EQ(hostPath("\\PAIRS\\L" + upper + ".TXT").value, dir_ + "/pairs/l" + lower + ".txt");
+  }
 }
 
 TEST_F(PathMapperTest, DriveEnvironmentOverride) {

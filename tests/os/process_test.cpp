@@ -11,10 +11,16 @@ namespace {
 
 class ProcessTest : public testing::TempRoot {
  protected:
-  // Reads the child's output until it ends (the pipes do not wait, so poll with short sleeps).
+  // Reads the child's output until it ends (the pipes do not wait, so poll with short sleeps); a
+  // child still running after a minute fails the test instead of hanging it.
   static std::string outputUntilExit(ChildProcess& child) {
     std::string out;
+    const double deadline = clock().monotonic() + 60;
     while (child.status() == ChildProcess::State::Running) {
+      if (clock().monotonic() > deadline) {
+        ADD_FAILURE() << "the child process did not end";
+        break;
+      }
       out += child.readOutput();
       clock().sleep(0.005);
     }

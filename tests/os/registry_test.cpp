@@ -8,6 +8,7 @@
 
 #include "rt/clock_source.h"
 #include "rt/cp852_literal.h"
+#include "support/child_wait.h"
 #include "temp_root.h"
 
 using namespace rt::cp852_literals;
@@ -156,11 +157,7 @@ TEST_F(RegistryTest, ConcurrentWritersOfOneKeyLoseNothing) {
     }
     children.push_back(pid);
   }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  for (pid_t pid : children) EXPECT_EQ(kvor_test::waitChild(pid), 0);
   auto names = regValueNames(key);
   ASSERT_TRUE(names.ok());
   std::set<std::string> got(names.value.begin(), names.value.end());

@@ -12,12 +12,20 @@
 
 namespace os::testing {
 
+// A new folder in the system's temporary folder (TMPDIR when set), named from the prefix; empty when
+// it cannot be made.
+inline std::string makeTempDir(const std::string& prefix) {
+  std::error_code ec;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / (prefix + "-XXXXXX")).string();
+  if (ec || !mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
 class TempRoot : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kvor-os-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = makeTempDir("kvor-os");
+    ASSERT_FALSE(dir_.empty());
     setRoot(dir_);
   }
   void TearDown() override {

@@ -1,6 +1,8 @@
+#include "rt/clock_source.h"
+
 #include <gtest/gtest.h>
 
-#include "rt/clock_source.h"
+#include "support/system_time.h"
 
 namespace rt {
 namespace {
@@ -10,8 +12,8 @@ TEST(DayNumber, KnownDatesAndRoundTrip) {
     int y, m, d;
     int32_t jdn;
   } cases[] = {
-      {1970, 1, 1, 2440588}, {2000, 2, 29, 2451604}, {1930, 1, 1, 2425978}, {2029, 12, 31, 2462502},
-      {1900, 2, 28, 2415079}, {2000, 1, 1, 2451545},
+      {1970, 1, 1, 2440588},   {2000, 2, 29, 2451604}, {1930, 1, 1, 2425978},
+      {2029, 12, 31, 2462502}, {1900, 2, 28, 2415079}, {2000, 1, 1, 2451545},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(dayNumber(c.y, c.m, c.d), c.jdn) << c.y << "-" << c.m << "-" << c.d;
@@ -35,7 +37,9 @@ TEST(TimeSource, InstalledSourceIsUsedAndRemoved) {
   EXPECT_EQ(currentTime().date.day, 2451545);
   EXPECT_DOUBLE_EQ(currentTime().secondsOfDay, 3600.5);
   setTimeSource({});
-  EXPECT_GT(currentTime().date.day, 2451545);
+  const LocalDateTime before = kvor_test::systemNow();
+  const LocalDateTime reading = currentTime();
+  EXPECT_TRUE(kvor_test::readBetween(before, reading, kvor_test::systemNow()));
 }
 
 }  // namespace

@@ -41,15 +41,11 @@ TEST_F(StartTest, MainMenuShowsOnlyTheItemsOfTheUsersLevel) {
       {"rights too short", " 5", "3333", {"0 Zako"}, {"1 Obs"}},
       {"administrator without rights", " 0", "66666666", {"0 Zako", "2 Prze", "A Adm"}, {}},
   };
+  snapshotsOn();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     becomeUser(c.number, c.rights);
-    std::string seen;
-    term::terminal().keyboard().hotKeys().set(kSnapshotKey, rt::makeBlock([&](rt::Args&) {
-                                                for (int row = 0; row < term::kScreenRows; ++row)
-                                                  seen += script().rowBytes(row) + "\n";
-                                                return rt::Value();
-                                              }));
+    snapshots_.clear();
     // Esc chooses item 0, whose end question "Tak" ends the menu.
     script()
         .untilScreenShows("0 Zako")
@@ -58,6 +54,70 @@ TEST_F(StartTest, MainMenuShowsOnlyTheItemsOfTheUsersLevel) {
         .untilScreenShows("Tak  Nie")
         .key('T');
     EXPECT_EQ(MAINMENU(false, -1, 0, 0), 1);
+    ASSERT_EQ(snapshots_.size(), 1u);
+    const std::string& seen = snapshots_[0];
+    for (const char* item : c.shown) EXPECT_NE(seen.find(cp(item)), std::string::npos) << item;
+    for (const char* item : c.hidden) EXPECT_EQ(seen.find(cp(item)), std::string::npos) << item;
+  }
+}
+
+TEST_F(StartTest, AdministrationAndFileMenusShowOnlyTheItemsOfTheUsersLevel) {
+  // Items without an access test, items of level 2 and items of level 5 of each menu.
+  const std::vector<const char*> adminFree = {"0 Powr", "I Informacja"};
+  const std::vector<const char*> adminLevel2 = {"1 Parametry systemu", "2 Zmiana waluty", "7 Parametry dod",
+                                                "8 Operacje"};
+  const std::vector<const char*> adminLevel5 = {"3 Parametry drukarki", "4 Ustawianie kolor",
+                                                "5 Definiowanie klawiszy", "6 Ustawianie has"};
+  const std::vector<const char*> filesFree = {"0 Powr"};
+  const std::vector<const char*> filesLevel2 = {"1 Indeksowanie", "2 Reorganizacja", "3 Archiwacja",
+                                                "4 Odtwarzanie"};
+  auto all = [](std::initializer_list<std::vector<const char*>> parts) {
+    std::vector<const char*> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  struct Case {
+    const char* name;
+    int (*menu)(bool, int, int, int);
+    const char* number;
+    const char* rights;
+    std::vector<const char*> shown;
+    std::vector<const char*> hidden;
+  };
+  const Case cases[] = {
+      {"administration, level 2",
+       TARYADMIN,
+       " 5",
+       "66666662",
+       all({adminFree, adminLevel2, adminLevel5}),
+       {}},
+      {"administration, level 3", TARYADMIN, " 5", "66666663", all({adminFree, adminLevel5}), adminLevel2},
+      {"administration, no access", TARYADMIN, " 5", "66666666", adminFree, all({adminLevel2, adminLevel5})},
+      {"administration, administrator without rights",
+       TARYADMIN,
+       " 0",
+       "66666666",
+       all({adminFree, adminLevel2, adminLevel5}),
+       {}},
+      {"file operations, level 2", TARYONZ, " 5", "66666662", all({filesFree, filesLevel2}), {}},
+      {"file operations, level 3", TARYONZ, " 5", "66666663", filesFree, filesLevel2},
+      {"file operations, administrator without rights",
+       TARYONZ,
+       " 0",
+       "66666666",
+       all({filesFree, filesLevel2}),
+       {}},
+  };
+  snapshotsOn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    becomeUser(c.number, c.rights);
+    snapshots_.clear();
+    // Esc chooses item 0, "0 Powrót", which leaves the menu.
+    script().untilScreenShows("0 Powrót").key(kSnapshotKey).key(term::K_ESC);
+    EXPECT_EQ(c.menu(false, -1, 0, 0), 1);
+    ASSERT_EQ(snapshots_.size(), 1u);
+    const std::string& seen = snapshots_[0];
     for (const char* item : c.shown) EXPECT_NE(seen.find(cp(item)), std::string::npos) << item;
     for (const char* item : c.hidden) EXPECT_EQ(seen.find(cp(item)), std::string::npos) << item;
   }

@@ -20,6 +20,7 @@
 #include "rt/error.h"
 #include "rt/sets.h"
 #include "rt/variables.h"
+#include "support/script_check.h"
 #include "tary/demo/demo_installation.h"
 #include "term/headless/headless_backend.h"
 #include "term/terminal.h"
@@ -40,6 +41,7 @@ class StartTest : public os::testing::TempRoot {
   }
   void TearDown() override {
     resetState();
+    kvor_test::expectScriptPlayedOut();
     os::installClock(nullptr);
     TempRoot::TearDown();
   }

@@ -7,6 +7,7 @@
 
 #include "os/clock.h"
 #include "os/virtual_clock.h"
+#include "support/script_check.h"
 #include "term/headless/headless_backend.h"
 #include "term/terminal.h"
 
@@ -19,7 +20,10 @@ class HeadlessTerminal : public ::testing::Test {
     script_ = backend.get();
     term_ = &term::installTerminal(std::move(backend));
   }
-  void TearDown() override { os::installClock(nullptr); }
+  void TearDown() override {
+    kvor_test::expectScriptPlayedOut();
+    os::installClock(nullptr);
+  }
 
   term::Screen& screen() { return term_->screen(); }
   term::Keyboard& keys() { return term_->keyboard(); }

@@ -63,6 +63,10 @@ TEST_F(KeyboardTest, StepsWaitUntilTheScreenShowsAText) {
 
   script_->untilScreenShows("Nigdy");
   EXPECT_THROW(keys().inkey(0), ScriptExhausted);
+  // The wait stays in the script until the screen shows its text.
+  EXPECT_EQ(script_->pendingSteps(), 1u);
+  screen().put(1, 0, "Nigdy");
+  EXPECT_EQ(keys().inkey(1), 0);
 }
 
 TEST_F(KeyboardTest, EventMaskFiltersMouseEvents) {

@@ -8,6 +8,7 @@
 #include "os/clock.h"
 #include "os/virtual_clock.h"
 #include "rt/sets.h"
+#include "support/script_check.h"
 #include "term/headless/headless_backend.h"
 #include "term/terminal.h"
 
@@ -22,6 +23,7 @@ class UiTest : public ::testing::Test {
     term_ = &term::installTerminal(std::move(backend));
   }
   void TearDown() override {
+    kvor_test::expectScriptPlayedOut();
     os::installClock(nullptr);
     rt::resetSettings();
   }

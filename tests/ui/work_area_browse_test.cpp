@@ -10,6 +10,7 @@
 #include "db/table.h"
 #include "db/work_areas.h"
 #include "os/path_mapper.h"
+#include "os/temp_root.h"
 #include "rt/cp852_literal.h"
 #include "rt/fields.h"
 #include "ui/browse.h"
@@ -24,9 +25,8 @@ class WorkAreaBrowse : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    char pattern[] = "/tmp/kvor-ui-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = os::testing::makeTempDir("kvor-ui");
+    ASSERT_FALSE(dir_.empty());
     os::setRoot(dir_);
     rt::installFieldAccess(&areas_);
     db::Table::create("\\CE.DBF", {{"SWW", 'C', 6, 0}, {"NAZWA", 'C', 12, 0}});

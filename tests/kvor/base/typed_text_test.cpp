@@ -79,6 +79,35 @@ TEST(TypedText, DamagedTextReadsAsNothingAndIsConsumed) {
   }
 }
 
+// A length or count is at most twelve digits, checked before it is converted: a longer run is damage,
+// however many digits follow, and a length the data does not bear out is damage too.
+TEST(TypedText, LengthsAreBoundedBeforeTheyAreRead) {
+  const std::string digits25(25, '9');
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* expectedAgain;  // A2S of what was read; nullptr for damage
+  } cases[] = {
+      {"twelve digits", "C000000000002 ab", "C2 ab"},
+      {"twelve-digit length past the data", "C999999999999 ab", nullptr},
+      {"thirteen digits", "C0000000000002 ab", nullptr},
+      {"twenty-five digits in a text length", "C" + digits25 + " ab", nullptr},
+      {"twenty-five digits in a number length", "N" + digits25 + " 1", nullptr},
+      {"twenty-five digits in an array count", "A" + digits25 + " U", nullptr},
+      {"length past the end of the data", "C5 abc", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    rt::Value value = S2AConsume(text);
+    if (c.expectedAgain) {
+      EXPECT_EQ(A2S(value), c.expectedAgain) << c.name;
+    } else {
+      EXPECT_TRUE(value.isNil()) << c.name;
+    }
+    EXPECT_TRUE(text.empty()) << c.name;
+  }
+}
+
 TEST(TypedText, ConsumesOneItemAtATime) {
   std::string text = "N1 5C2 okX";
   EXPECT_EQ(S2AConsume(text).num(), 5);
@@ -133,6 +162,27 @@ TEST_F(TypedTextFile, DamagedFilesReadAsNothingWithFalse) {
     rt::Value value = "untouched";
     EXPECT_FALSE(READARRAY("BAD.CFG", value)) << c.name;
     EXPECT_TRUE(value.isNil()) << c.name;
+  }
+}
+
+TEST_F(TypedTextFile, LengthsInAFileAreBoundedBeforeTheyAreRead) {
+  const std::string digits25(25, '9');
+  struct Case {
+    const char* name;
+    std::string content;
+    bool readable;
+  } cases[] = {
+      {"twelve digits", "C000000000002 ab", true},
+      {"thirteen digits", "C0000000000002 ab", false},
+      {"twenty-five digits", "C" + digits25 + " ab", false},
+      {"twenty-five digits in a nested count", "A1 A" + digits25 + " U", false},
+      {"length past the end of the file", "C5 abc", false},
+  };
+  for (const Case& c : cases) {
+    put("LEN.CFG", c.content);
+    rt::Value value = "untouched";
+    EXPECT_EQ(READARRAY("LEN.CFG", value), c.readable) << c.name;
+    EXPECT_EQ(A2S(value), c.readable ? "C2 ab" : "U") << c.name;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "os/virtual_clock.h"
 #include "rt/sets.h"
 #include "rt/variables.h"
+#include "support/script_check.h"
 #include "term/headless/headless_backend.h"
 #include "term/terminal.h"
 
@@ -36,6 +37,7 @@ class DataTest : public os::testing::TempRoot {
   void TearDown() override {
     workAreas().closeAllExcept({});
     ERASECHECKED();
+    kvor_test::expectScriptPlayedOut();
     os::installClock(nullptr);
     TempRoot::TearDown();
   }

@@ -8,20 +8,20 @@
 
 #include <set>
 
-#include "child_holder.h"
 #include "data_fixture.h"
 #include "kvor/data/timed_retry.h"
 #include "kvor/screen/draw.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
+#include "support/child_holder.h"
 #include "term/headless/headless_backend.h"
 #include "term/terminal.h"
 
 namespace kvor {
 namespace {
 
+using kvor_test::Holder;
 using testing::DataTest;
-using testing::Holder;
 
 // A clock whose tones take no time, as a tone that does not block would: the pause must still pass.
 class SilentToneClock : public os::VirtualClock {
@@ -255,11 +255,8 @@ TEST_F(Locks, TwoProcessesAppendingAtOnceLoseNothingAndWriteNothingTwice) {
   if (a == 0) appendInChild('A', each);
   pid_t b = fork();
   if (b == 0) appendInChild('B', each);
-  int sa = 0, sb = 0;
-  waitpid(a, &sa, 0);
-  waitpid(b, &sb, 0);
-  ASSERT_TRUE(WIFEXITED(sa) && WEXITSTATUS(sa) == 0) << sa;
-  ASSERT_TRUE(WIFEXITED(sb) && WEXITSTATUS(sb) == 0) << sb;
+  ASSERT_EQ(kvor_test::waitChild(a), 0);
+  ASSERT_EQ(kvor_test::waitChild(b), 0);
 
   auto t = db::Table::open("\\DATA\\DEMO.DBF", db::OpenOptions{false, false});
   std::multiset<std::string> codes;

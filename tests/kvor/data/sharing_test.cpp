@@ -6,17 +6,17 @@
 
 #include <functional>
 
-#include "child_holder.h"
 #include "data_fixture.h"
 #include "kvor/data/path_lock.h"
 #include "os/fault.h"
 #include "os/handles.h"
+#include "support/child_holder.h"
 
 namespace kvor {
 namespace {
 
+using kvor_test::Holder;
 using testing::DataTest;
-using testing::Holder;
 
 bool holdExclusively() {
   auto t = db::Table::open("\\DATA\\DEMO.DBF", db::OpenOptions{false, false});

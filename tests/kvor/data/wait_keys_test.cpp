@@ -26,20 +26,22 @@ class WaitKeys : public testing::DataTest {
   std::unique_ptr<db::Table> held_;
 };
 
-TEST_F(WaitKeys, EscGivesUpAtOnce) {
-  screen().key(27);
-  double start = clock_->monotonic();
-  EXPECT_FALSE(DBFOPEN(demo(), "E"));
-  EXPECT_LT(clock_->monotonic() - start, 0.5);
-  EXPECT_EQ(screen().pendingSteps(), 0u);
-}
-
-TEST_F(WaitKeys, AnotherKeyIsDroppedAndTheWaitGoesOn) {
-  screen().key('x');
-  double start = clock_->monotonic();
-  EXPECT_FALSE(DBFOPEN(demo(), "E"));
-  EXPECT_GE(clock_->monotonic() - start, 4.5);
-  EXPECT_EQ(term::terminal().keyboard().inkey(), 0);  // the key did not stay in the queue
+TEST_F(WaitKeys, EscGivesUpAtOnceAndOtherKeysAreDropped) {
+  struct Case {
+    const char* name;
+    int key;
+    double leastSeconds, mostSeconds;  // how long the open went on trying
+  } cases[] = {{"Esc", 27, 0, 0.5}, {"a letter", 'x', 4.5, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen().key(c.key);
+    const double start = clock_->monotonic();
+    EXPECT_FALSE(DBFOPEN(demo(), "E"));
+    EXPECT_GE(clock_->monotonic() - start, c.leastSeconds);
+    EXPECT_LE(clock_->monotonic() - start, c.mostSeconds);
+    EXPECT_EQ(screen().pendingSteps(), 0u);
+    EXPECT_EQ(term::terminal().keyboard().inkey(), 0);  // the key did not stay in the queue
+  }
 }
 
 }  // namespace

@@ -152,6 +152,7 @@ TEST_F(AlertTest, TimedMessage) {
             0);  // shown and closed without waiting
   EXPECT_EQ(script().pendingSteps(), 1u);
   EXPECT_EQ(term::terminal().windows().depth(), 1u);
+  EXPECT_EQ(term::terminal().keyboard().inkey(0), 'y');  // the key is still there for the next wait
 }
 
 TEST_F(AlertTest, ChoiceList) {

@@ -10,6 +10,7 @@
 #include "os/virtual_clock.h"
 #include "rt/sets.h"
 #include "rt/variables.h"
+#include "support/script_check.h"
 #include "term/headless/headless_backend.h"
 #include "term/terminal.h"
 
@@ -30,6 +31,7 @@ class DialogTest : public os::testing::TempRoot {
     composeColourVariables(colourRoles());
   }
   void TearDown() override {
+    kvor_test::expectScriptPlayedOut();
     os::installClock(nullptr);
     rt::Variables::clearGlobals();
     rt::resetSettings();

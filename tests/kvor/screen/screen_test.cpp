@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "kvor/base/module_identity.h"
 #include "kvor/screen/colours.h"
@@ -11,6 +13,7 @@
 #include "os/temp_root.h"
 #include "os/virtual_clock.h"
 #include "rt/variables.h"
+#include "support/script_check.h"
 #include "term/headless/headless_backend.h"
 #include "term/terminal.h"
 
@@ -29,6 +32,7 @@ class ScreenTest : public os::testing::TempRoot {
     composeColourVariables(colourRoles());
   }
   void TearDown() override {
+    kvor_test::expectScriptPlayedOut();
     os::installClock(nullptr);
     rt::Variables::clearGlobals();
     resetModuleIdentity();
@@ -57,21 +61,40 @@ TEST_F(ScreenTest, TitleLines) {
 
 TEST_F(ScreenTest, WarningWaitsThenRestoresTheScreen) {
   rt::Variables::assign("PRNPRZER", 3);
-  SSCREEN();
-  term::terminal().screen().put(22, 0, "under");
+  for (int row = 20; row <= 24; ++row) term::terminal().screen().put(row, 0, "under " + std::to_string(row));
+  const double start = clock_->monotonic();
   KOMUWAGA("Uwaga test");
-  // The warning waited the warning time on the clock, sounded the signal and put back what it covered.
-  ASSERT_FALSE(clock_->tones().empty());
+  // The signal (a tone of two ticks and a tick's pause), then the warning time with no key pressed.
+  ASSERT_EQ(clock_->tones().size(), 1u);
   EXPECT_EQ(clock_->tones()[0].frequency, 100);
-  EXPECT_EQ(screen().rowText(22).substr(0, 5), "under");
+  EXPECT_NEAR(clock_->monotonic() - start, 3 / 18.2 + 3, 1e-9);
+  for (int row = 20; row <= 24; ++row)
+    EXPECT_EQ(screen().rowText(row).substr(0, 8), "under " + std::to_string(row)) << row;
 }
 
 TEST_F(ScreenTest, WarningIsDrawnAboveTheBottom) {
-  screen().untilScreenShows("Uwaga test").key(13);
-  auto& backend = screen();
-  // The key arrives only once the warning shows; the text stands between two lines.
+  constexpr int kSnapshotKey = 900;
+  term::terminal().screen().put(24, 0, "bottom row");
+  std::vector<std::string> shown;  // rows 20 to 24 while the warning waits
+  term::terminal().keyboard().hotKeys().set(kSnapshotKey, rt::makeBlock([&](rt::Args&) {
+                                              for (int row = 20; row <= 24; ++row)
+                                                shown.push_back(screen().rowText(row));
+                                              return rt::Value();
+                                            }));
+  screen().untilScreenShows("Uwaga test").key(kSnapshotKey).key(13);
+  const double start = clock_->monotonic();
   KOMUWAGA("Uwaga test", 0);
-  EXPECT_EQ(backend.pendingSteps(), 0u);
+  // No time given: the warning waited for the key however long it took, not the warning time.
+  EXPECT_NEAR(clock_->monotonic() - start, 3 / 18.2, 1e-9);
+  ASSERT_EQ(shown.size(), 5u);
+  std::string line;
+  for (int i = 0; i < 80; ++i) line += "─";
+  EXPECT_EQ(shown[0], std::string(80, ' '));
+  EXPECT_EQ(shown[1], line);
+  EXPECT_EQ(shown[2], std::string(34, ' ') + "Uwaga test" + std::string(36, ' '));
+  EXPECT_EQ(shown[3], line);
+  EXPECT_EQ(shown[4].substr(0, 10), "bottom row");  // the bottom row stays as it was
+  EXPECT_EQ(screen().rowText(22), std::string(80, ' '));
 }
 
 TEST_F(ScreenTest, ProgressWindow) {

@@ -1,16 +1,19 @@
-// A child process for the tests against other workstations.
+// A child process standing in for another workstation or another program of the suite.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 
-namespace kvor::testing {
+#include "support/child_wait.h"
+
+namespace kvor_test {
 
 // A child process that does something, tells the parent, and holds on until the parent lets go (or
-// goes away).  Every wait on it is bounded by the child's own short work.
+// goes away).  Every wait on it is bounded: a child that hangs fails the test.
 class Holder {
  public:
   explicit Holder(const std::function<bool()>& take) {
@@ -27,15 +30,18 @@ class Holder {
     close(up_[1]);
     close(down_[0]);
     char c = 0;
-    taken_ = read(up_[0], &c, 1) == 1 && c == 'y';
+    pollfd answer{up_[0], POLLIN, 0};
+    if (poll(&answer, 1, kChildSecondsLimit * 1000) != 1)
+      ADD_FAILURE() << "the child did not answer";
+    else
+      taken_ = read(up_[0], &c, 1) == 1 && c == 'y';
   }
   ~Holder() { release(); }
   bool taken() const { return taken_; }
   void release() {
     if (pid_ <= 0) return;
     close(down_[1]);
-    int status = 0;
-    waitpid(pid_, &status, 0);
+    EXPECT_EQ(waitChild(pid_), 0);
     close(up_[0]);
     pid_ = -1;
   }
@@ -47,4 +53,4 @@ class Holder {
   bool taken_ = false;
 };
 
-}  // namespace kvor::testing
+}  // namespace kvor_test
