@@ -1,6 +1,7 @@
 #include "tary/program.h"
 
 #include "kvor/data/data_routines.h"
+#include "kvor/registers/register_routines.h"
 #include "kvor/screen/screen_routines.h"
 #include "kvor/start/fatal_error.h"
 #include "kvor/start/program_end.h"
@@ -12,6 +13,7 @@ namespace tary {
 int runProgram(const rt::Value& lastArgument) {
   kvor::registerDataRoutines();
   kvor::registerScreenRoutines();
+  kvor::registerRegisterRoutines();
   registerTaryRoutines();
   kvor::ERRORSYS();
   kvor::TRACEINIT();

@@ -8,9 +8,8 @@
 #include "kvor/data/temp_stem.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/alert.h"
-#include "kvor/start/pending.h"
-#include "kvor/screen/alert.h"
 #include "os/files.h"
+#include "rt/routines.h"
 #include "rt/sets.h"
 
 namespace kvor {
@@ -54,17 +53,26 @@ void browse(int choice) {
     std::string dateFormat = rt::sets().dateFormat;
     if (choice == 3) rt::sets().dateFormat = "yyyy.mm.dd";
     rt::Value seek = rt::arrayOf({"", "", kOrders[choice - 1].column});
-    rt::guarded([&] { KVORBROWSE({}, {}, {}, {}, columnsFor(choice), seek); });
+    // The pick list belongs to the registers, above this folder: it is reached by its name.
+    rt::Args args{{}, {}, {}, {}, columnsFor(choice), seek};
+    rt::guarded([&] { rt::callRoutine("KVORBROWSE", args); });
     rt::sets().dateFormat = dateFormat;
   }
   DELINDEX(index);
   os::eraseFile(index);
 }
 
+// The register list's navigation keys would act inside the viewer's own list; they are released
+// for its time and put back after it (when a register runs under it).
+void callIfPresent(const char* routine) {
+  if (rt::routineExists(routine)) rt::callRoutine(routine);
+}
+
 }  // namespace
 
 void POKAZZMIA() {
   const int previous = workAreas().selected();
+  callIfPresent("SECUNSETT");
   const int area = firstFreeRegisterArea();
   if (area != 0 && os::exists(kRegisterDbf)) {
     TableDefinition d;
@@ -74,11 +82,14 @@ void POKAZZMIA() {
     d.dbf = kRegisterDbf;
     if (DBFOPEN(d)) {
       rt::Value choices = rt::arrayOf({"wg kartoteki", "wg u\xBEytkownika", "wg daty", "wg pola"});
-      int choice = MYALERT(rt::Value(""), choices);
+      AlertOptions list;
+      list.fifth = rt::Value(1);  // a choice list, the first order highlighted
+      int choice = MYALERT(rt::Value(""), choices, list);
       if (choice >= 1 && choice <= 4) browse(choice);
       rt::guarded([&] { workAreas().close(area); });
     }
   }
+  callIfPresent("SECSETT");
   workAreas().select(previous);
 }
 

@@ -1,5 +1,6 @@
 #include "kvor/screen/title_lines.h"
 
+#include "kvor/screen/bar_row.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
 #include "kvor/start/module_identity.h"

@@ -38,13 +38,6 @@ void BELL() {
 
 long long freeMemoryKb() { return 0; }
 
-int MW_LINIA(int row) {
-  static int current = 2;
-  int previous = current;
-  if (row >= 0) current = row;
-  return previous;
-}
-
 rt::ArrayRef SS_AREA() { return SAREA(); }
 
 void SR_AREA(const rt::Value& position) {
@@ -152,11 +145,6 @@ bool READMODAL(const std::vector<ui::GetRef>& fields, int rowOffset, int colOffs
   for (size_t k = 0; k < fields.size(); ++k) std::tie(fields[k]->row, fields[k]->col) = places[k];
   activeField() = outer;
   return updated;
-}
-
-int KVORBROWSE(const rt::Value&, const rt::Value&, const rt::Value&, const rt::Value&, const rt::Value&,
-               const rt::Value&, const rt::Value&) {
-  return 0;
 }
 
 }  // namespace kvor

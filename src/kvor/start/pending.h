@@ -29,9 +29,6 @@ void BELL();
 // Free memory in kilobytes as the system reports it; 0 while the system layer cannot tell.
 long long freeMemoryKb();
 
-// The row of a register's action bar; sets it when given a number and returns the previous one.
-int MW_LINIA(int row = -1);
-
 // The register's twins of the work-area position: SS_AREA gives {area, record, order} of the current
 // area; SR_AREA selects the saved area, then goes to the record when above 0 and sets the order when
 // above 0 (an empty area is skipped).
@@ -61,10 +58,5 @@ ui::GetRef GETACTIVE();
 // The prompt and description kept in slots 4 and 5 of a field's cargo; "" when it has none.
 std::string fieldPrompt(const ui::Get& field);
 std::string fieldDescription(const ui::Get& field);
-
-// The pick list of the current table's records in columns ({heading, expression text, picture} each);
-// the chosen record number, 0 after Esc.  For now nothing is shown and the result is 0.
-int KVORBROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bottom, const rt::Value& right,
-               const rt::Value& columns, const rt::Value& seek = {}, const rt::Value& titles = {});
 
 }  // namespace kvor
