@@ -2,8 +2,7 @@
 
 #include <initializer_list>
 
-#include "kvor/start/pending.h"
-#include "kvor/start/pending_start.h"
+#include "kvor/start/help.h"
 #include "rt/codepage852.h"
 #include "rt/variables.h"
 

@@ -1,9 +1,13 @@
 #include "tary/program.h"
 
+#include "kvor/archive/mail.h"
 #include "kvor/data/data_routines.h"
+#include "kvor/finance/banks.h"
+#include "kvor/print/print_routines.h"
 #include "kvor/registers/register_routines.h"
 #include "kvor/screen/screen_routines.h"
 #include "kvor/start/fatal_error.h"
+#include "kvor/start/help.h"
 #include "kvor/start/program_end.h"
 #include "kvor/start/trace_slots.h"
 #include "tary/start.h"
@@ -13,7 +17,12 @@ namespace tary {
 int runProgram(const rt::Value& lastArgument) {
   kvor::registerDataRoutines();
   kvor::registerScreenRoutines();
+  // What the library's lower folders reach by name in its higher ones.
+  kvor::registerHelpRoutines();
+  kvor::registerPrintRoutines();
   kvor::registerRegisterRoutines();
+  kvor::registerMailRoutines();
+  kvor::registerBankRoutines();
   registerTaryRoutines();
   kvor::ERRORSYS();
   kvor::TRACEINIT();

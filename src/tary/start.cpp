@@ -1,18 +1,18 @@
 #include "tary/start.h"
 
+#include "kvor/base/module_identity.h"
 #include "kvor/data/catalogue.h"
+#include "kvor/finance/rates.h"
 #include "kvor/start/data_set.h"
-#include "kvor/start/module_identity.h"
-#include "kvor/start/pending_start.h"
 #include "kvor/start/starter.h"
 #include "rt/clock_source.h"
 #include "rt/dates.h"
 #include "rt/routines.h"
 #include "rt/sets.h"
 #include "rt/variables.h"
+#include "tary/calculation.h"
 #include "tary/help_texts.h"
 #include "tary/menus.h"
-#include "tary/pending.h"
 #include "tary/pictures.h"
 
 namespace tary {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "kvor/start/current_user.h"
-#include "kvor/start/menu_placement.h"
-#include "kvor/start/pending_start.h"
+#include "kvor/base/current_user.h"
+#include "kvor/base/menu_placement.h"
+#include "kvor/start/help.h"
 #include "kvor/start/trace_slots.h"
 #include "rt/codepage852.h"
 #include "start_fixture.h"
@@ -117,7 +117,8 @@ TEST(KeyHelp, ContextsAndTheirTexts) {
   rt::Variables::assign("ZBS", rt::Value("GC"));
   EXPECT_EQ(USTHLP("CE"), "0");
   std::string ce = kvor::HLPGET("KLAWISZEFUNKCYJNE");
-  EXPECT_EQ(ce.substr(ce.size() - 2), "\r\n");  // an empty last line in place of the calculation-menu key line
+  EXPECT_EQ(ce.substr(ce.size() - 2),
+            "\r\n");  // an empty last line in place of the calculation-menu key line
   EXPECT_NE(ce.find("\r\n\xFF\r\n"), std::string::npos);
   rt::Variables::assign("ZBS", rt::Value("CE"));
   USTHLP("CE");

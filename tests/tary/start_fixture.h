@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "kvor/base/current_user.h"
+#include "kvor/base/module_identity.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/menus.h"
-#include "kvor/start/current_user.h"
 #include "kvor/start/data_set.h"
-#include "kvor/start/module_identity.h"
 #include "kvor/start/starter.h"
 #include "os/temp_root.h"
 #include "os/virtual_clock.h"

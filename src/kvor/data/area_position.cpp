@@ -26,4 +26,19 @@ void RAREA(const rt::Value& position) {
   if (order >= 1 && static_cast<size_t>(order) <= orders.count()) orders.setOrder(static_cast<size_t>(order));
 }
 
+rt::ArrayRef SS_AREA() { return SAREA(); }
+
+void SR_AREA(const rt::Value& position) {
+  if (!position.isArray() || position.array()->size() < 3) return;
+  const rt::Array& p = *position.array();
+  int area = static_cast<int>(p.get(1).numOr(0));
+  if (area < 1 || area > db::WorkAreas::kAreaCount || !workAreas().used(area)) return;
+  workAreas().select(area);
+  long long record = static_cast<long long>(p.get(2).numOr(0));
+  long long order = static_cast<long long>(p.get(3).numOr(0));
+  if (record > 0) workAreas().tableIn(area)->goTo(static_cast<uint32_t>(record));
+  if (order > 0 && static_cast<size_t>(order) <= workAreas().orders(area).count())
+    workAreas().orders(area).setOrder(static_cast<size_t>(order));
+}
+
 }  // namespace kvor

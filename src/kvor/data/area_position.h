@@ -12,4 +12,9 @@ rt::ArrayRef SAREA();
 // position, or an empty area, is left alone.
 void RAREA(const rt::Value& position);
 
+// The registers' twins of the position: SS_AREA is SAREA; SR_AREA selects the saved area, then goes
+// to the record when above 0 and sets the order when above 0 (an empty area is skipped).
+rt::ArrayRef SS_AREA();
+void SR_AREA(const rt::Value& position);
+
 }  // namespace kvor

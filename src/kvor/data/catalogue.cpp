@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <map>
 
+#include "kvor/base/data_set_descriptor.h"
 #include "kvor/data/data_routines.h"
 #include "kvor/data/file_checks.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/system_tables.h"
 #include "kvor/data/work_area_access.h"
-#include "kvor/start/pending.h"
 #include "kvor/screen/alert.h"
 #include "rt/clock_source.h"
 #include "rt/dates.h"

@@ -3,13 +3,12 @@
 #include <array>
 #include <vector>
 
+#include "kvor/base/current_user.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/locks.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/record_key.h"
 #include "kvor/data/work_area_access.h"
-#include "kvor/screen/alert.h"
-#include "kvor/start/pending.h"
 #include "kvor/screen/alert.h"
 #include "os/files.h"
 #include "rt/compare.h"

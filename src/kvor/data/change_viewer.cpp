@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "kvor/base/upward_calls.h"
 #include "kvor/data/change_register.h"
 #include "kvor/data/index_helpers.h"
 #include "kvor/data/opener.h"
@@ -9,7 +10,6 @@
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/alert.h"
 #include "os/files.h"
-#include "rt/routines.h"
 #include "rt/sets.h"
 
 namespace kvor {
@@ -53,26 +53,20 @@ void browse(int choice) {
     std::string dateFormat = rt::sets().dateFormat;
     if (choice == 3) rt::sets().dateFormat = "yyyy.mm.dd";
     rt::Value seek = rt::arrayOf({"", "", kOrders[choice - 1].column});
-    // The pick list belongs to the registers, above this folder: it is reached by its name.
-    rt::Args args{{}, {}, {}, {}, columnsFor(choice), seek};
-    rt::guarded([&] { rt::callRoutine("KVORBROWSE", args); });
+    rt::guarded([&] { callAbove("KVORBROWSE", {{}, {}, {}, {}, columnsFor(choice), seek}); });
     rt::sets().dateFormat = dateFormat;
   }
   DELINDEX(index);
   os::eraseFile(index);
 }
 
-// The register list's navigation keys would act inside the viewer's own list; they are released
-// for its time and put back after it (when a register runs under it).
-void callIfPresent(const char* routine) {
-  if (rt::routineExists(routine)) rt::callRoutine(routine);
-}
-
 }  // namespace
 
 void POKAZZMIA() {
   const int previous = workAreas().selected();
-  callIfPresent("SECUNSETT");
+  // The register list's navigation keys would act inside the viewer's own list: they are released
+  // for its time and put back after it.
+  callAbove("SECUNSETT");
   const int area = firstFreeRegisterArea();
   if (area != 0 && os::exists(kRegisterDbf)) {
     TableDefinition d;
@@ -89,7 +83,7 @@ void POKAZZMIA() {
       rt::guarded([&] { workAreas().close(area); });
     }
   }
-  callIfPresent("SECSETT");
+  callAbove("SECSETT");
   workAreas().select(previous);
 }
 

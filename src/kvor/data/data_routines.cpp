@@ -2,14 +2,14 @@
 
 #include <vector>
 
+#include "kvor/base/money.h"
+#include "kvor/base/value_tests.h"
 #include "kvor/data/area_position.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/module_definitions.h"
-#include "kvor/data/money.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/path_lock.h"
 #include "kvor/data/table_routines.h"
-#include "kvor/data/value_tests.h"
 #include "kvor/data/work_area_access.h"
 #include "rt/routines.h"
 

@@ -1,6 +1,5 @@
 #include "kvor/data/file_checks.h"
 
-#include "kvor/start/pending.h"
 #include "kvor/screen/alert.h"
 #include "os/file.h"
 #include "os/files.h"

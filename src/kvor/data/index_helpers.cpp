@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "db/index_create.h"
+#include "kvor/base/error_texts.h"
+#include "kvor/data/area_position.h"
 #include "kvor/data/work_area_access.h"
+#include "kvor/screen/alert.h"
 #include "kvor/screen/messages.h"
 #include "kvor/screen/progress.h"
 #include "kvor/screen/regions.h"
-#include "kvor/start/pending.h"
-#include "kvor/screen/alert.h"
 #include "os/files.h"
 #include "rt/expression.h"
 #include "rt/strings.h"

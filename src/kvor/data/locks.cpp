@@ -5,8 +5,6 @@
 #include "kvor/data/timed_retry.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/alert.h"
-#include "kvor/start/pending.h"
-#include "kvor/screen/alert.h"
 #include "rt/error.h"
 #include "rt/sets.h"
 

@@ -1,6 +1,6 @@
 #include "kvor/data/path_lock.h"
 
-#include "kvor/start/paths.h"
+#include "kvor/base/paths.h"
 #include "os/file.h"
 #include "os/files.h"
 #include "os/handles.h"

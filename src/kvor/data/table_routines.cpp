@@ -1,8 +1,8 @@
 #include "kvor/data/table_routines.h"
 
+#include "kvor/base/data_set_descriptor.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/work_area_access.h"
-#include "kvor/start/pending.h"
 #include "os/files.h"
 #include "os/mem_file.h"
 #include "rt/dates.h"

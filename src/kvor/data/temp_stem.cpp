@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "kvor/start/paths.h"
+#include "kvor/base/paths.h"
 #include "os/clock.h"
 #include "os/file.h"
 #include "os/files.h"

@@ -3,12 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "kvor/data/message_line.h"
+#include "kvor/screen/alert.h"
 #include "kvor/screen/draw.h"
+#include "kvor/screen/message_line.h"
 #include "kvor/screen/messages.h"
-#include "kvor/screen/alert.h"
-#include "kvor/start/pending.h"
-#include "kvor/screen/alert.h"
 #include "os/clock.h"
 #include "rt/variables.h"
 #include "term/terminal.h"

@@ -8,7 +8,7 @@
 #include "db/order_list.h"
 #include "db/table.h"
 #include "kvor/data/work_area_access.h"
-#include "kvor/registers/list.h"
+#include "kvor/registers/register_list.h"
 #include "kvor/registers/list_variables.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/dialog_window.h"

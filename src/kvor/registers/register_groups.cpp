@@ -6,7 +6,7 @@
 #include "db/table.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/registers/callbacks.h"
-#include "kvor/registers/list.h"
+#include "kvor/registers/register_list.h"
 #include "kvor/registers/list_variables.h"
 
 namespace kvor {

@@ -1,9 +1,10 @@
 #include "kvor/registers/register_routines.h"
 
 #include "kvor/registers/engine.h"
-#include "kvor/registers/list.h"
+#include "kvor/registers/register_list.h"
 #include "kvor/registers/pick_lists.h"
 #include "kvor/registers/register_groups.h"
+#include "kvor/registers/register_windows.h"
 #include "kvor/registers/table_list.h"
 #include "rt/routines.h"
 
@@ -23,6 +24,10 @@ rt::RoutineFn noArguments(void (*fn)()) {
 }  // namespace
 
 void registerRegisterRoutines() {
+  rt::defineRoutine("MW_LINIA", [](rt::Args& a) {
+    return rt::Value(MW_LINIA(a[0].isNumber() ? static_cast<int>(a[0].num()) : -1));
+  });
+  rt::defineRoutine("CHECKMTEWID", [](rt::Args&) { return rt::Value(CHECKMTEWID()); });
   rt::defineRoutine("KVORBROWSE", [](rt::Args& a) {
     return rt::Value(KVORBROWSE(arg(a, 0), arg(a, 1), arg(a, 2), arg(a, 3), arg(a, 4), arg(a, 5), arg(a, 6),
                                 arg(a, 7), arg(a, 8), arg(a, 9)));

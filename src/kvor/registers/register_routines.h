@@ -5,7 +5,7 @@
 
 namespace kvor {
 
-// Registers KVORBROWSE, KVORABROWSE, SZUKLIT, SECSETT, SECUNSETT, FKEYDESC, ISE_F and the list
+// Registers MW_LINIA, CHECKMTEWID, KVORBROWSE, KVORABROWSE, SZUKLIT, SECSETT, SECUNSETT, FKEYDESC, ISE_F and the list
 // moves in the routine registry.
 void registerRegisterRoutines();
 

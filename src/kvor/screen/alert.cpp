@@ -2,16 +2,17 @@
 
 #include <vector>
 
+#include "kvor/base/upward_calls.h"
 #include "kvor/screen/alert_box.h"
 #include "kvor/screen/alert_items.h"
 #include "kvor/screen/alert_kinds.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/dialog_window.h"
 #include "kvor/screen/draw.h"
-#include "kvor/start/pending.h"
 #include "rt/sets.h"
 #include "rt/strings.h"
 #include "term/keys.h"
+#include "ui/get.h"
 #include "ui/prompt_menu.h"
 
 namespace kvor {
@@ -74,11 +75,11 @@ rt::Value helpKeyOf(const rt::Value& help, int position) {
 
 bool answerHelpKey(int key, const rt::Value& helpKey) {
   if (key == term::K_F1) {
-    DISPHELPTEXT(GETHELPITEM(helpKey));
+    callAbove("DISPHELPTEXT", {callAbove("GETHELPITEM", {helpKey})});
     return true;
   }
   if (key == term::K_SH_F1) {
-    EDITHELP(helpKey);
+    callAbove("EDITHELP", {helpKey});
     return true;
   }
   return false;

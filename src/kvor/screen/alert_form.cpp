@@ -5,8 +5,9 @@
 #include "kvor/screen/alert_kinds.h"
 #include "kvor/screen/dialog_window.h"
 #include "kvor/screen/draw.h"
-#include "kvor/start/pending.h"
+#include "kvor/screen/forms.h"
 #include "term/keys.h"
+#include "ui/get.h"
 
 namespace kvor::alert {
 

@@ -10,11 +10,11 @@
 #include "kvor/screen/draw.h"
 #include "kvor/screen/messages.h"
 #include "kvor/screen/regions.h"
-#include "kvor/start/pending.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "term/keys.h"
 #include "ui/choice_list.h"
+#include "ui/get.h"
 
 namespace kvor::alert {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "kvor/base/upward_calls.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/title_lines.h"
-#include "kvor/start/pending.h"
 #include "rt/strings.h"
 #include "term/keys.h"
 
@@ -163,8 +163,8 @@ std::string MYCOLOR(int top, int left, const std::string& colour, const std::str
   std::string savedRow = scr().save(lastRow, 0, lastRow, scr().maxCol());
   std::string savedBox = scr().save(top, left, top + 20, left + 3 * n + 4);
   picker.drawBox(title);
-  rt::Value help = GETHELPITEM("_COLORSELE");
-  DISPHELPLINE(help);
+  rt::Value help = callAbove("GETHELPITEM", {rt::Value("_COLORSELE")});
+  callAbove("DISPHELPLINE", {help});
 
   Cell cell = picker.find(colour);
   int key = 0;
@@ -176,7 +176,7 @@ std::string MYCOLOR(int top, int left, const std::string& colour, const std::str
     if (key == term::K_DOWN) cell.fg = std::min(cell.fg + 1, 15);
     if (key == term::K_LEFT) cell.bg = std::max(cell.bg - 1, 0);
     if (key == term::K_RIGHT) cell.bg = std::min(cell.bg + 1, n - 1);
-    if (key == term::K_F1) DISPHELPTEXT(help);
+    if (key == term::K_F1) callAbove("DISPHELPTEXT", {help});
   }
   scr().restore(top, left, top + 20, left + 3 * n + 4, savedBox);
   scr().restore(lastRow, 0, lastRow, scr().maxCol(), savedRow);

@@ -2,8 +2,8 @@
 
 #include <regex>
 
+#include "kvor/base/text_files.h"
 #include "kvor/screen/messages.h"
-#include "kvor/start/text_files.h"
 #include "os/files.h"
 #include "rt/variables.h"
 #include "term/terminal.h"

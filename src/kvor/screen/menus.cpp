@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "kvor/base/upward_calls.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/title_lines.h"
-#include "kvor/start/pending.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "term/keys.h"
@@ -76,7 +76,7 @@ int itemOfLetter(const std::vector<MenuItem>& items, int key) {
 }
 
 void lookUpHelp(MenuItem& item) {
-  item.helpItem = GETHELPITEM(item.helpKey);
+  item.helpItem = callAbove("GETHELPITEM", {item.helpKey});
   item.lookedUp = true;
 }
 
@@ -121,7 +121,7 @@ int HANDLEMENU(int top, int left, std::vector<MenuItem>& items, int position) {
     // Help is read only while no key waits, so keys typed ahead go through without table reads.
     if (keys().nextKey() == 0) {
       if (!item.lookedUp) lookUpHelp(item);
-      DISPHELPLINE(item.helpItem);
+      callAbove("DISPHELPLINE", {item.helpItem});
     }
     drawItem(top, left, item, "C_I1");
     DISPMEMO();
@@ -133,12 +133,12 @@ int HANDLEMENU(int top, int left, std::vector<MenuItem>& items, int position) {
     if (key == term::K_F1) {
       drawItem(top, left, item, "C_I");
       if (!item.lookedUp) lookUpHelp(item);
-      DISPHELPTEXT(item.helpItem);
+      callAbove("DISPHELPTEXT", {item.helpItem});
     } else if (key == term::K_SH_F1) {
       if (item.helpKey.isText() && !item.helpKey.text().empty()) {
-        EDITHELP(item.helpKey);
+        callAbove("EDITHELP", {item.helpKey});
         lookUpHelp(item);
-        DISPHELPLINE(item.helpItem);
+        callAbove("DISPHELPLINE", {item.helpItem});
       }
     } else if (rt::BlockRef handler = keys().hotKeys().get(key)) {
       handler->call(position);

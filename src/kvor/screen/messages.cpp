@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "kvor/screen/draw.h"
-#include "kvor/start/pending.h"
+#include "kvor/screen/signals.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 

@@ -1,10 +1,10 @@
 #include "kvor/screen/title_lines.h"
 
-#include "kvor/screen/bar_row.h"
+#include "kvor/base/data_set_descriptor.h"
+#include "kvor/base/module_identity.h"
+#include "kvor/base/upward_calls.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
-#include "kvor/start/module_identity.h"
-#include "kvor/start/pending.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 
@@ -27,7 +27,8 @@ void titleRows(const std::string& row0, const std::string& row1) {
   term::ScreenBatch batch(scr());
   scr().put(0, 0, row0, attr);
   scr().put(1, 0, row1, attr);
-  MW_LINIA(2);
+  // The bar row belongs to the registers.
+  callAbove("MW_LINIA", {rt::Value(2)});
 }
 }  // namespace
 
@@ -67,6 +68,8 @@ void RAMA1(const rt::Value& title) {
   std::string signature = signatureText();
   titleRows(" " + rt::PADC(textOf(title), 78 - len(signature)) + " " + signature, rt::SPACE(kWidth));
 }
+
+long long freeMemoryKb() { return 0; }
 
 void DISPMEMO() {
   std::string signature = signatureText();

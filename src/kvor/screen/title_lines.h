@@ -21,6 +21,10 @@ void RAMA0(const rt::Value& title = {}, const rt::Value& subtitle = {});
 void RAMA1(const rt::Value& title = {});
 // The signature again at the end of row 0, the cursor kept.
 void DISPMEMO();
+
+// Free memory in kilobytes as the system reports it, for the memory display.  For now 0: the system
+// layer cannot tell yet.
+long long freeMemoryKb();
 // The maker line on row 1: S + " sp.z o.o." and the contact text at the right end.
 void SUKS();
 // The contact text of the maker line (empty unless set).

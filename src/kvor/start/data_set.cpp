@@ -1,67 +1,28 @@
 #include "kvor/start/data_set.h"
 
+#include "db/table.h"
+#include "kvor/base/current_user.h"
+#include "kvor/base/module_identity.h"
+#include "kvor/base/paths.h"
+#include "kvor/data/catalogue.h"
+#include "kvor/data/work_area_access.h"
 #include "kvor/screen/alert.h"
-#include "kvor/start/module_identity.h"
-#include "kvor/start/paths.h"
+#include "kvor/screen/alert_items.h"
 #include "os/files.h"
 #include "os/mem_file.h"
-#include "rt/strings.h"
 
 namespace kvor {
 
 namespace {
-rt::ArrayRef& current() {
-  static rt::ArrayRef descriptor = emptyDescriptor();
-  return descriptor;
-}
-
-const rt::Value* classEntry(const rt::ArrayRef& descriptor, std::string_view dataClass) {
-  const rt::Value& dict = descriptor->get(6);
-  if (!dict.isHash()) return nullptr;
-  return dict.hash()->find(rt::Value(std::string(dataClass)));
-}
-
-std::string classPath(const rt::ArrayRef& descriptor, std::string_view dataClass, bool* found) {
-  const rt::Value* entry = classEntry(descriptor, dataClass);
-  if (found) *found = entry != nullptr;
-  if (!entry || !entry->isArray()) return "";
-  return rt::ALLTRIM(entry->array()->get(1).textOr());
+rt::Value field(db::Table& t, std::string_view name) {
+  int i = t.fieldIndex(name);
+  return i < 0 ? rt::Value() : t.get(i);
 }
 
 std::string parameterFile(const rt::ArrayRef& descriptor, std::string_view dataClass) {
-  return PATHSLASH(classPath(descriptor, dataClass, nullptr)) + (moduleId() + "MEM").substr(0, 8) + ".MEM";
+  return PATHSLASH(descriptorClassPath(descriptor, dataClass)) + (moduleId() + "MEM").substr(0, 8) + ".MEM";
 }
 }  // namespace
-
-rt::ArrayRef emptyDescriptor() {
-  rt::ArrayRef d = rt::Array::make(kDescriptorSize);
-  for (size_t i = 1; i <= kDescriptorSize; ++i) d->at(i) = rt::Value("");
-  d->at(1) = rt::Value(0);
-  d->at(4) = rt::Value(0);
-  d->at(6) = rt::Value(rt::Hash::make());
-  return d;
-}
-
-rt::Value SETDRVRPAR(int n) {
-  if (n < 1 || static_cast<size_t>(n) > kDescriptorSize) return {};
-  return current()->get(static_cast<size_t>(n));
-}
-
-std::string SETDRVRPATH(std::string_view dataClass, bool* found) {
-  return classPath(current(), dataClass, found);
-}
-
-rt::Value SETDRVRCLASS(std::string_view dataClass, bool* found) {
-  const rt::Value* entry = classEntry(current(), dataClass);
-  if (found) *found = entry != nullptr;
-  return entry ? *entry : rt::Value();
-}
-
-void SETDRVRNEW(const rt::Value& descriptor) {
-  if (descriptor.isArray()) current() = descriptor.deepCopy().array();
-}
-
-rt::ArrayRef SETDRVRTAKE() { return current(); }
 
 bool READCONFIG(std::string_view dataClass, const rt::ArrayRef& descriptor, bool* found) {
   if (found) *found = true;
@@ -71,9 +32,39 @@ bool READCONFIG(std::string_view dataClass, const rt::ArrayRef& descriptor, bool
   if (found) *found = exists;
   if (exists) return os::restoreMemFile(file) == 0;
   MYALERT(rt::Value("Brak zbioru parametr\xA2w modu\x88u: " + std::string(GCFGNSS().textOr())));
-  std::string inUse = parameterFile(current(), dataClass);
+  std::string inUse = parameterFile(SETDRVRTAKE(), dataClass);
   if (os::exists(inUse)) os::restoreMemFile(inUse);
   return false;
+}
+
+bool SETDRVRGET(std::string_view dataClass, const rt::Value&) {
+  const int registry[] = {20, 21, 22, 23};
+  bool opened = true;
+  for (int number : registry) opened = KVOROPEN(number) && opened;
+  bool chosen = false;
+  db::Table* sets = workAreas().tableIn(20);
+  db::Table* departments = workAreas().tableIn(23);
+  if (opened && sets && departments) {
+    rt::Value module(USER_SYSTEM());
+    for (sets->goTop(); !sets->eof() && !chosen; sets->skip(1)) {
+      if (USER_SYSTEM() != 0 && !CHOOSED(field(*sets, "SYSTEMS"), module)) continue;
+      int set = static_cast<int>(field(*sets, "SET").numOr(0));
+      std::string group(field(*sets, "SETGROUP").textOr());
+      int department = 0;
+      for (departments->goTop(); !departments->eof(); departments->skip(1))
+        if (field(*departments, "SETGROUP").textOr() == group) {
+          department = static_cast<int>(field(*departments, "GROUP").numOr(0));
+          break;
+        }
+      rt::ArrayRef descriptor = SETDRVRTAKE();
+      if (department > 0 && SETDRVRREAD(descriptor, department, set, dataClass)) {
+        SETDRVRNEW(rt::Value(descriptor));
+        chosen = true;
+      }
+    }
+  }
+  for (int number : registry) KVORCLOSE(rt::Value(number));
+  return chosen;
 }
 
 }  // namespace kvor

@@ -1,35 +1,14 @@
-// The data-set descriptor: which department and data set the module works in, with the directory of
-// each data class of the set, and the choice that fixes it at start and from the menu.
-//
-// Descriptor members (1-based): 1 set number, 2 set name, 3 department code, 4 department number,
-// 5 department name, 6 class dictionary (class code -> {directory, class number, class name, class
-// code}), 7-9 company-name lines, 10 postal code, 11 city, 12 street, 13 telephone, 14 fax, 15 tax
-// number, 16-20 full-name lines 1-5, 21 home currency, 22 systems allowed in the set, 23 department
-// directory, 24 statistical number, 25-26 full-name lines 6-7.
+// The data-set choice: the dialog that fixes the current data-set descriptor
+// (kvor/base/data_set_descriptor.h) at start and from the menu, and the restore of the module
+// parameters that goes with it.
 #pragma once
 
-#include <string>
 #include <string_view>
 
+#include "kvor/base/data_set_descriptor.h"
 #include "rt/value.h"
 
 namespace kvor {
-
-inline constexpr size_t kDescriptorSize = 26;
-
-// The descriptor before any choice: 0 for members 1 and 4, an empty dictionary for 6, texts elsewhere.
-rt::ArrayRef emptyDescriptor();
-
-// Member n of the current descriptor.
-rt::Value SETDRVRPAR(int n);
-// The trimmed directory of the class in the current data set; "" and found false when it lacks it.
-std::string SETDRVRPATH(std::string_view dataClass, bool* found = nullptr);
-// The class's dictionary entry {directory, class number, class name, class code}, or nothing.
-rt::Value SETDRVRCLASS(std::string_view dataClass, bool* found = nullptr);
-// Replaces the current descriptor with a copy of the given one.
-void SETDRVRNEW(const rt::Value& descriptor);
-// The current descriptor itself.
-rt::ArrayRef SETDRVRTAKE();
 
 // Restores the module parameter file (module id + "MEM.MEM") from the descriptor's directory of the
 // class over the current variables.  Without a class there is nothing to restore (true).  A missing
@@ -38,7 +17,8 @@ rt::ArrayRef SETDRVRTAKE();
 bool READCONFIG(std::string_view dataClass, const rt::ArrayRef& descriptor, bool* found = nullptr);
 
 // The data-set choice for the data class; true when a descriptor was built and the module
-// parameters restored.  `reuse` is the start cycle's flag.
+// parameters restored.  `reuse` is the start cycle's flag.  For now no dialog and no LAST_nnn.CFG:
+// the first data set of the registry open to the running module is taken.
 bool SETDRVRGET(std::string_view dataClass, const rt::Value& reuse = {});
 
 }  // namespace kvor

@@ -2,24 +2,26 @@
 
 #include <string>
 
+#include "kvor/base/current_user.h"
+#include "kvor/base/module_identity.h"
+#include "kvor/base/upward_calls.h"
 #include "kvor/screen/alert.h"
-#include "kvor/start/current_user.h"
-#include "kvor/start/module_identity.h"
-#include "kvor/start/pending_start.h"
+#include "kvor/start/shell_registry.h"
 #include "kvor/start/window_placement.h"
 
 namespace kvor {
 
 bool KONIECPRACY() {
-  rt::ArrayRef open = CHECKMTEWID();
-  if (!open->empty()) {
+  // The registers that run in windows of their own are above this folder.
+  rt::Value open = callAbove("CHECKMTEWID");
+  if (open.isArray() && !open.array()->empty()) {
     AlertOptions options;
     options.fifth = rt::Value(1);
     // Bringing the chosen register window to the front is the window system's; the list tells the user.
     MYALERT(rt::Value("Przed wyj\x98"
                       "ciem z programu nale\xBEy zamkn\xA5\x86 nastepuj\xA5"
                       "ce ewidencje:"),
-            rt::Value(open), options);
+            open, options);
     return false;
   }
   SETWINPROPERTY();

@@ -1,9 +1,9 @@
 #include "kvor/start/fatal_error.h"
 
-#include "kvor/start/current_user.h"
-#include "kvor/start/pending.h"
-#include "kvor/start/pending_start.h"
+#include "kvor/base/current_user.h"
+#include "kvor/base/error_texts.h"
 #include "kvor/start/program_end.h"
+#include "kvor/start/shell_registry.h"
 
 namespace kvor {
 

@@ -1,8 +1,10 @@
 #include "kvor/start/login.h"
 
-#include "kvor/start/current_user.h"
-#include "kvor/start/pending_start.h"
-#include "kvor/start/typed_text.h"
+#include "kvor/base/current_user.h"
+#include "kvor/base/typed_text.h"
+#include "kvor/start/parameters.h"
+#include "kvor/start/shell_registry.h"
+#include "kvor/start/user_login.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 

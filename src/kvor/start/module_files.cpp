@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "kvor/start/module_identity.h"
-#include "kvor/start/paths.h"
-#include "kvor/start/pending.h"
+#include "kvor/base/data_set_descriptor.h"
+#include "kvor/base/module_identity.h"
+#include "kvor/base/paths.h"
 #include "rt/variables.h"
 
 namespace kvor {

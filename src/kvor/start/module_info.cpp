@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "kvor/base/current_user.h"
+#include "kvor/base/module_identity.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/draw.h"
-#include "kvor/start/current_user.h"
 #include "kvor/start/data_set.h"
-#include "kvor/start/module_identity.h"
 #include "rt/strings.h"
 
 namespace kvor {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "kvor/base/module_identity.h"
+#include "kvor/base/upward_calls.h"
 #include "kvor/data/change_register.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
@@ -10,9 +12,10 @@
 #include "kvor/screen/messages.h"
 #include "kvor/screen/regions.h"
 #include "kvor/screen/title_lines.h"
-#include "kvor/start/module_identity.h"
-#include "kvor/start/pending_start.h"
+#include "kvor/start/help.h"
+#include "kvor/start/parameters.h"
 #include "kvor/start/program_end.h"
+#include "kvor/start/user_login.h"
 #include "os/files.h"
 #include "rt/routines.h"
 #include "rt/sets.h"
@@ -51,7 +54,7 @@ void bindHotKeys() {
   bind(term::K_CTRL_P, FPRNVIEWPRN);
   bind(term::K_CTRL_Q, [] { FGDZIE(); });
   bind(term::K_CTRL_O, [] { AKTUZ(); });
-  bind(term::K_ALT_S, KVORSENDMAIL);
+  bind(term::K_ALT_S, [] { callAbove("KVORSENDMAIL"); });
   keys().hotKeys().remove(term::K_F1);
 }
 
@@ -130,7 +133,8 @@ void bindFunctionKeys() {
 void firstSetUp(const rt::Value&) {
   createProgramVariables();
   INITDEFPRMS();
-  CZYT_DOD_PAR();
+  // Printing, mail and the bank dictionary are folders above the start; they register what it calls.
+  callAbove("CZYT_DOD_PAR");
   rt::sets().exclusive = false;
   UST_KOLORC();
   rt::callRoutine(moduleId() + "START");
@@ -142,14 +146,14 @@ void firstSetUp(const rt::Value&) {
 
 void printersAndKeys(const std::string& modes) {
   if (modes.find('P') == std::string::npos) {
-    CZYT_PAR_DRUK();
-    std::string printer = GETDEFPRINTERNAME();
+    callAbove("CZYT_PAR_DRUK");
+    std::string printer(callAbove("GETDEFPRINTERNAME").textOr());
     // Selecting the default printer belongs to the printer set-up; with none there is nothing to select.
     if (!printer.empty()) QUITPROGRAM();
   }
   READTKLAW();
   bindFunctionKeys();
-  ABANKINIT();
+  callAbove("ABANKINIT");
   ZMIAINI();
 }
 }  // namespace
@@ -181,7 +185,7 @@ void USTMEMO() {
 void FPRNVIEWPRN() {
   auto saved = keys().hotKeys().inRange(-50, 430);
   for (const auto& [key, handler] : saved) keys().hotKeys().remove(key);
-  PRNVIEWPRN(rt::Value("*.PRN"));
+  callAbove("PRNVIEWPRN", {rt::Value("*.PRN")});
   for (const auto& [key, handler] : saved) keys().hotKeys().set(key, handler);
 }
 

@@ -1,10 +1,11 @@
 #include "kvor/start/starter.h"
 
+#include "kvor/base/module_identity.h"
+#include "kvor/base/upward_calls.h"
 #include "kvor/screen/menus.h"
 #include "kvor/start/login.h"
-#include "kvor/start/module_identity.h"
-#include "kvor/start/pending_start.h"
 #include "kvor/start/samba.h"
+#include "kvor/start/shell_registry.h"
 #include "kvor/start/window_placement.h"
 #include "rt/text.h"
 
@@ -41,7 +42,7 @@ bool STARTER(int module, const rt::Value& modes, const rt::Value& argument) {
   // The window title is the terminal's own; the program draws its name in the title lines.
   bool loggedIn = true;
   if (s.firstCall) loggedIn = firstCall(module, s.modes);
-  READMAILPARAMS();
+  callAbove("READMAILPARAMS");
   bool result = s.firstCall && loggedIn;
   s.firstCall = false;
   if (result && argument.isText() && argument.text().size() >= 5 &&

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "kvor/start/typed_text.h"
+#include "kvor/base/typed_text.h"
 #include "rt/text.h"
 
 namespace kvor {

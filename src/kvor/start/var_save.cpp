@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "kvor/base/error_texts.h"
 #include "kvor/screen/alert.h"
-#include "kvor/start/pending.h"
 #include "os/mem_file.h"
 #include "rt/error.h"
 

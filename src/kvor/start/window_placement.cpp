@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "kvor/start/module_identity.h"
-#include "kvor/start/typed_text.h"
+#include "kvor/base/module_identity.h"
+#include "kvor/base/typed_text.h"
 #include "os/registry.h"
 #include "term/terminal.h"
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "kvor/data/bits.h"
+#include "kvor/base/bits.h"
+#include "kvor/base/money.h"
+#include "kvor/base/periods.h"
+#include "kvor/base/value_tests.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/file_checks.h"
-#include "kvor/data/money.h"
 #include "kvor/data/output_file_names.h"
-#include "kvor/data/periods.h"
-#include "kvor/data/value_tests.h"
 #include "os/files.h"
 #include "os/temp_root.h"
 #include "rt/clock_source.h"

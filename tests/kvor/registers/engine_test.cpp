@@ -1,6 +1,7 @@
 // The register engine over a small price table with callbacks registered by the test: append,
 // update and delete with their change-register rows, a record changed or held by another process,
 // a callback name that names no routine, and the bar's access rights.
+#include "kvor/registers/register_list.h"
 #include "kvor/registers/engine.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@
 #include "db/table.h"
 #include "kvor/data/change_register.h"
 #include "kvor/data/change_viewer.h"
-#include "kvor/screen/bar_row.h"
-#include "kvor/start/pending.h"
+#include "kvor/screen/forms.h"
+#include "kvor/start/help.h"
 #include "os/files.h"
 #include "register_fixture.h"
 #include "term/keys.h"

@@ -1,6 +1,6 @@
 // The list machinery: pages, moves, scroll marks and scopes over an indexed table, the letter
 // search, the redisplay of a record and the page after a deletion.
-#include "kvor/registers/list.h"
+#include "kvor/registers/register_list.h"
 
 #include <gtest/gtest.h>
 

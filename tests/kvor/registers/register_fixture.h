@@ -16,7 +16,7 @@
 #include "kvor/registers/register_routines.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
-#include "kvor/start/current_user.h"
+#include "kvor/base/current_user.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "dialog_fixture.h"
+#include "kvor/screen/directory_check.h"
 #include "kvor/screen/draw.h"
-#include "kvor/start/directory_check.h"
 #include "term/keys.h"
 
 namespace kvor {

@@ -2,12 +2,12 @@
 
 #include <memory>
 
+#include "kvor/base/module_identity.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/messages.h"
 #include "kvor/screen/progress.h"
 #include "kvor/screen/regions.h"
 #include "kvor/screen/title_lines.h"
-#include "kvor/start/module_identity.h"
 #include "os/temp_root.h"
 #include "os/virtual_clock.h"
 #include "rt/variables.h"

@@ -1,0 +1,62 @@
+#include "kvor/base/money.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "rt/numbers.h"
+#include "rt/transform.h"
+
+namespace kvor {
+
+namespace {
+
+int decimalsOf(const rt::Value& n) {
+  if (!n.isNumber()) return 2;
+  return n.num() <= 0 ? 0 : static_cast<int>(n.num());
+}
+
+std::string picture(int whole, int dec) {
+  std::string p(static_cast<size_t>(whole), '9');
+  if (dec > 0) p += "." + std::string(static_cast<size_t>(dec), '9');
+  return p;
+}
+
+}  // namespace
+
+double moneyNormal(double value, const rt::Value& n) {
+  int dec = decimalsOf(n);
+  return rt::VAL(rt::TRANSFORM(rt::Value(value, dec), picture(20, dec))).num();
+}
+
+rt::Value XROUND(const rt::Value& xArg, const rt::Value& nArg) {
+  double x = xArg.numOr(0);
+  double nValue = nArg.numOr(0);
+  // A negative count goes to the platform's rounding (the count compared at two decimals).
+  if (moneyNormal(nValue) < 0) return rt::ROUND(rt::Value(x, 2), static_cast<int>(nValue));
+  int n = std::min(static_cast<int>(nValue), 16);
+  double scale = std::pow(10.0, n);
+  double shifted = x * scale + (x > 0 ? 0.5 : x < 0 ? -0.5 : 0.0);
+  double whole = std::trunc(shifted);
+  double rest = moneyNormal(shifted - whole, rt::Value(5));
+  // 2.675 * 100 is 267.4999...: the rest reads as 1 at five decimals and moves the whole part on.
+  if (rest >= 1) whole += 1;
+  if (rest <= -1) whole -= 1;
+  std::string text = rt::TRANSFORM(rt::Value(whole / scale, n), picture(29 - n, n));
+  rt::Value result = rt::VAL(text);
+  return rt::Value(result.num(), n);
+}
+
+bool EQ(const rt::Value& a, const rt::Value& b, const rt::Value& n) {
+  return moneyNormal(a.numOr(0), n) == moneyNormal(b.numOr(0), n);
+}
+
+bool GT(const rt::Value& a, const rt::Value& b, const rt::Value& n) {
+  return moneyNormal(a.numOr(0), n) > moneyNormal(b.numOr(0), n);
+}
+
+bool GE(const rt::Value& a, const rt::Value& b, const rt::Value& n) {
+  return moneyNormal(a.numOr(0), n) >= moneyNormal(b.numOr(0), n);
+}
+
+}  // namespace kvor

@@ -1,0 +1,25 @@
+#include "kvor/print/print_routines.h"
+
+#include "kvor/print/print_files.h"
+#include "kvor/print/printer_definitions.h"
+#include "rt/routines.h"
+
+namespace kvor {
+
+void registerPrintRoutines() {
+  rt::defineRoutine("CZYT_DOD_PAR", [](rt::Args&) {
+    CZYT_DOD_PAR();
+    return rt::Value();
+  });
+  rt::defineRoutine("CZYT_PAR_DRUK", [](rt::Args&) {
+    CZYT_PAR_DRUK();
+    return rt::Value();
+  });
+  rt::defineRoutine("GETDEFPRINTERNAME", [](rt::Args&) { return rt::Value(GETDEFPRINTERNAME()); });
+  rt::defineRoutine("PRNVIEWPRN", [](rt::Args& a) {
+    PRNVIEWPRN(a[0]);
+    return rt::Value();
+  });
+}
+
+}  // namespace kvor

@@ -1,0 +1,9 @@
+// The print routines that the folders below reach by name.
+#pragma once
+
+namespace kvor {
+
+// Registers CZYT_DOD_PAR, CZYT_PAR_DRUK, GETDEFPRINTERNAME and PRNVIEWPRN in the routine registry.
+void registerPrintRoutines();
+
+}  // namespace kvor

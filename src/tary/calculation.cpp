@@ -1,0 +1,7 @@
+#include "tary/calculation.h"
+
+namespace tary {
+
+void STARTOBL() {}
+
+}  // namespace tary

@@ -1,0 +1,8 @@
+#include "tary/card_transfer.h"
+
+namespace tary {
+
+void TARYPRZE() {}
+void TARYUZUP() {}
+
+}  // namespace tary

@@ -1,0 +1,8 @@
+#include "tary/parameters.h"
+
+namespace tary {
+
+void USTPAR() {}
+void ZMIANAWAL() {}
+
+}  // namespace tary
