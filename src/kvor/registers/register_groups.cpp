@@ -6,8 +6,8 @@
 #include "db/table.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/registers/callbacks.h"
-#include "kvor/registers/register_list.h"
 #include "kvor/registers/list_variables.h"
+#include "kvor/registers/register_list.h"
 
 namespace kvor {
 

@@ -1,9 +1,9 @@
 #include "kvor/registers/register_routines.h"
 
 #include "kvor/registers/engine.h"
-#include "kvor/registers/register_list.h"
 #include "kvor/registers/pick_lists.h"
 #include "kvor/registers/register_groups.h"
+#include "kvor/registers/register_list.h"
 #include "kvor/registers/register_windows.h"
 #include "kvor/registers/table_list.h"
 #include "rt/routines.h"

@@ -1,7 +1,6 @@
 // The register engine over a small price table with callbacks registered by the test: append,
 // update and delete with their change-register rows, a record changed or held by another process,
 // a callback name that names no routine, and the bar's access rights.
-#include "kvor/registers/register_list.h"
 #include "kvor/registers/engine.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include "db/table.h"
 #include "kvor/data/change_register.h"
 #include "kvor/data/change_viewer.h"
+#include "kvor/registers/register_list.h"
 #include "kvor/screen/forms.h"
 #include "kvor/start/help.h"
 #include "os/files.h"

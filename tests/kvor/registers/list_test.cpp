@@ -1,9 +1,8 @@
 // The list machinery: pages, moves, scroll marks and scopes over an indexed table, the letter
 // search, the redisplay of a record and the page after a deletion.
-#include "kvor/registers/register_list.h"
-
 #include <gtest/gtest.h>
 
+#include "kvor/registers/register_list.h"
 #include "kvor/registers/table_list.h"
 #include "register_fixture.h"
 #include "rt/expression.h"

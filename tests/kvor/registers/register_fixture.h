@@ -11,12 +11,12 @@
 
 #include "../data/data_fixture.h"
 #include "db/order_list.h"
+#include "kvor/base/current_user.h"
 #include "kvor/registers/callbacks.h"
 #include "kvor/registers/list_variables.h"
 #include "kvor/registers/register_routines.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
-#include "kvor/base/current_user.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
 
