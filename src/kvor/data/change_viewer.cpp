@@ -67,6 +67,9 @@ void browse(int choice) {
 
 void POKAZZMIA() {
   const int previous = workAreas().selected();
+  // The register list's navigation keys would act inside the viewer's own list: they are released
+  // for its time and put back after it.
+  callAbove("SECUNSETT");
   const int area = firstFreeRegisterArea();
   if (area != 0 && os::exists(kRegisterDbf)) {
     TableDefinition d;
@@ -76,11 +79,14 @@ void POKAZZMIA() {
     d.dbf = kRegisterDbf;
     if (DBFOPEN(d)) {
       rt::Value choices = rt::arrayOf({"wg kartoteki", "wg użytkownika"_cp852, "wg daty", "wg pola"});
-      int choice = MYALERT(rt::Value(""), choices);
+      AlertOptions list;
+      list.fifth = rt::Value(1);  // a choice list, the first order highlighted
+      int choice = MYALERT(rt::Value(""), choices, list);
       if (choice >= 1 && choice <= 4) browse(choice);
       rt::guarded([&] { workAreas().close(area); });
     }
   }
+  callAbove("SECSETT");
   workAreas().select(previous);
 }
 

@@ -1,20 +1,58 @@
 #include "kvor/registers/register_routines.h"
 
+#include "kvor/registers/engine.h"
 #include "kvor/registers/pick_lists.h"
+#include "kvor/registers/register_groups.h"
 #include "kvor/registers/register_list.h"
 #include "kvor/registers/register_windows.h"
+#include "kvor/registers/table_list.h"
 #include "rt/routines.h"
 
 namespace kvor {
+
+namespace {
+
+rt::Value arg(rt::Args& a, size_t i) { return i < a.count() ? a[i] : rt::Value(); }
+
+rt::RoutineFn noArguments(void (*fn)()) {
+  return [fn](rt::Args&) {
+    fn();
+    return rt::Value();
+  };
+}
+
+}  // namespace
 
 void registerRegisterRoutines() {
   rt::defineRoutine("MW_LINIA", [](rt::Args& a) {
     return rt::Value(MW_LINIA(a[0].isNumber() ? static_cast<int>(a[0].num()) : -1));
   });
-  rt::defineRoutine("KVORBROWSE", [](rt::Args& a) {
-    return rt::Value(KVORBROWSE(a[0], a[1], a[2], a[3], a[4], a[5], a[6]));
-  });
   rt::defineRoutine("CHECKMTEWID", [](rt::Args&) { return rt::Value(CHECKMTEWID()); });
+  rt::defineRoutine("KVORBROWSE", [](rt::Args& a) {
+    return rt::Value(KVORBROWSE(arg(a, 0), arg(a, 1), arg(a, 2), arg(a, 3), arg(a, 4), arg(a, 5), arg(a, 6),
+                                arg(a, 7), arg(a, 8), arg(a, 9)));
+  });
+  rt::defineRoutine("KVORABROWSE", [](rt::Args& a) {
+    rt::Value seek = arg(a, 5), array = arg(a, 7);
+    int result = KVORABROWSE(arg(a, 0), arg(a, 1), arg(a, 2), arg(a, 3), arg(a, 4), seek, arg(a, 6), array,
+                             arg(a, 8), arg(a, 9), arg(a, 10));
+    if (a.isRef(5)) a.set(5, seek);
+    if (a.isRef(7)) a.set(7, array);
+    return rt::Value(result);
+  });
+  rt::defineRoutine("SZUKLIT", [](rt::Args&) { return rt::Value(SZUKLIT()); });
+  rt::defineRoutine("SECSETT", noArguments(SECSETT));
+  rt::defineRoutine("SECUNSETT", noArguments(SECUNSETT));
+  rt::defineRoutine("FKEYDESC", [](rt::Args& a) { return rt::Value(FKEYDESC(arg(a, 0))); });
+  rt::defineRoutine("ISE_F", [](rt::Args&) { return rt::Value(ISE_F()); });
+  rt::defineRoutine("LUP", noArguments(LUP));
+  rt::defineRoutine("LDOWN", noArguments(LDOWN));
+  rt::defineRoutine("LPGUP", noArguments(LPGUP));
+  rt::defineRoutine("LPGDN", noArguments(LPGDN));
+  rt::defineRoutine("LHOME", noArguments(LHOME));
+  rt::defineRoutine("LEND", noArguments(LEND));
+  rt::defineRoutine("ZAPL_REK", noArguments(ZAPL_REK));
+  rt::defineRoutine("ZGAS_REK", noArguments(ZGAS_REK));
 }
 
 }  // namespace kvor

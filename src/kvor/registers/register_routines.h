@@ -1,9 +1,12 @@
-// The register routines that the folders below reach by name.
+// The register routines other folders and texts reach by name: the pick lists (the change-register
+// viewer of the data folder calls KVORBROWSE), the letter search a list's user routine names, the
+// register's key switch around a nested dialog, the list moves and the key names.
 #pragma once
 
 namespace kvor {
 
-// Registers MW_LINIA, KVORBROWSE and CHECKMTEWID in the routine registry.
+// Registers MW_LINIA, CHECKMTEWID, KVORBROWSE, KVORABROWSE, SZUKLIT, SECSETT, SECUNSETT, FKEYDESC, ISE_F and
+// the list moves in the routine registry.
 void registerRegisterRoutines();
 
 }  // namespace kvor

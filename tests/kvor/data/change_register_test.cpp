@@ -24,20 +24,7 @@ class ChangeRegister : public testing::DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();
-    ASSERT_EQ(os::makeDirectory("\\QZ"), 0);
-    ASSERT_EQ(os::makeDirectory("\\QZ\\INSTAL"), 0);
-    db::Table::create(kChangeRegisterDbf, {{"NAZWAZB", 'C', 8, 0},
-                                           {"SYMBOL", 'C', 20, 0},
-                                           {"MAG", 'C', 3, 0},
-                                           {"POZYCJA", 'C', 5, 0},
-                                           {"DATA_ZM", 'D', 8, 0},
-                                           {"GODZ_ZM", 'C', 8, 0},
-                                           {"UZYTKC", 'C', 2, 0},
-                                           {"POLE", 'C', 20, 0},
-                                           {"INFO", 'C', 40, 0},
-                                           {"PRZED", 'C', 40, 0},
-                                           {"PO", 'C', 40, 0},
-                                           {"NRREK", 'N', 8, 0}});
+    makeChangeRegister();
     makeTable("KC.DBF", {{"SWW", 'C', 5, 0}, {"NAZWA", 'C', 20, 0}, {"OPIS", 'M', 10, 0}},
               {{rt::Value("P1"), rt::Value("Old name")}});
     ZMIAINI();

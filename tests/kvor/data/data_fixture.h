@@ -69,6 +69,24 @@ class DataTest : public os::testing::TempRoot {
     t->close();
   }
 
+  // The suite's empty change register "\\QZ\\INSTAL\\REJZMIA.dbf".
+  static void makeChangeRegister() {
+    ASSERT_EQ(os::makeDirectory("\\QZ"), 0);
+    ASSERT_EQ(os::makeDirectory("\\QZ\\INSTAL"), 0);
+    db::Table::create("\\QZ\\INSTAL\\REJZMIA.dbf", {{"NAZWAZB", 'C', 8, 0},
+                                                    {"SYMBOL", 'C', 20, 0},
+                                                    {"MAG", 'C', 3, 0},
+                                                    {"POZYCJA", 'C', 5, 0},
+                                                    {"DATA_ZM", 'D', 8, 0},
+                                                    {"GODZ_ZM", 'C', 8, 0},
+                                                    {"UZYTKC", 'C', 2, 0},
+                                                    {"POLE", 'C', 20, 0},
+                                                    {"INFO", 'C', 40, 0},
+                                                    {"PRZED", 'C', 40, 0},
+                                                    {"PO", 'C', 40, 0},
+                                                    {"NRREK", 'N', 8, 0}});
+  }
+
   std::vector<std::string> dataFiles() {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir_ + "/DATA"))
