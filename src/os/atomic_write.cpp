@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 
 #include "os/fault.h"
 #include "os/path_mapper.h"
@@ -44,9 +45,38 @@ int writeAndReplace(File& temp, const std::string& hostPath, const std::function
   return dos::kOk;
 }
 
+// Hops followed before a chain of links counts as a loop, as the host counts them.
+constexpr int kMaxLinkHops = 40;
+
+// The file a rewrite replaces: the path itself, or for a symbolic link (administrators link tables
+// to other disks) the file at the end of its links.  The new file must be renamed over that target
+// in the target's own folder; renamed over the link it would take the link's place and the data
+// would stay behind on the other disk.  A link to a missing file leads to that name.
+Result<std::string> replacedFile(const std::string& hostPath) {
+  std::string path = hostPath;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {path, 0};
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+    ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) return {{}, dosCodeFromErrno(errno)};
+    target.resize(static_cast<size_t>(n));
+    if (target.empty()) return {{}, dos::kNotFound};
+    if (target[0] != '/') {
+      size_t slash = path.rfind('/');
+      target = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+    }
+    path = std::move(target);
+  }
+  return {{}, dosCodeFromErrno(ELOOP)};
+}
+
 }  // namespace
 
-int rewriteHostFile(const std::string& hostPath, const std::function<int(File&)>& fill) {
+int rewriteHostFile(const std::string& givenPath, const std::function<int(File&)>& fill) {
+  auto target = replacedFile(givenPath);
+  if (!target.ok()) return noteError(target.error);
+  const std::string& hostPath = target.value;
   std::string tempPath = temporaryName(hostPath);
   auto temp = File::openHost(tempPath, O_RDWR | O_CREAT | O_EXCL);
   if (!temp.ok()) return noteError(temp.error);

@@ -1,6 +1,7 @@
 // Rewriting a whole file safely: the new content goes to a temporary file in the same folder, is put on
 // the medium and then renamed over the old file.  Until the rename the old file is untouched; after a
-// failure it stays as it was and the temporary file is gone.
+// failure it stays as it was and the temporary file is gone.  A symbolic link stays a link: the file
+// it leads to is rewritten, with the temporary file in that file's folder.
 #pragma once
 
 #include <functional>

@@ -46,6 +46,7 @@ bool dosMaskMatch(std::string_view mask, std::string_view name) {
 }
 
 Result<std::vector<DirEntry>> listDirectory(std::string_view dosMask, std::string_view attributes) {
+  if (dosMask.find('\0') != std::string_view::npos) return {{}, noteError(dos::kInvalidParameter)};
   std::string path(dosMask);
   for (char& c : path)
     if (c == '/') c = '\\';

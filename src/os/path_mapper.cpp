@@ -72,7 +72,9 @@ bool isNullDevice(const std::string& component) {
 }
 
 Result<MappedPath> mapLocked(MapperState& s, std::string_view dos) {
-  if (dos.empty()) return {{}, dos::kInvalidParameter};
+  // The host cuts a name at a zero byte, so "..\0" would reach the folder above the root: no DOS
+  // name holds one.
+  if (dos.empty() || dos.find('\0') != std::string_view::npos) return {{}, dos::kInvalidParameter};
   std::string path(dos);
   for (char& c : path)
     if (c == '/') c = '\\';

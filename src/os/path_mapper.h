@@ -32,7 +32,7 @@ struct MappedPath {
 };
 
 // Maps a DOS path.  Fails with dos::kNoPath when ".." would leave the drive's root and with
-// dos::kInvalidParameter for an empty path.
+// dos::kInvalidParameter for an empty path or one holding a zero byte.
 Result<MappedPath> mapPath(std::string_view dosPath);
 // The host path of a DOS path (mapPath(...).value.host).
 Result<std::string> hostPath(std::string_view dosPath);

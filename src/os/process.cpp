@@ -26,6 +26,8 @@ struct Launch {
 
 Result<Launch> resolve(const std::string& program, std::string_view dosDirectory) {
   Launch out;
+  // A name looked up on PATH is cut at a zero byte as well: it would start another program.
+  if (program.find('\0') != std::string::npos) return {{}, dos::kInvalidParameter};
   if (program.find('\\') != std::string::npos || program.find(':') != std::string::npos) {
     auto mapped = hostPath(program);
     if (!mapped.ok()) return {{}, mapped.error};

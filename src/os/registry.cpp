@@ -50,6 +50,8 @@ struct RegPath {
 };
 
 Result<RegPath> parse(std::string_view text, bool valuePath) {
+  // A name is a file name in the store, which the host cuts at a zero byte: "A\0B" would be "A".
+  if (text.find('\0') != std::string_view::npos) return {{}, dos::kInvalidParameter};
   std::vector<std::string> parts;
   size_t start = 0;
   for (;;) {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "rt/codepage852.h"
+
 namespace rt {
 
 namespace {
@@ -65,6 +67,10 @@ ErrorRef errorFromBreak(const Value& value) {
   auto e = ErrorObject::make(ErrorCode::None, "BREAK");
   e->cargo = value;
   return e;
+}
+
+ErrorRef memoryError(const char* what) {
+  return ErrorObject::make(ErrorCode::Mem, utf8ToCp852("Brak pamięci na wykonanie operacji"), what);
 }
 
 Value breakingHandler() {

@@ -7,6 +7,8 @@
 
 #include <exception>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "rt/value.h"
@@ -68,7 +70,7 @@ class ErrorObject : public Object {
   std::string description;
   std::string operation;
   std::string filename;
-  Value args;  // array of the operation's arguments, or nil
+  Value args;        // array of the operation's arguments, or nil
   int severity = 2;  // 1 warning, 2 error, 3 catastrophic
   bool canDefault = false;
   bool canRetry = false;
@@ -135,6 +137,7 @@ class ErrorBlockGuard {
 
 // Runs fn under an error block that breaks out with the error object.  Returns nullptr when fn
 // finished, else the error (a BREAK with another value becomes a generic error carrying it as cargo).
+// Memory running out inside fn comes back as the memory error (code 11), not as an abort.
 template <class F>
 ErrorRef guarded(F&& fn);
 
@@ -148,6 +151,7 @@ Value S2B(const Value& text, const Value& params = {}, Value* error = nullptr);
 // --- implementation of guarded() ---
 ErrorRef errorFromBreak(const Value& value);
 Value breakingHandler();
+ErrorRef memoryError(const char* what);
 
 template <class F>
 ErrorRef guarded(F&& fn) {
@@ -159,6 +163,10 @@ ErrorRef guarded(F&& fn) {
     return errorFromBreak(b.value);
   } catch (const ErrorException& e) {
     return e.error();
+  } catch (const std::bad_alloc& e) {
+    return memoryError(e.what());
+  } catch (const std::length_error& e) {
+    return memoryError(e.what());
   }
 }
 

@@ -82,6 +82,9 @@ class Lexer {
 struct SyntaxError {
   std::string message;
   size_t pos = 0;
+  // Set when the text is more than the compiler takes (nested too deeply, too long): what, in
+  // Polish, as UTF-8.  Such errors are described to the user in Polish, not as syntax.
+  const char* tooComplex = nullptr;
 };
 
 }  // namespace rt::expr

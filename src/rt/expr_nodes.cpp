@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "rt/error.h"
+#include "rt/expr_nesting.h"
 #include "rt/fields.h"
 #include "rt/operators.h"
 
@@ -12,6 +13,34 @@ namespace rt::expr {
 void Node::assign(Context&, Value) const { throw std::logic_error("assignment to a node that takes none"); }
 
 namespace {
+
+// Nodes waiting to be freed by the NodeDeleter running on this thread, linked through nextDoomed_.
+thread_local Node* doomed = nullptr;
+thread_local bool freeing = false;
+
+}  // namespace
+
+// Freeing a node frees its children through this deleter again: while a loop below runs, they are
+// only put on the list, so the stack stays two calls deep however deep the tree is.
+void NodeDeleter::operator()(Node* node) const noexcept {
+  if (!node) return;
+  node->nextDoomed_ = doomed;
+  doomed = node;
+  if (freeing) return;
+  freeing = true;
+  while (Node* next = doomed) {
+    doomed = next->nextDoomed_;
+    delete next;
+  }
+  freeing = false;
+}
+
+namespace {
+
+template <class T, class... A>
+NodePtr make(A&&... args) {
+  return NodePtr(new T(std::forward<A>(args)...));
+}
 
 // An error after which the expression cannot go on unless the handler substitutes a value.
 Value failOrSubstitute(const ErrorRef& e) {
@@ -50,7 +79,9 @@ class Literal : public Node {
 
 class ArrayLiteral : public Node {
  public:
-  explicit ArrayLiteral(std::vector<NodePtr> items) : items_(std::move(items)) {}
+  explicit ArrayLiteral(std::vector<NodePtr> items) : items_(std::move(items)) {
+    for (const auto& n : items_) below(*n);
+  }
   Value eval(Context& cx) const override {
     auto a = Array::make();
     a->items().reserve(items_.size());
@@ -71,7 +102,9 @@ Value evalSequence(const std::vector<NodePtr>& nodes, Context& cx) {
 
 class List : public Node {
  public:
-  explicit List(std::vector<NodePtr> items) : items_(std::move(items)) {}
+  explicit List(std::vector<NodePtr> items) : items_(std::move(items)) {
+    for (const auto& n : items_) below(*n);
+  }
   Value eval(Context& cx) const override { return evalSequence(items_, cx); }
 
  private:
@@ -82,6 +115,7 @@ struct BlockBody {
   std::string source;
   size_t params = 0;
   std::vector<NodePtr> body;
+  int levels = 0;  // evaluation levels a call takes: the body's height and the way into it
 };
 
 // A code block compiled from text: its body is shared with the compiled expression it came from.
@@ -90,6 +124,7 @@ class CompiledBlock : public Block {
   CompiledBlock(std::shared_ptr<const BlockBody> body, std::shared_ptr<Captured> captured)
       : body_(std::move(body)), captured_(std::move(captured)) {}
   Value eval(Args& args) override {
+    NestingGuard nesting(body_->levels, body_->source);
     Frame frame{&args, captured_};
     Context cx{&frame};
     return evalSequence(body_->body, cx);
@@ -103,8 +138,12 @@ class CompiledBlock : public Block {
 
 class BlockLiteral : public Node {
  public:
+  // The body counts in the height although it runs only when the block is called: a tree that is
+  // bounded as a whole bounds every block written in it.
   BlockLiteral(std::shared_ptr<const BlockBody> body, size_t enclosingParams, bool insideBlock)
-      : body_(std::move(body)), enclosingParams_(enclosingParams), insideBlock_(insideBlock) {}
+      : body_(std::move(body)), enclosingParams_(enclosingParams), insideBlock_(insideBlock) {
+    for (const auto& n : body_->body) below(*n);
+  }
   Value eval(Context& cx) const override {
     std::shared_ptr<Captured> captured;
     if (insideBlock_ && cx.frame) {
@@ -269,7 +308,9 @@ class AliasField : public FieldName {
 
 class AliasExpr : public Node {
  public:
-  AliasExpr(std::string alias, NodePtr inner) : alias_(std::move(alias)), inner_(std::move(inner)) {}
+  AliasExpr(std::string alias, NodePtr inner) : alias_(std::move(alias)), inner_(std::move(inner)) {
+    below(*inner_);
+  }
   Value eval(Context& cx) const override {
     int area = 0;
     FieldAccess& fa = aliasAccess(alias_, area);
@@ -285,14 +326,20 @@ class AliasExpr : public Node {
 class Macro : public Node {
  public:
   Macro(NodePtr source, std::string suffix, ExprMode mode)
-      : source_(std::move(source)), suffix_(std::move(suffix)), mode_(mode) {}
+      : source_(std::move(source)), suffix_(std::move(suffix)), mode_(mode) {
+    below(*source_);
+  }
   Value eval(Context& cx) const override {
-    ExpressionRef e = compiled(cx);
+    std::string text;
+    ExpressionRef e = compiled(cx, text);
+    MacroGuard expanding(text);
     return e ? e->eval() : Value();
   }
   bool assignable() const override { return true; }
   void assign(Context& cx, Value v) const override {
-    ExpressionRef e = compiled(cx);
+    std::string text;
+    ExpressionRef e = compiled(cx, text);
+    MacroGuard expanding(text);
     if (!e) return;
     if (!e->assignable()) {
       auto err =
@@ -304,14 +351,15 @@ class Macro : public Node {
   }
 
  private:
-  ExpressionRef compiled(Context& cx) const {
-    Value text = source_->eval(cx);
-    if (!text.isText()) {
-      operatorError("&", 1065, text);
+  // The compiled text (nullptr when the handler settled a text that is not one); `text` gets it.
+  ExpressionRef compiled(Context& cx, std::string& text) const {
+    Value source = source_->eval(cx);
+    if (!source.isText()) {
+      operatorError("&", 1065, source);
       return nullptr;
     }
-    if (suffix_.empty()) return compileOrRaise(text.text(), mode_);
-    return compileOrRaise(text.text() + suffix_, mode_);
+    text = source.text() + suffix_;
+    return compileOrRaise(text, mode_);
   }
   NodePtr source_;      // gives the text
   std::string suffix_;  // written right after "&name."
@@ -320,7 +368,10 @@ class Macro : public Node {
 
 class Subscript : public Node {
  public:
-  Subscript(NodePtr base, NodePtr index) : base_(std::move(base)), index_(std::move(index)) {}
+  Subscript(NodePtr base, NodePtr index) : base_(std::move(base)), index_(std::move(index)) {
+    below(*base_);
+    below(*index_);
+  }
   Value eval(Context& cx) const override {
     Value base = base_->eval(cx);
     Value index = index_->eval(cx);
@@ -339,10 +390,13 @@ class Subscript : public Node {
   }
 
  private:
+  // 0 and positions past any array stay out of range, and the array raises its bound error.
   static size_t position(const Value& index) {
     double n = index.num();
-    return n < 1 ? 0 : static_cast<size_t>(n);
+    if (!(n >= 1)) return 0;
+    return n > kPastAnyArray ? static_cast<size_t>(kPastAnyArray) : static_cast<size_t>(n);
   }
+  static constexpr double kPastAnyArray = 4294967296.0;
   NodePtr base_;
   NodePtr index_;
 };
@@ -350,7 +404,9 @@ class Subscript : public Node {
 class Call : public Node {
  public:
   Call(std::string name, std::vector<NodePtr> args, bool restricted)
-      : name_(std::move(name)), args_(std::move(args)), restricted_(restricted) {}
+      : name_(std::move(name)), args_(std::move(args)), restricted_(restricted) {
+    for (const auto& n : args_) below(*n);
+  }
   Value eval(Context& cx) const override {
     Args args;
     for (const auto& a : args_) args.push(a->eval(cx));
@@ -383,7 +439,11 @@ class Call : public Node {
 
 class Iif : public Node {
  public:
-  Iif(NodePtr cond, NodePtr a, NodePtr b) : cond_(std::move(cond)), a_(std::move(a)), b_(std::move(b)) {}
+  Iif(NodePtr cond, NodePtr a, NodePtr b) : cond_(std::move(cond)), a_(std::move(a)), b_(std::move(b)) {
+    below(*cond_);
+    below(*a_);
+    below(*b_);
+  }
   Value eval(Context& cx) const override {
     Value c = cond_->eval(cx);
     if (!c.isLogical()) c = operatorError("IIF", 1066, c);
@@ -396,7 +456,10 @@ class Iif : public Node {
 
 class Binary : public Node {
  public:
-  Binary(BinOp op, NodePtr l, NodePtr r) : op_(op), l_(std::move(l)), r_(std::move(r)) {}
+  Binary(BinOp op, NodePtr l, NodePtr r) : op_(op), l_(std::move(l)), r_(std::move(r)) {
+    below(*l_);
+    below(*r_);
+  }
   Value eval(Context& cx) const override {
     Value a = l_->eval(cx);
     Value b = r_->eval(cx);
@@ -411,7 +474,10 @@ class Binary : public Node {
 // .AND. and .OR. stop at the left operand when it decides the result.
 class Logical : public Node {
  public:
-  Logical(bool isAnd, NodePtr l, NodePtr r) : isAnd_(isAnd), l_(std::move(l)), r_(std::move(r)) {}
+  Logical(bool isAnd, NodePtr l, NodePtr r) : isAnd_(isAnd), l_(std::move(l)), r_(std::move(r)) {
+    below(*l_);
+    below(*r_);
+  }
   Value eval(Context& cx) const override {
     bool left = operand(l_->eval(cx));
     if (isAnd_ ? !left : left) return Value(left);
@@ -429,7 +495,7 @@ class Logical : public Node {
 
 class Unary : public Node {
  public:
-  Unary(bool isNot, NodePtr operand) : isNot_(isNot), operand_(std::move(operand)) {}
+  Unary(bool isNot, NodePtr operand) : isNot_(isNot), operand_(std::move(operand)) { below(*operand_); }
   Value eval(Context& cx) const override {
     Value v = operand_->eval(cx);
     return isNot_ ? opNot(v) : opNegate(v);
@@ -442,7 +508,10 @@ class Unary : public Node {
 
 class Assign : public Node {
  public:
-  Assign(NodePtr target, NodePtr value) : target_(std::move(target)), value_(std::move(value)) {}
+  Assign(NodePtr target, NodePtr value) : target_(std::move(target)), value_(std::move(value)) {
+    below(*target_);
+    below(*value_);
+  }
   Value eval(Context& cx) const override {
     Value v = value_->eval(cx);
     target_->assign(cx, v);
@@ -456,7 +525,10 @@ class Assign : public Node {
 class CompoundAssign : public Node {
  public:
   CompoundAssign(BinOp op, NodePtr target, NodePtr value)
-      : op_(op), target_(std::move(target)), value_(std::move(value)) {}
+      : op_(op), target_(std::move(target)), value_(std::move(value)) {
+    below(*target_);
+    below(*value_);
+  }
   Value eval(Context& cx) const override {
     Value current = target_->eval(cx);
     Value v = applyBinary(op_, current, value_->eval(cx));
@@ -471,7 +543,9 @@ class CompoundAssign : public Node {
 
 class Step : public Node {
  public:
-  Step(NodePtr target, int delta, bool prefix) : target_(std::move(target)), delta_(delta), prefix_(prefix) {}
+  Step(NodePtr target, int delta, bool prefix) : target_(std::move(target)), delta_(delta), prefix_(prefix) {
+    below(*target_);
+  }
   Value eval(Context& cx) const override {
     Value before = target_->eval(cx);
     Value after = opStep(before, delta_);
@@ -521,60 +595,61 @@ Value applyBinary(BinOp op, const Value& a, const Value& b) {
   return Value();
 }
 
-NodePtr makeLiteral(Value v) { return std::make_unique<Literal>(std::move(v)); }
-NodePtr makeArrayLiteral(std::vector<NodePtr> items) {
-  return std::make_unique<ArrayLiteral>(std::move(items));
-}
+NodePtr makeLiteral(Value v) { return make<Literal>(std::move(v)); }
+NodePtr makeArrayLiteral(std::vector<NodePtr> items) { return make<ArrayLiteral>(std::move(items)); }
 NodePtr makeBlockLiteral(std::string source, size_t params, std::vector<NodePtr> body, size_t enclosingParams,
                          bool insideBlock) {
   auto b = std::make_shared<BlockBody>();
   b->source = std::move(source);
   b->params = params;
   b->body = std::move(body);
-  return std::make_unique<BlockLiteral>(std::move(b), enclosingParams, insideBlock);
+  int height = 0;
+  for (const auto& n : b->body) height = std::max(height, n->height());
+  b->levels = height + kEntryLevels;
+  return make<BlockLiteral>(std::move(b), enclosingParams, insideBlock);
 }
-NodePtr makeParam(size_t depth, size_t index) { return std::make_unique<Param>(depth, index); }
-NodePtr makeBareName(const std::string& name) { return std::make_unique<BareName>(name); }
-NodePtr makeFieldName(const std::string& name) { return std::make_unique<FieldName>(name); }
-NodePtr makeMemvar(const std::string& name) { return std::make_unique<Memvar>(name); }
+NodePtr makeParam(size_t depth, size_t index) { return make<Param>(depth, index); }
+NodePtr makeBareName(const std::string& name) { return make<BareName>(name); }
+NodePtr makeFieldName(const std::string& name) { return make<FieldName>(name); }
+NodePtr makeMemvar(const std::string& name) { return make<Memvar>(name); }
 NodePtr makeAliasField(const std::string& alias, const std::string& name) {
-  return std::make_unique<AliasField>(alias, name);
+  return make<AliasField>(alias, name);
 }
 NodePtr makeAliasExpr(const std::string& alias, NodePtr inner) {
-  return std::make_unique<AliasExpr>(alias, std::move(inner));
+  return make<AliasExpr>(alias, std::move(inner));
 }
 NodePtr makeMacro(NodePtr source, std::string suffix, ExprMode mode) {
-  return std::make_unique<Macro>(std::move(source), std::move(suffix), mode);
+  return make<Macro>(std::move(source), std::move(suffix), mode);
 }
 NodePtr makeSubscript(NodePtr base, NodePtr index) {
-  return std::make_unique<Subscript>(std::move(base), std::move(index));
+  return make<Subscript>(std::move(base), std::move(index));
 }
 NodePtr makeCall(const std::string& name, std::vector<NodePtr> args, bool restricted) {
-  return std::make_unique<Call>(name, std::move(args), restricted);
+  return make<Call>(name, std::move(args), restricted);
 }
 NodePtr makeIif(NodePtr cond, NodePtr whenTrue, NodePtr whenFalse) {
-  return std::make_unique<Iif>(std::move(cond), std::move(whenTrue), std::move(whenFalse));
+  return make<Iif>(std::move(cond), std::move(whenTrue), std::move(whenFalse));
 }
-NodePtr makeList(std::vector<NodePtr> items) { return std::make_unique<List>(std::move(items)); }
+NodePtr makeList(std::vector<NodePtr> items) { return make<List>(std::move(items)); }
 NodePtr makeBinary(BinOp op, NodePtr left, NodePtr right) {
-  return std::make_unique<Binary>(op, std::move(left), std::move(right));
+  return make<Binary>(op, std::move(left), std::move(right));
 }
 NodePtr makeAnd(NodePtr left, NodePtr right) {
-  return std::make_unique<Logical>(true, std::move(left), std::move(right));
+  return make<Logical>(true, std::move(left), std::move(right));
 }
 NodePtr makeOr(NodePtr left, NodePtr right) {
-  return std::make_unique<Logical>(false, std::move(left), std::move(right));
+  return make<Logical>(false, std::move(left), std::move(right));
 }
-NodePtr makeNot(NodePtr operand) { return std::make_unique<Unary>(true, std::move(operand)); }
-NodePtr makeNegate(NodePtr operand) { return std::make_unique<Unary>(false, std::move(operand)); }
+NodePtr makeNot(NodePtr operand) { return make<Unary>(true, std::move(operand)); }
+NodePtr makeNegate(NodePtr operand) { return make<Unary>(false, std::move(operand)); }
 NodePtr makeAssign(NodePtr target, NodePtr value) {
-  return std::make_unique<Assign>(std::move(target), std::move(value));
+  return make<Assign>(std::move(target), std::move(value));
 }
 NodePtr makeCompoundAssign(BinOp op, NodePtr target, NodePtr value) {
-  return std::make_unique<CompoundAssign>(op, std::move(target), std::move(value));
+  return make<CompoundAssign>(op, std::move(target), std::move(value));
 }
 NodePtr makeStep(NodePtr target, int delta, bool prefix) {
-  return std::make_unique<Step>(std::move(target), delta, prefix);
+  return make<Step>(std::move(target), delta, prefix);
 }
 
 }  // namespace rt::expr

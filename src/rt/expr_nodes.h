@@ -3,6 +3,7 @@
 // Internal to the expression compiler.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,8 +40,19 @@ class Node {
   virtual bool assignable() const { return false; }
   // Only called on nodes that answer assignable().
   virtual void assign(Context& cx, Value v) const;
+  // Levels of the tree from this node down (1 for a leaf): how deep its evaluation recurses.
+  int height() const { return height_; }
+
+ protected:
+  // Notes a child; every constructor calls it for each node it holds.
+  void below(const Node& child) { height_ = std::max(height_, child.height_ + 1); }
+
+ private:
+  friend struct NodeDeleter;
+  int height_ = 1;
+  Node* nextDoomed_ = nullptr;  // link in the list of nodes waiting to be freed
 };
-using NodePtr = std::unique_ptr<Node>;
+using NodePtr = std::unique_ptr<Node, NodeDeleter>;
 
 NodePtr makeLiteral(Value v);
 NodePtr makeArrayLiteral(std::vector<NodePtr> items);

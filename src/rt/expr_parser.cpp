@@ -11,8 +11,12 @@ namespace rt::expr {
 namespace {
 
 // Deeper nesting than any real expression, but shallow enough that hostile text cannot exhaust the
-// stack of the recursive descent.
+// stack of the recursive descent.  Operator chains are built in loops, not by recursion: the height
+// of what they build is bounded separately (kMaxExpressionDepth), as evaluation recurses over it.
 constexpr int kMaxDepth = 200;
+// Tokens in one text.  Each makes at most a node or two, so this bounds the memory of a compiled
+// text (and of the compile cache), whatever a macro builds; real texts have a few hundred at most.
+constexpr size_t kMaxTokens = 65536;
 
 Value numberLiteral(const std::string& digits) {
   size_t dot = digits.find('.');
@@ -26,22 +30,30 @@ class Parser {
 
   Parsed parseAll() {
     Parsed out;
-    out.root = expression();
+    out.root = bounded(expression());
     if (tok_.kind != Tok::End) fail("unexpected text after the expression");
     out.callsProgram = callsProgram_;
+    out.tokens = tokens_;
     return out;
   }
 
  private:
   struct DepthGuard {
     explicit DepthGuard(Parser& p) : p(p) {
-      if (++p.depth_ > kMaxDepth) p.fail("expression nested too deeply");
+      if (++p.depth_ > kMaxDepth) p.failTooDeep();
     }
     ~DepthGuard() { --p.depth_; }
     Parser& p;
   };
 
   [[noreturn]] void fail(const std::string& message) const { throw SyntaxError{message, tok_.pos}; }
+  [[noreturn]] void failTooDeep() const { throw SyntaxError{"", tok_.pos, "zagnieżdżone zbyt głęboko"}; }
+
+  // A node just built, refused when its tree grew deeper than evaluation may recurse.
+  NodePtr bounded(NodePtr n) const {
+    if (n->height() > kMaxExpressionDepth) failTooDeep();
+    return n;
+  }
 
   bool restricted() const { return mode_ == ExprMode::Restricted; }
   void refuse(const std::string& what) const {
@@ -59,6 +71,7 @@ class Parser {
     bool afterMacroName = prev == Tok::Name && prevPrev_ == Tok::Amp;
     prevPrev_ = prev;
     tok_ = lexer_.next(operandExpected, afterMacroName);
+    if (++tokens_ > kMaxTokens) throw SyntaxError{"", tok_.pos, "zbyt długie"};
   }
 
   bool accept(Tok k) {
@@ -114,13 +127,13 @@ class Parser {
 
   NodePtr orExpr() {
     NodePtr left = andExpr();
-    while (accept(Tok::Or)) left = makeOr(std::move(left), andExpr());
+    while (accept(Tok::Or)) left = bounded(makeOr(std::move(left), andExpr()));
     return left;
   }
 
   NodePtr andExpr() {
     NodePtr left = notExpr();
-    while (accept(Tok::And)) left = makeAnd(std::move(left), notExpr());
+    while (accept(Tok::And)) left = bounded(makeAnd(std::move(left), notExpr()));
     return left;
   }
 
@@ -163,7 +176,7 @@ class Parser {
           return left;
       }
       advance();
-      left = makeBinary(op, std::move(left), additive());
+      left = bounded(makeBinary(op, std::move(left), additive()));
     }
   }
 
@@ -171,9 +184,9 @@ class Parser {
     NodePtr left = multiplicative();
     for (;;) {
       if (accept(Tok::Plus))
-        left = makeBinary(BinOp::Plus, std::move(left), multiplicative());
+        left = bounded(makeBinary(BinOp::Plus, std::move(left), multiplicative()));
       else if (accept(Tok::Minus))
-        left = makeBinary(BinOp::Minus, std::move(left), multiplicative());
+        left = bounded(makeBinary(BinOp::Minus, std::move(left), multiplicative()));
       else
         return left;
     }
@@ -192,13 +205,13 @@ class Parser {
       else
         return left;
       advance();
-      left = makeBinary(op, std::move(left), power());
+      left = bounded(makeBinary(op, std::move(left), power()));
     }
   }
 
   NodePtr power() {
     NodePtr left = unary();
-    while (accept(Tok::Power)) left = makeBinary(BinOp::Power, std::move(left), unary());
+    while (accept(Tok::Power)) left = bounded(makeBinary(BinOp::Power, std::move(left), unary()));
     return left;
   }
 
@@ -222,7 +235,7 @@ class Parser {
     for (;;) {
       if (accept(Tok::LBracket)) {
         // a[i, j] is a[i][j]
-        do n = makeSubscript(std::move(n), expression());
+        do n = bounded(makeSubscript(std::move(n), expression()));
         while (accept(Tok::Comma));
         expect(Tok::RBracket, "']'");
       } else if (tok_.kind == Tok::Inc || tok_.kind == Tok::Dec) {
@@ -230,7 +243,7 @@ class Parser {
         requireTarget(*n);
         int delta = tok_.kind == Tok::Inc ? 1 : -1;
         advance();
-        n = makeStep(std::move(n), delta, false);
+        n = bounded(makeStep(std::move(n), delta, false));
       } else {
         return n;
       }
@@ -412,6 +425,7 @@ class Parser {
   Token tok_;                // the current token
   Tok prevPrev_ = Tok::End;  // kind of the token before the previous one
   int depth_ = 0;            // nesting of the recursive descent
+  size_t tokens_ = 0;        // tokens read so far
   bool callsProgram_ = false;
   std::vector<std::vector<std::string>> scopes_;  // parameter names of the enclosing blocks
 };

@@ -11,6 +11,7 @@ namespace rt::expr {
 struct Parsed {
   NodePtr root;
   bool callsProgram = false;  // a call names a routine that is not a standard function
+  size_t tokens = 0;          // tokens of the text: what its compiled form weighs
 };
 
 // Parses a whole text; throws SyntaxError (also for what restricted mode refuses).

@@ -21,12 +21,21 @@ enum class ExprMode : uint8_t { Program, Restricted };
 
 namespace expr {
 class Node;
-}
+// Frees a compiled tree one node at a time, so that a deep tree cannot exhaust the stack.
+struct NodeDeleter {
+  void operator()(Node* node) const noexcept;
+};
+}  // namespace expr
+
+// How deep a compiled tree may be, counted in nodes from the root to the deepest leaf.  Real keys,
+// filters and blocks stay far below it; deeper text is refused when it is compiled.
+constexpr int kMaxExpressionDepth = 1000;
 
 // One compiled text.  Shared and immutable apart from the look-up caches inside its tree.
 class Expression {
  public:
-  Expression(std::string source, ExprMode mode, std::unique_ptr<expr::Node> root, bool callsProgram);
+  Expression(std::string source, ExprMode mode, std::unique_ptr<expr::Node, expr::NodeDeleter> root,
+             bool callsProgram);
   ~Expression();
   Expression(const Expression&) = delete;
   Expression& operator=(const Expression&) = delete;
@@ -46,7 +55,8 @@ class Expression {
  private:
   std::string source_;
   ExprMode mode_;
-  std::unique_ptr<expr::Node> root_;
+  std::unique_ptr<expr::Node, expr::NodeDeleter> root_;
+  int levels_;         // evaluation levels it takes: the tree's height and the way into it
   bool callsProgram_;  // some call names a routine without the standard flag
 };
 

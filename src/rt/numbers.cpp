@@ -7,6 +7,7 @@
 
 #include "rt/error.h"
 #include "rt/std_args.h"
+#include "rt/strings.h"
 
 namespace rt {
 
@@ -75,7 +76,7 @@ std::string decimalText(double v, int dec) {
 double roundHalfAway(double v, int dec) {
   if (!std::isfinite(v)) return v;
   if (dec >= 0) return std::strtod(decimalText(v, dec).c_str(), nullptr);
-  int places = std::min(-dec, 300);
+  int places = dec < -300 ? 300 : -dec;
   std::string text = scaledDigits(v, -places) + "e" + std::to_string(places);
   double r = std::strtod(text.c_str(), nullptr);
   return v < 0 ? -r : r;
@@ -83,6 +84,7 @@ double roundHalfAway(double v, int dec) {
 
 std::string STR(double v, int width, int dec) {
   if (width <= 0) return {};
+  requireTextLength(size_t(width), "STR");
   dec = clampDecimals(dec);
   if (dec > 0 && width < dec + 2) dec = std::max(width - 2, 0);
   std::string text = decimalText(v, dec);
@@ -118,7 +120,9 @@ Value VAL(std::string_view text) {
 
 Value INT(const Value& n) { return Value(std::trunc(n.num()), 0); }
 
-Value ROUND(const Value& n, int dec) { return Value(roundHalfAway(n.num(), dec), std::max(dec, 0)); }
+Value ROUND(const Value& n, int dec) {
+  return Value(roundHalfAway(n.num(), dec), std::clamp(dec, 0, kMaxDecimalsCarried));
+}
 
 Value ABS(const Value& n) { return Value(std::fabs(n.num()), n.decimals()); }
 
@@ -149,12 +153,24 @@ Value MOD(const Value& a, const Value& b) {
   return Value(r, dec);
 }
 
+namespace {
+
+// A count of decimals from an argument, limited before it is narrowed: rounding or showing more
+// decimals than a number carries changes nothing.
+int decimalsArgOr(const Args& a, size_t i, std::string_view function) {
+  long long dec = intArgOr(a, i, 0, function);
+  return int(std::clamp<long long>(dec, -kMaxDecimalsCarried, kMaxDecimalsCarried));
+}
+
+}  // namespace
+
 void registerNumberFunctions() {
   defineStandard("STR", [](Args& a) {
     if (!a[0].isNumber()) argumentError("STR", a);
     if (a[1].isNil()) return Value(STR(a[0]));
-    int width = int(intArgOr(a, 1, 0, "STR"));
-    return Value(STR(a[0].num(), width, int(intArgOr(a, 2, 0, "STR"))));
+    long long width = countArgOr(a, 1, 0, "STR");
+    requireTextLength(size_t(std::max(width, 0LL)), "STR");
+    return Value(STR(a[0].num(), int(width), decimalsArgOr(a, 2, "STR")));
   });
   defineStandard("VAL", [](Args& a) { return VAL(textArg(a, 0, "VAL")); });
   defineStandard("INT", [](Args& a) {
@@ -164,7 +180,7 @@ void registerNumberFunctions() {
   defineStandard("ROUND", [](Args& a) {
     numArg(a, 0, "ROUND");
     if (a[1].isNil()) argumentError("ROUND", a);
-    return ROUND(a[0], int(intArgOr(a, 1, 0, "ROUND")));
+    return ROUND(a[0], decimalsArgOr(a, 1, "ROUND"));
   });
   defineStandard("ABS", [](Args& a) {
     numArg(a, 0, "ABS");

@@ -10,6 +10,10 @@
 
 namespace rt {
 
+// The most decimals a number carries.  Far more than STR or any field shows (30), but products of
+// products and ROUND with any count stop here, so that the count itself never overflows.
+constexpr int kMaxDecimalsCarried = 400;
+
 // The number rounded to `dec` decimals (0 to 30) as "-123.45": no blanks, no thousands separators.
 // "0" and "0.00" never carry a minus.  Empty for infinities and NaN.
 std::string decimalText(double v, int dec);
@@ -19,7 +23,7 @@ double roundHalfAway(double v, int dec);
 
 // Right-aligned number text of `width` (decimal point and sign included) with `dec` decimals;
 // asterisks of the width when the number does not fit.  A width too small for the decimals keeps
-// as many decimals as fit.
+// as many decimals as fit.  A width past kMaxTextLength raises the string overflow error.
 std::string STR(double v, int width, int dec = 0);
 // Without a width: at least 10 whole positions plus the value's own decimals.
 std::string STR(const Value& n);
@@ -32,7 +36,8 @@ Value VAL(std::string_view text);
 
 // The whole part (towards zero).
 Value INT(const Value& n);
-// Rounded half away from zero; the result carries `dec` decimals (0 when `dec` is negative).
+// Rounded half away from zero; the result carries `dec` decimals (0 when `dec` is negative, at most
+// kMaxDecimalsCarried).
 Value ROUND(const Value& n, int dec);
 Value ABS(const Value& n);
 // The larger / smaller of two numbers or two dates; the argument error for other pairs.

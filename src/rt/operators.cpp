@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "rt/clock_source.h"
 #include "rt/compare.h"
 #include "rt/error.h"
+#include "rt/numbers.h"
 #include "rt/sets.h"
+#include "rt/strings.h"
 
 namespace rt {
 
@@ -25,10 +29,26 @@ Value zeroDivide(const char* op, const Value& a, const Value& b) {
   return raiseError(e, Value(0));
 }
 
-Date addDays(Date d, double days) {
+// The day that many days away, or nothing when it falls outside the calendar (before day 1 or
+// after 9999-12-31), which the caller reports; the count is checked before it is converted.
+std::optional<Date> addDays(Date d, double days) {
   // An empty date stays empty: it stands for "no date", not for a day of the calendar.
   if (d.empty()) return d;
-  return Date{d.day + static_cast<int32_t>(std::trunc(days))};
+  static const double kLastDay = dayNumber(9999, 12, 31);
+  double day = d.day + std::trunc(days);
+  if (!(day >= 1 && day <= kLastDay)) return std::nullopt;
+  return Date{static_cast<int32_t>(day)};
+}
+
+// A date moved by days for an operator, or its argument error.
+Value movedDate(Date d, double days, const char* op, int subCode, const Value& a, const Value& b) {
+  if (std::optional<Date> moved = addDays(d, days)) return Value(*moved);
+  return operatorError(op, subCode, a, b);
+}
+
+// Text joined by + and -, refused before it is built when it would pass the longest text.
+void requireJoinedLength(const Value& a, const Value& b, const char* op) {
+  requireNewText(a.text().size() + b.text().size(), op);
 }
 
 bool bothNumbers(const Value& a, const Value& b) { return a.isNumber() && b.isNumber(); }
@@ -54,15 +74,19 @@ Value operatorError(const char* op, int subCode, const Value& a, const Value& b)
 
 Value opPlus(const Value& a, const Value& b) {
   if (bothNumbers(a, b)) return Value(a.num() + b.num(), std::max(a.decimals(), b.decimals()));
-  if (bothTexts(a, b)) return Value(a.text() + b.text());
-  if (a.isDate() && b.isNumber()) return Value(addDays(a.date(), b.num()));
-  if (a.isNumber() && b.isDate()) return Value(addDays(b.date(), a.num()));
+  if (bothTexts(a, b)) {
+    requireJoinedLength(a, b, "+");
+    return Value(a.text() + b.text());
+  }
+  if (a.isDate() && b.isNumber()) return movedDate(a.date(), b.num(), "+", kSubPlus, a, b);
+  if (a.isNumber() && b.isDate()) return movedDate(b.date(), a.num(), "+", kSubPlus, a, b);
   return operatorError("+", kSubPlus, a, b);
 }
 
 Value opMinus(const Value& a, const Value& b) {
   if (bothNumbers(a, b)) return Value(a.num() - b.num(), std::max(a.decimals(), b.decimals()));
   if (bothTexts(a, b)) {
+    requireJoinedLength(a, b, "-");
     const std::string& left = a.text();
     size_t kept = left.find_last_not_of(' ');
     kept = kept == std::string::npos ? 0 : kept + 1;
@@ -71,13 +95,16 @@ Value opMinus(const Value& a, const Value& b) {
     out.append(left.size() - kept, ' ');
     return Value(std::move(out));
   }
-  if (a.isDate() && b.isNumber()) return Value(addDays(a.date(), -b.num()));
+  if (a.isDate() && b.isNumber()) return movedDate(a.date(), -b.num(), "-", kSubMinus, a, b);
   if (a.isDate() && b.isDate()) return Value(static_cast<double>(a.date().day - b.date().day), 0);
   return operatorError("-", kSubMinus, a, b);
 }
 
 Value opTimes(const Value& a, const Value& b) {
-  if (bothNumbers(a, b)) return Value(a.num() * b.num(), a.decimals() + b.decimals());
+  if (bothNumbers(a, b)) {
+    long long dec = static_cast<long long>(a.decimals()) + b.decimals();
+    return Value(a.num() * b.num(), static_cast<int>(std::min<long long>(dec, kMaxDecimalsCarried)));
+  }
   return operatorError("*", kSubTimes, a, b);
 }
 
@@ -105,7 +132,7 @@ Value opNegate(const Value& a) {
 
 Value opStep(const Value& a, int delta) {
   if (a.isNumber()) return Value(a.num() + delta, a.decimals());
-  if (a.isDate()) return Value(addDays(a.date(), delta));
+  if (a.isDate()) return movedDate(a.date(), delta, delta > 0 ? "++" : "--", kSubStep, a, Value());
   return operatorError(delta > 0 ? "++" : "--", kSubStep, a);
 }
 
@@ -152,7 +179,7 @@ Value opContains(const Value& a, const Value& b) {
   if (!bothTexts(a, b)) return operatorError("$", kSubContains, a, b);
   // An empty left text is not "contained": xBase answers false, unlike a plain substring search.
   if (a.text().empty()) return Value(false);
-  return Value(b.text().find(a.text()) != std::string::npos);
+  return Value(findText(b.text(), a.text()) != std::string::npos);
 }
 
 Value opNot(const Value& a) {

@@ -1,8 +1,13 @@
 #include "rt/picture.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace rt {
+
+namespace {
+constexpr int kMaxScroll = 1 << 24;
+}  // namespace
 
 Picture parsePicture(std::string_view picture) {
   Picture p;
@@ -19,8 +24,11 @@ Picture parsePicture(std::string_view picture) {
     if (f == '@') continue;
     p.functions += f;
     if (f == 'S') {
-      while (i + 1 < fn.size() && std::isdigit(static_cast<unsigned char>(fn[i + 1])))
-        p.scroll = p.scroll * 10 + (fn[++i] - '0');
+      // A width past any screen stops growing instead of overflowing.
+      while (i + 1 < fn.size() && std::isdigit(static_cast<unsigned char>(fn[i + 1]))) {
+        int digit = fn[++i] - '0';
+        if (p.scroll < kMaxScroll) p.scroll = std::min(p.scroll * 10 + digit, kMaxScroll);
+      }
     }
   }
   return p;

@@ -1,5 +1,6 @@
 #include "rt/std_args.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -38,11 +39,23 @@ double numArg(const Args& args, size_t i, std::string_view function) {
   return args[i].num();
 }
 
+namespace {
+// Whole numbers up to here are exact in a double and safe to convert.
+constexpr double kLargestWhole = 9e15;
+}  // namespace
+
 long long intArgOr(const Args& args, size_t i, long long fallback, std::string_view function) {
   if (args[i].isNil()) return fallback;
   double d = numArg(args, i, function);
-  if (!std::isfinite(d) || std::fabs(d) > 9e15) argumentError(function, args);
+  if (!std::isfinite(d) || std::fabs(d) > kLargestWhole) argumentError(function, args);
   return static_cast<long long>(std::trunc(d));
+}
+
+long long countArgOr(const Args& args, size_t i, long long fallback, std::string_view function) {
+  if (args[i].isNil()) return fallback;
+  double d = numArg(args, i, function);
+  if (std::isnan(d)) argumentError(function, args);
+  return static_cast<long long>(std::trunc(std::clamp(d, -kLargestWhole, kLargestWhole)));
 }
 
 void defineStandard(std::string_view name, RoutineFn fn) {

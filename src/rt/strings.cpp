@@ -1,9 +1,13 @@
 #include "rt/strings.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <array>
 
+#include "rt/codepage852.h"
 #include "rt/error.h"
+#include "rt/expr_nesting.h"
 #include "rt/numbers.h"
 #include "rt/std_args.h"
 
@@ -27,6 +31,13 @@ constexpr double kDescendDateBase = 5231808;
 
 size_t clampCount(long long n) { return n < 0 ? 0 : static_cast<size_t>(n); }
 
+// The width of a padded or repeated result, checked before anything is built.
+size_t resultWidth(long long n, std::string_view operation) {
+  size_t w = clampCount(n);
+  requireNewText(w, operation);
+  return w;
+}
+
 std::string mapBytes(std::string_view s, uint8_t (*f)(uint8_t)) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(f(static_cast<uint8_t>(c)));
@@ -36,6 +47,28 @@ std::string mapBytes(std::string_view s, uint8_t (*f)(uint8_t)) {
 bool isBlankForEmpty(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
+
+namespace {
+
+[[noreturn]] void overflow(const std::string& utf8Detail, std::string_view operation) {
+  auto e =
+      ErrorObject::make(ErrorCode::StrOverflow, utf8ToCp852("Przekroczona długość tekstu: " + utf8Detail),
+                        std::string(operation));
+  throwError(e);
+}
+
+}  // namespace
+
+void stringOverflow(std::string_view operation) {
+  overflow("wynik dłuższy niż " + std::to_string(kMaxTextLength) + " bajtów", operation);
+}
+
+void requireNewText(size_t length, std::string_view operation) {
+  requireTextLength(length, operation);
+  if (!expr::chargeText(length))
+    overflow("wyrażenie zbudowało więcej niż " + std::to_string(expr::kMaxTextBuilt) + " bajtów tekstu",
+             operation);
+}
 
 uint8_t upperByte(uint8_t b) {
   if (b >= 'a' && b <= 'z') return static_cast<uint8_t>(b - 32);
@@ -76,16 +109,27 @@ std::string SUBSTR(std::string_view s, long long start, long long count) {
   return std::string(count < 0 ? rest : rest.substr(0, static_cast<size_t>(count)));
 }
 
+size_t findText(std::string_view haystack, std::string_view needle, size_t from) {
+  if (from > haystack.size()) return std::string_view::npos;
+  if (needle.empty()) return from;
+  // memmem is the two-way search: linear, where the library's find compares again at every byte.
+  const void* hit = memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - haystack.data()) : std::string_view::npos;
+}
+
 size_t AT(std::string_view needle, std::string_view haystack) {
   if (needle.empty()) return 0;
-  size_t p = haystack.find(needle);
+  size_t p = findText(haystack, needle);
   return p == std::string_view::npos ? 0 : p + 1;
 }
 
 size_t RAT(std::string_view needle, std::string_view haystack) {
-  if (needle.empty()) return 0;
-  size_t p = haystack.rfind(needle);
-  return p == std::string_view::npos ? 0 : p + 1;
+  if (needle.empty() || needle.size() > haystack.size()) return 0;
+  // The last occurrence is the first one in both texts turned round, found in linear time too.
+  std::string hay(haystack.rbegin(), haystack.rend());
+  std::string pin(needle.rbegin(), needle.rend());
+  size_t p = findText(hay, pin);
+  return p == std::string_view::npos ? 0 : haystack.size() - p - needle.size() + 1;
 }
 
 size_t NUMAT(std::string_view needle, std::string_view haystack) {
@@ -114,30 +158,34 @@ std::string LTRIM(std::string_view s) {
 std::string ALLTRIM(std::string_view s) { return LTRIM(RTRIM(s)); }
 
 std::string PADR(std::string_view s, long long width, char fill) {
-  size_t w = clampCount(width);
+  size_t w = resultWidth(width, "PADR");
   if (s.size() >= w) return std::string(s.substr(0, w));
   return std::string(s) + std::string(w - s.size(), fill);
 }
 
 std::string PADL(std::string_view s, long long width, char fill) {
-  size_t w = clampCount(width);
+  size_t w = resultWidth(width, "PADL");
   if (s.size() >= w) return std::string(s.substr(0, w));
   return std::string(w - s.size(), fill) + std::string(s);
 }
 
 std::string PADC(std::string_view s, long long width, char fill) {
-  size_t w = clampCount(width);
+  size_t w = resultWidth(width, "PADC");
   if (s.size() >= w) return std::string(s.substr(0, w));
   size_t left = (w - s.size()) / 2;
   return std::string(left, fill) + std::string(s) + std::string(w - s.size() - left, fill);
 }
 
-std::string SPACE(long long n) { return std::string(clampCount(n), ' '); }
+std::string SPACE(long long n) { return std::string(resultWidth(n, "SPACE"), ' '); }
 
 std::string REPLICATE(std::string_view s, long long n) {
+  size_t times = clampCount(n);
+  if (s.empty() || times == 0) return {};
+  if (times > kMaxTextLength / s.size()) stringOverflow("REPLICATE");
+  requireNewText(s.size() * times, "REPLICATE");
   std::string out;
-  out.reserve(s.size() * clampCount(n));
-  for (long long i = 0; i < n; ++i) out += s;
+  out.reserve(s.size() * times);
+  for (size_t i = 0; i < times; ++i) out += s;
   return out;
 }
 
@@ -149,16 +197,20 @@ std::string STRTRAN(std::string_view s, std::string_view search, std::string_vie
   long long seen = 0, replaced = 0;
   size_t pos = 0;
   while (pos < s.size()) {
-    size_t hit = s.find(search, pos);
+    size_t hit = findText(s, search, pos);
     if (hit == std::string_view::npos) break;
     ++seen;
     bool take = seen >= start && (count < 0 || replaced < count);
+    std::string_view put = take ? replace : search;
+    requireTextLength(out.size() + (hit - pos) + put.size(), "STRTRAN");
     out.append(s.substr(pos, hit - pos));
-    out.append(take ? replace : search);
+    out.append(put);
     if (take) ++replaced;
     pos = hit + search.size();
   }
-  out.append(s.substr(std::min(pos, s.size())));
+  std::string_view rest = s.substr(std::min(pos, s.size()));
+  requireNewText(out.size() + rest.size(), "STRTRAN");
+  out.append(rest);
   return out;
 }
 
@@ -224,7 +276,7 @@ using PadFn = std::string (*)(std::string_view, long long, char);
 void definePad(std::string_view name, PadFn pad) {
   defineStandard(name, [name, pad](Args& a) {
     std::string s = padSource(a, name);
-    return Value(pad(s, intArgOr(a, 1, 0, name), fillArg(a, name)));
+    return Value(pad(s, countArgOr(a, 1, 0, name), fillArg(a, name)));
   });
 }
 
@@ -267,9 +319,9 @@ void registerStringFunctions() {
   definePad("PADR", PADR);
   definePad("PADL", PADL);
   definePad("PADC", PADC);
-  defineStandard("SPACE", [](Args& a) { return Value(SPACE(intArgOr(a, 0, 0, "SPACE"))); });
+  defineStandard("SPACE", [](Args& a) { return Value(SPACE(countArgOr(a, 0, 0, "SPACE"))); });
   defineStandard("REPLICATE", [](Args& a) {
-    return Value(REPLICATE(textArg(a, 0, "REPLICATE"), intArgOr(a, 1, 0, "REPLICATE")));
+    return Value(REPLICATE(textArg(a, 0, "REPLICATE"), countArgOr(a, 1, 0, "REPLICATE")));
   });
   defineStandard("STRTRAN", [](Args& a) {
     const std::string& s = textArg(a, 0, "STRTRAN");

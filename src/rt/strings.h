@@ -11,6 +11,25 @@
 
 namespace rt {
 
+// The longest text the run time builds.  Far above any field, memo or line the program handles, and
+// low enough that a count typed into a filter cannot take the machine's memory: a longer result
+// raises the string overflow error (code 3) before anything is allocated.
+constexpr size_t kMaxTextLength = size_t{16} << 20;
+
+// Raises the string overflow error of `operation`; returns only by throwing.
+[[noreturn]] void stringOverflow(std::string_view operation);
+// Raises it when a result of `length` bytes would be longer than kMaxTextLength.
+inline void requireTextLength(size_t length, std::string_view operation) {
+  if (length > kMaxTextLength) stringOverflow(operation);
+}
+// The same for a text about to be built, which also counts towards what the restricted text being
+// evaluated may build in all (an array of longest texts is refused as well).
+void requireNewText(size_t length, std::string_view operation);
+
+// Where needle first occurs in haystack from `from` on (npos when nowhere): in time linear in both
+// lengths, so that a long needle of repeated bytes cannot make a filter run for hours.
+size_t findText(std::string_view haystack, std::string_view needle, size_t from = 0);
+
 // Length of a text, or the element count of an array or hash; the argument error for anything else.
 size_t LEN(const Value& v);
 
@@ -37,7 +56,8 @@ std::string LTRIM(std::string_view s);
 std::string ALLTRIM(std::string_view s);
 
 // Padded with `fill` to `width` (text to the left, right or centre; an odd surplus goes right);
-// a longer text is cut to its first `width` bytes.
+// a longer text is cut to its first `width` bytes.  Results past kMaxTextLength raise the string
+// overflow error here and in SPACE, REPLICATE and STRTRAN.
 std::string PADR(std::string_view s, long long width, char fill = ' ');
 std::string PADL(std::string_view s, long long width, char fill = ' ');
 std::string PADC(std::string_view s, long long width, char fill = ' ');

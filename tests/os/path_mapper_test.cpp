@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "os/directory.h"
+#include "os/file.h"
+#include "os/files.h"
 #include "os/name_case.h"
+#include "os/process.h"
 #include "rt/cp852_literal.h"
 #include "rt/polish_text.h"
 #include "temp_root.h"
@@ -112,6 +119,46 @@ TEST_F(PathMapperTest, CurrentDirectoryPerDrive) {
   EXPECT_EQ(hostPath("C:CE.DBF").value, dir_ + "/Qz/Instal/Ce.dbf");
   EXPECT_EQ(changeDrive('B'), dos::kInvalidDrive);
   EXPECT_EQ(currentDrive(), 'A');
+}
+
+// The host cuts a name at a zero byte: "..\0" would be ".." and reach the folder above the root.
+TEST_F(PathMapperTest, ZeroBytesInPathsAreRefusedEverywhere) {
+  const std::string root = dir_ + "/root";
+  put("root/IN.TXT", "inside");
+  put("SECRET.TXT", "above the root");
+  setRoot(root);
+  const std::string up("..\0", 3);
+  const std::string upFile = up + "\\SECRET.TXT";
+  const std::string cut("NEW\0.TXT", 8);
+  struct Case {
+    const char* name;
+    std::function<int()> run;
+  } cases[] = {
+      {"map", [&] { return hostPath(up).error; }},
+      {"map a name cut short", [&] { return hostPath(cut).error; }},
+      // exists() answers only yes or no: a yes is the escape.
+      {"existence", [&] { return exists(up) ? dos::kOk : dos::kInvalidParameter; }},
+      {"listing", [&] { return listDirectory(up + "\\*.*").error; }},
+      {"listing with the zero in the mask", [&] { return listDirectory(std::string("*\0..", 4)).error; }},
+      {"change of directory", [&] { return changeDirectory(up); }},
+      {"make directory", [&] { return makeDirectory(cut); }},
+      {"create", [&] { return File::create(cut).error; }},
+      {"open", [&] { return File::open(upFile, Access::Read).error; }},
+      {"read", [&] { return readFile(upFile).error; }},
+      {"write", [&] { return writeFile(cut, "x"); }},
+      {"erase", [&] { return eraseFile(upFile); }},
+      {"rename", [&] { return renameFile("IN.TXT", cut); }},
+      {"size", [&] { return fileSize(upFile).error; }},
+      {"start a program named by a DOS path", [&] { return ChildProcess().start(cut, {}); }},
+      {"start a program looked up on PATH",
+       [&] { return ChildProcess().start(std::string("true\0x", 6), {}); }},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.run(), dos::kInvalidParameter) << c.name;
+  EXPECT_EQ(currentDirectory(), "");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(root)) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"IN.TXT"});
+  EXPECT_EQ(slurp("SECRET.TXT"), "above the root");
 }
 
 }  // namespace

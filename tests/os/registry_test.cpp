@@ -135,6 +135,28 @@ TEST_F(RegistryTest, DeletingValuesKeysAndSubtrees) {
   EXPECT_EQ(regRead(key + "SHELL").error, dos::kNotFound);
 }
 
+// Names are files in the store, which the host cuts at a zero byte: "A\0B" must not reach "A".
+TEST_F(RegistryTest, ZeroBytesInKeyAndValueNamesAreRefused) {
+  const std::string key = "HKCU\\SOFTWARE\\WINKVOR\\";
+  ASSERT_EQ(regWriteValue(key + "A", rt::Value("kept")), 0);
+  ASSERT_EQ(regWriteValue(key + "K\\V", rt::Value("kept too")), 0);
+  const std::string valueName = key + std::string("A\0B", 3);
+  const std::string keyName = key + std::string("K\0X", 3) + "\\V";
+  for (const std::string& path : {valueName, keyName}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(regWriteValue(path, rt::Value("overwritten")), dos::kInvalidParameter);
+    EXPECT_EQ(regRead(path).error, dos::kInvalidParameter);
+    EXPECT_EQ(regDeleteValue(path), dos::kInvalidParameter);
+  }
+  EXPECT_EQ(regDeleteKey(key + std::string("K\0X", 3)), dos::kInvalidParameter);
+  EXPECT_EQ(regDeleteTree(key + std::string("K\0X", 3)), dos::kInvalidParameter);
+  EXPECT_FALSE(regKeyExists(key + std::string("K\0X", 3)));
+  EXPECT_EQ(regValueNames(key + std::string("K\0X", 3)).error, dos::kInvalidParameter);
+  EXPECT_EQ(regRead(key + "A").value.text, "kept");
+  EXPECT_EQ(regRead(key + "K\\V").value.text, "kept too");
+  EXPECT_EQ(regSubkeys("HKCU\\SOFTWARE\\WINKVOR").value, std::vector<std::string>{"K"});
+}
+
 // Several processes write their own values of one key, and one of them deletes and re-creates a
 // sibling key meanwhile: every value written must be there at the end.
 TEST_F(RegistryTest, ConcurrentWritersOfOneKeyLoseNothing) {

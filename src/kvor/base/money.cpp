@@ -11,9 +11,15 @@ namespace kvor {
 
 namespace {
 
+// Decimals past what the number formatting shows (30) change nothing, so a larger count is read as
+// that before it is narrowed or builds a picture.
+constexpr double kMaxShownDecimals = 30;
+// The platform rounds to at most this many places either side of the point.
+constexpr double kMaxRoundPlaces = 400;
+
 int decimalsOf(const rt::Value& n) {
-  if (!n.isNumber()) return 2;
-  return n.num() <= 0 ? 0 : static_cast<int>(n.num());
+  if (!n.isNumber() || std::isnan(n.num())) return 2;
+  return n.num() <= 0 ? 0 : static_cast<int>(std::min(n.num(), kMaxShownDecimals));
 }
 
 std::string picture(int whole, int dec) {
@@ -31,10 +37,13 @@ double moneyNormal(double value, const rt::Value& n) {
 
 rt::Value XROUND(const rt::Value& xArg, const rt::Value& nArg) {
   double x = xArg.numOr(0);
-  double nValue = nArg.numOr(0);
+  // The count is limited before anything is computed with it: past 16 decimals XROUND rounds to 16,
+  // and no rounding reaches further than the platform's own.
+  double nValue = std::clamp(nArg.numOr(0), -kMaxRoundPlaces, kMaxRoundPlaces);
+  if (std::isnan(nValue)) nValue = 0;
   // A negative count goes to the platform's rounding (the count compared at two decimals).
   if (moneyNormal(nValue) < 0) return rt::ROUND(rt::Value(x, 2), static_cast<int>(nValue));
-  int n = std::min(static_cast<int>(nValue), 16);
+  int n = static_cast<int>(std::min(nValue, 16.0));
   double scale = std::pow(10.0, n);
   double shifted = x * scale + (x > 0 ? 0.5 : x < 0 ? -0.5 : 0.0);
   double whole = std::trunc(shifted);

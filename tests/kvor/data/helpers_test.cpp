@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "kvor/base/bits.h"
 #include "kvor/base/money.h"
@@ -47,6 +48,31 @@ TEST(Money, XroundLimitsTheCountTo16Decimals) {
   rt::Value r = XROUND(rt::Value(0.5, 1), rt::Value(20));
   EXPECT_EQ(r.decimals(), 16);
   EXPECT_DOUBLE_EQ(r.num(), 0.5);
+}
+
+// Counts from stored texts can be anything: they are limited before they are computed with, so
+// nothing overflows (UBSan) and no picture of three billion nines is built.
+TEST(Money, CountsFarOutOfRangeAreLimitedFirst) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    double n;
+    double value;
+    int decimals;
+  } cases[] = {
+      {"three billion decimals round to 16", 3e9, 1.25, 16},
+      {"infinite decimals round to 16", inf, 1.25, 16},
+      {"minus three billion rounds to nothing", -3e9, 0, 0},
+      {"not a number counts as 0", std::nan(""), 1, 0},
+  };
+  for (const Case& c : cases) {
+    rt::Value r = XROUND(rt::Value(1.25, 2), rt::Value(c.n, 0));
+    EXPECT_DOUBLE_EQ(r.num(), c.value) << c.name;
+    EXPECT_EQ(r.decimals(), c.decimals) << c.name;
+  }
+  EXPECT_TRUE(EQ(rt::Value(1.25, 2), rt::Value(1.25, 2), rt::Value(3e9, 0)));
+  EXPECT_FALSE(GT(rt::Value(1.25, 2), rt::Value(1.25, 2), rt::Value(inf, 0)));
+  EXPECT_TRUE(EQ(rt::Value(1.4, 2), rt::Value(1.0, 2), rt::Value(-3e9, 0)));
 }
 
 TEST(Money, ComparisonsNormaliseBothSides) {
