@@ -511,7 +511,7 @@ bool Table::appendBlank(bool releaseLocks) {
     } catch (...) {
       if (lockNew) {
         lockedRecords_.pop_back();
-        file_.unlock(recordLockOffset(record), 1);
+        releaseLock(file_, recordLockOffset(record), 1);
       }
       setEofPosition();
       throw;

@@ -66,6 +66,8 @@ TEST_F(HostileTextsTest, TextsPlantedInAnIndexHeaderFailClearly) {
                 append({"C"});
               }),
               int(c.code));
+    // The append whose key could not be computed is given up, as a user leaving the record would.
+    table().discardChange();
     orders().clear();
   }
   // The table itself is still whole and usable.

@@ -2,6 +2,7 @@
 // user would: the table (code, name) is laid out in the directory given as the argument when it is
 // missing; "Szukaj" opens a pick list with letter search; append and update edit the record in a
 // form on its row; "Zakończ" or Esc ends the program.
+#include <stdexcept>
 #include <string>
 
 #include "db/index_create.h"
@@ -37,7 +38,7 @@ void layOutTable() {
   const char* rows[][2] = {{"A01", "Jabłka"}, {"A02", "Gruszki"}, {"B01", "Buraki"},  {"B02", "Brukselka"},
                            {"B03", "Bób"},    {"C01", "Cebula"},  {"C02", "Czosnek"}, {"D01", "Daktyle"}};
   for (auto& r : rows) {
-    t->appendBlank();
+    if (!t->appendBlank()) throw std::runtime_error("the demo table refused a record");
     t->put(0, rt::Value(r[0]));
     t->put(1, rt::Value(kvor::pl(r[1])));
   }
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
   rt::Variables::assign("mSWW", rt::Value(""));
   rt::Variables::assign("mNAZWA", rt::Value(""));
   layOutTable();
-  kvor::workAreas().use(1, "\\CE.DBF", "CE", {.shared = true});
+  if (!kvor::workAreas().use(1, "\\CE.DBF", "CE", {.shared = true})) return 1;
   db::IndexSpec request;
   request.path = "\\CE.NTX";
   request.keyText = "SWW";
