@@ -9,8 +9,8 @@
 namespace rt {
 
 struct LocalDateTime {
-  Date date;                  // today as a day number
-  double secondsOfDay = 0;    // seconds since midnight, with fractions
+  Date date;                // today as a day number
+  double secondsOfDay = 0;  // seconds since midnight, with fractions
 };
 
 using TimeSource = std::function<LocalDateTime()>;

@@ -32,15 +32,24 @@ Date Value::dateOr(Date fallback) const { return isDate() ? date() : fallback; }
 
 char Value::typeLetter() const {
   switch (type()) {
-    case Type::Nil: return 'U';
-    case Type::Text: return memo_ ? 'M' : 'C';
-    case Type::Number: return 'N';
-    case Type::Date: return 'D';
-    case Type::Logical: return 'L';
-    case Type::Array: return 'A';
-    case Type::Block: return 'B';
-    case Type::Hash: return 'H';
-    case Type::Object: return 'O';
+    case Type::Nil:
+      return 'U';
+    case Type::Text:
+      return memo_ ? 'M' : 'C';
+    case Type::Number:
+      return 'N';
+    case Type::Date:
+      return 'D';
+    case Type::Logical:
+      return 'L';
+    case Type::Array:
+      return 'A';
+    case Type::Block:
+      return 'B';
+    case Type::Hash:
+      return 'H';
+    case Type::Object:
+      return 'O';
   }
   return 'U';
 }
@@ -63,15 +72,24 @@ Value Value::deepCopy() const {
 bool Value::identical(const Value& other) const {
   if (type() != other.type()) return false;
   switch (type()) {
-    case Type::Nil: return true;
-    case Type::Text: return text() == other.text();
-    case Type::Number: return num() == other.num();
-    case Type::Date: return date() == other.date();
-    case Type::Logical: return logical() == other.logical();
-    case Type::Array: return array() == other.array();
-    case Type::Block: return block() == other.block();
-    case Type::Hash: return hash() == other.hash();
-    case Type::Object: return object() == other.object();
+    case Type::Nil:
+      return true;
+    case Type::Text:
+      return text() == other.text();
+    case Type::Number:
+      return num() == other.num();
+    case Type::Date:
+      return date() == other.date();
+    case Type::Logical:
+      return logical() == other.logical();
+    case Type::Array:
+      return array() == other.array();
+    case Type::Block:
+      return block() == other.block();
+    case Type::Hash:
+      return hash() == other.hash();
+    case Type::Object:
+      return object() == other.object();
   }
   return false;
 }

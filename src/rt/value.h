@@ -62,8 +62,8 @@ class Value {
   Value(HashRef h);
   Value(ObjectRef o);
   template <class T>
-    requires std::is_base_of_v<Object, T> && (!std::is_same_v<Object, T>)
-  Value(std::shared_ptr<T> o) : Value(ObjectRef(std::move(o))) {}
+  requires std::is_base_of_v<Object, T> &&(!std::is_same_v<Object, T>)Value(std::shared_ptr<T> o)
+      : Value(ObjectRef(std::move(o))) {}
 
   // A double whose decimals follow the platform's default for computed values.
   static Value number(double d);

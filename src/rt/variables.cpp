@@ -59,8 +59,7 @@ void Variables::releaseGlobal(std::string_view name) {
   if (it != table.end()) it->second->global_.reset();
 }
 
-void Variables::forEach(std::string_view mask,
-                        const std::function<void(const std::string&, Value&)>& fn) {
+void Variables::forEach(std::string_view mask, const std::function<void(const std::string&, Value&)>& fn) {
   std::vector<VarName*> hits;
   for (auto& [key, e] : names())
     if (e->visible() && maskMatch(mask, key)) hits.push_back(e.get());

@@ -29,9 +29,9 @@ class VarName {
  private:
   friend class Variables;
   friend class Scope;
-  std::string name_;                // upper case
-  std::unique_ptr<Value> global_;   // program-wide variable, or null
-  std::vector<Value*> scoped_;      // scoped variables, innermost last
+  std::string name_;               // upper case
+  std::unique_ptr<Value> global_;  // program-wide variable, or null
+  std::vector<Value*> scoped_;     // scoped variables, innermost last
 };
 
 class Variables {

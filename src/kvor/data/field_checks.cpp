@@ -6,9 +6,9 @@
 #include "db/order.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/alert.h"
-#include "rt/cp852_literal.h"
 #include "rt/codepage852.h"
 #include "rt/compare.h"
+#include "rt/cp852_literal.h"
 #include "rt/strings.h"
 #include "rt/transform.h"
 #include "term/terminal.h"
@@ -89,8 +89,8 @@ bool NKONTRW(const ui::Get& field, const rt::Value& test, const rt::Value& messa
   if (test.isBlock()) value = test.block()->call(value);
   if (!rt::EMPTY(value)) return true;
   if (message.isText()) return refuse(message.text());
-  return refuse(
-      test.isBlock() ? "Wprowadzono błędne/niepełne dane!"_cp852 : "Pole musi być wypełnione!"_cp852);
+  return refuse(test.isBlock() ? "Wprowadzono błędne/niepełne dane!"_cp852
+                               : "Pole musi być wypełnione!"_cp852);
 }
 
 bool NKONTRD(const ui::Get& field, bool newRecord, const rt::Value& orderOrKeyBlock,

@@ -234,7 +234,7 @@ bool OpenRun::run() {
   if (area_ < 1 || area_ > db::WorkAreas::kAreaCount)
     return fail("", textError("Work area " + std::to_string(area_) + " out of range"));
   areas.select(area_);
-  std::string& checked = checkedTables()[static_cast<size_t>(area_)];
+  std::string &checked = checkedTables()[static_cast<size_t>(area_)];
   // Already open and checked here: nothing to do but what "C" asks at the end.
   if (mode_.has('O') && areas.used(area_) && areas.alias(area_) == def_.alias && checked == dbf_) {
     if (mode_.has('C')) areas.close(area_);

@@ -79,7 +79,7 @@ rt::Value helpKeyOf(const rt::Value &help, int position) {
   return help;
 }
 
-AlertBoxRequest boxRequest(const rt::Value& text, const AlertOptions& options) {
+AlertBoxRequest boxRequest(const rt::Value &text, const AlertOptions &options) {
   AlertBoxRequest request;
   request.text = text;
   request.footer = std::string(options.footer.textOr());
@@ -89,7 +89,7 @@ AlertBoxRequest boxRequest(const rt::Value& text, const AlertOptions& options) {
   return request;
 }
 
-bool answerHelpKey(int key, const rt::Value& helpKey) {
+bool answerHelpKey(int key, const rt::Value &helpKey) {
   if (key == term::K_F1) {
     callAbove("DISPHELPTEXT", {callAbove("GETHELPITEM", {helpKey})});
     return true;

@@ -44,7 +44,7 @@ ListArea listArea(const AlertBoxLayout &box) {
 }
 
 // Draws the dialog box of a list of rows items of the given width and gives the rows it offers.
-ListArea listBox(const rt::Value& text, int rows, int width, const AlertOptions& options) {
+ListArea listBox(const rt::Value &text, int rows, int width, const AlertOptions &options) {
   return listArea(
       MYALERTBOX(boxRequest(text, options).withChoices(rows, width), options.row, options.column));
 }

@@ -3,8 +3,8 @@
 #include "kvor/screen/alert.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/forms.h"
-#include "rt/cp852_literal.h"
 #include "rt/codepage852.h"
+#include "rt/cp852_literal.h"
 #include "term/keys.h"
 
 namespace kvor {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/child_holder.h"
 #include "db/table.h"
 #include "kvor/data/change_register.h"
 #include "kvor/data/change_viewer.h"
@@ -14,6 +13,7 @@
 #include "kvor/start/help.h"
 #include "os/files.h"
 #include "register_fixture.h"
+#include "support/child_holder.h"
 #include "term/keys.h"
 #include "ui/get.h"
 
