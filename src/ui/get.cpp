@@ -285,7 +285,7 @@ void Get::backspace() {
   int p = prevEditable(pos_);
   if (!p) return;
   pos_ = p;
-  deleteChar();
+  Get::deleteChar();
 }
 
 void Get::delWordLeft() {
@@ -304,13 +304,13 @@ void Get::delWordRight() {
   int room = runEnd(pos_) - pos_ + 1;
   auto here = [&]() { return buffer_[size_t(pos_ - 1)]; };
   int n = room;
-  while (n-- > 0 && here() != ' ') deleteChar();
+  while (n-- > 0 && here() != ' ') Get::deleteChar();
   n = room;
   while (n-- > 0 && here() == ' ' && runEnd(pos_) > pos_) {
     bool restBlank = true;
     for (int p = pos_; p <= runEnd(pos_); ++p) restBlank = restBlank && buffer_[size_t(p - 1)] == ' ';
     if (restBlank) break;
-    deleteChar();
+    Get::deleteChar();
   }
 }
 

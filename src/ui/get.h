@@ -70,8 +70,9 @@ class Get : public rt::Object {
   char type() const;
 
   void setFocus();
-  void killFocus();
-  void display();
+  // Virtual so that a form layer's field can add to what the field shows and drops on leaving.
+  virtual void killFocus();
+  virtual void display();
   // Reads the variable into the buffer again.
   void updateBuffer();
   // Stores the buffer's value through the block (a buffer that is not a date stores nothing).
@@ -81,11 +82,11 @@ class Get : public rt::Object {
   // Buffer from the variable, cursor home.
   void reset();
 
-  // --- moves ---
-  void home();
-  void end();
-  void left();
-  void right();
+  // --- moves (virtual so that a form layer's field can extend a selection with them) ---
+  virtual void home();
+  virtual void end();
+  virtual void left();
+  virtual void right();
   void wordLeft();
   void wordRight();
   // Right-aligns a number's whole part and moves to its first decimal.
@@ -98,7 +99,7 @@ class Get : public rt::Object {
   // Insert or overstrike by the global insert mode.
   void type(unsigned char ch);
   void backspace();
-  void deleteChar();
+  virtual void deleteChar();
   void delWordLeft();
   void delWordRight();
   void delEnd();

@@ -38,14 +38,15 @@ class DialogScope {
         shape_(scr().setCursorShape(0)),
         device_(rt::sets().device),
         lastRow_(scr().save(scr().maxRow(), 0, scr().maxRow(), scr().maxCol())),
-        help_(std::move(dialogHelpList())) {
+        help_(std::move(dialogHelpList())),
+        mask_(keys().setEventMask(term::kMaskAll)) {
     rt::sets().device = "SCREEN";
     scr().clear(scr().maxRow(), 0, scr().maxRow(), scr().maxCol());
     dialogHelpList().clear();
-    keys().setEventMask(term::kMaskAll);
   }
   ~DialogScope() {
-    keys().setEventMask(term::kMaskKeyboard);
+    // A dialog opened from a form (its context menu) gives the form back its mouse.
+    keys().setEventMask(mask_);
     dialogHelpList() = std::move(help_);
     scr().restore(scr().maxRow(), 0, scr().maxRow(), scr().maxCol(), lastRow_);
     rt::sets().device = device_;
@@ -63,6 +64,7 @@ class DialogScope {
   std::string device_;
   std::string lastRow_;
   std::vector<rt::Value> help_;
+  int mask_;
 };
 
 bool isForm(const rt::Value &choice) {

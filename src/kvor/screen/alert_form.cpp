@@ -3,6 +3,7 @@
 
 #include "kvor/screen/alert_box.h"
 #include "kvor/screen/alert_kinds.h"
+#include "kvor/screen/bget.h"
 #include "kvor/screen/dialog_window.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/forms.h"

@@ -16,19 +16,11 @@ std::vector<std::string>& savedColours() {
 }
 }  // namespace
 
-void DLGALERTPROLOG(int row, int column, int lastRow, int lastColumn, const rt::Value& colour, bool titleBar,
-                    const std::string& title) {
+void openDialogWindow(std::vector<std::string>& stack, const term::WindowSpec& shape,
+                      const rt::Value& colour) {
   std::string before = scr().colourText();
-  term::WindowSpec shape;
-  shape.row = row < 0 || column < 0 ? -1 : row;
-  shape.col = row < 0 || column < 0 ? -1 : column;
-  shape.rows = lastRow + 1;
-  shape.cols = lastColumn + 1;
-  shape.title = title;
-  shape.titleBar = titleBar;
-  shape.tag = term::kDialogTag;
   term::terminal().openWindow(shape);
-  savedColours().push_back(before);
+  stack.push_back(before);
   if (colour.isText())
     scr().setColour(colour.text());
   else if (rt::Variables::get("C_K").isText())
@@ -37,12 +29,12 @@ void DLGALERTPROLOG(int row, int column, int lastRow, int lastColumn, const rt::
   scr().setCursor(0, 0);
 }
 
-void DLGALERTEPILOG() {
-  if (savedColours().empty()) return;
+void closeDialogWindow(std::vector<std::string>& stack) {
+  if (stack.empty()) return;
   term::Event last = keys().lastEvent();
   term::terminal().closeWindow();
-  scr().setColour(savedColours().back());
-  savedColours().pop_back();
+  scr().setColour(stack.back());
+  stack.pop_back();
   if (keys().lastEvent() != last) {
     // The window system reported the close as a key: put the dialog's own last key back.
     keys().clear();
@@ -50,6 +42,21 @@ void DLGALERTEPILOG() {
     keys().inkey();
   }
 }
+
+void DLGALERTPROLOG(int row, int column, int lastRow, int lastColumn, const rt::Value& colour, bool titleBar,
+                    const std::string& title) {
+  term::WindowSpec shape;
+  shape.row = row < 0 || column < 0 ? -1 : row;
+  shape.col = row < 0 || column < 0 ? -1 : column;
+  shape.rows = lastRow + 1;
+  shape.cols = lastColumn + 1;
+  shape.title = title;
+  shape.titleBar = titleBar;
+  shape.tag = term::kDialogTag;
+  openDialogWindow(savedColours(), shape, colour);
+}
+
+void DLGALERTEPILOG() { closeDialogWindow(savedColours()); }
 
 int dialogDepth() { return static_cast<int>(savedColours().size()); }
 

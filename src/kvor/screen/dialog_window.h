@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "rt/value.h"
+#include "term/window.h"
 
 namespace kvor {
 
@@ -17,6 +19,12 @@ void DLGALERTPROLOG(int row, int column, int lastRow, int lastColumn, const rt::
 // Closes the newest dialog window (nothing when none is open) and puts back the colour that was
 // current before it opened; the last key stays what it was when the dialog ended.
 void DLGALERTEPILOG();
+// The steps both window stacks share (the dialogs' and the drop-down lists'): open a window over the
+// current one in the given colour (else C_K) noting the colour it replaces on the stack, and close
+// the newest window of the stack keeping the last key.
+void openDialogWindow(std::vector<std::string>& stack, const term::WindowSpec& shape,
+                      const rt::Value& colour);
+void closeDialogWindow(std::vector<std::string>& stack);
 // Dialog windows open now.
 int dialogDepth();
 

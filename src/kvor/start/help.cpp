@@ -44,6 +44,11 @@ void registerHelpRoutines() {
     EDITHELP(a[0]);
     return rt::Value();
   });
+  // The form reader puts the help texts of the keys of fields and buttons here.
+  rt::defineRoutine("HLPPUT", [](rt::Args& a) {
+    HLPPUT(std::string(a[0].textOr()), std::string(a[1].textOr()));
+    return rt::Value();
+  });
 }
 
 }  // namespace kvor

@@ -1,8 +1,8 @@
 // Context help and function-key texts: the help item of a help key, its hint line and long text, the
 // help editor, the in-memory help dictionary and the function-key texts.  Help reads its own table,
-// so it stands above the data folder; the dialogs and menus below reach the first four by name
-// (registerHelpRoutines).  For now there are no help texts: an item is nothing, and showing or
-// editing one does nothing; no function-key texts are loaded and their dialog does nothing.
+// so it stands above the data folder; the dialogs, menus and forms below reach the first four and HLPPUT by
+// name (registerHelpRoutines).  For now there are no help texts: an item is nothing, and showing or editing
+// one does nothing; no function-key texts are loaded and their dialog does nothing.
 #pragma once
 
 #include <string>
@@ -28,7 +28,7 @@ std::string HLPGET(const std::string& name);
 void READTKLAW();
 void DEFF();
 
-// Registers GETHELPITEM, DISPHELPLINE, DISPHELPTEXT and EDITHELP in the routine registry.
+// Registers GETHELPITEM, DISPHELPLINE, DISPHELPTEXT, EDITHELP and HLPPUT in the routine registry.
 void registerHelpRoutines();
 
 }  // namespace kvor
