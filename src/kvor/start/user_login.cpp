@@ -97,6 +97,14 @@ std::string lastIdentifier() {
   return rt::PADR(id, kIdentifierWidth);
 }
 
+// A line of the form that is shown but never entered.
+rt::Value shownLine(int row, const std::string& text) {
+  auto block = rt::makeBlock([text](rt::Args&) { return rt::Value(text); });
+  auto line = std::make_shared<ui::Get>(row, 0, block, "CSHOWN");
+  line->preBlock = rt::makeBlock([](rt::Args&) { return rt::Value(false); });
+  return rt::Value(line);
+}
+
 // The identifier dialog; nothing after Esc.
 rt::Value askIdentifier(std::string offered) {
   std::string value = std::move(offered);
@@ -107,8 +115,12 @@ rt::Value askIdentifier(std::string offered) {
   auto get = std::make_shared<ui::Get>(0, 7, block, "CIDENT", "@K@!");
   AlertOptions options;
   options.help = rt::Value("_PASSIDENT");
-  int answer = MYALERT(rt::Value("Podaj identyfikator użytkownika;"_cp852),
-                       rt::Value(rt::Array::of({rt::Value(get)})), options);
+  int answer =
+      MYALERT(rt::Value("Podaj identyfikator użytkownika;"_cp852),
+              rt::Value(rt::Array::of(
+                  {rt::Value(get), shownLine(2, rt::REPLICATE("─"_cp852, 25)),
+                   shownLine(3, "Aktualna data: "_cp852 + rt::formatDate(rt::DATE(), "yyyy.mm.dd", true))})),
+              options);
   if (answer == 0) return {};
   return rt::Value(value);
 }

@@ -168,7 +168,7 @@ TEST_F(Login, PasswordBoxShowsStarsAndDropsBlanksInside) {
 }
 
 TEST_F(Login, UserWithoutPasswordIsNotAskedAndHoldsHisRow) {
-  script().untilScreenShows("Podaj identyfikator").text("admin").key(term::K_ENTER);
+  script().untilScreenShows("Aktualna data: ").text("admin").key(term::K_ENTER);
   ASSERT_TRUE(H_CHECK(true, {}, rt::Value(8)));
   EXPECT_EQ(USER_IDENT(), "ADMIN");
   EXPECT_EQ(USER_STR(), " 0");
