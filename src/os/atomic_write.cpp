@@ -1,6 +1,7 @@
 #include "os/atomic_write.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +98,35 @@ int rewriteFile(std::string_view dosPath, const std::function<int(File&)>& fill)
 
 int rewriteFile(std::string_view dosPath, std::string_view content) {
   return rewriteFile(dosPath, [content](File& f) { return f.write(content).error; });
+}
+
+int updateFileLocked(std::string_view dosPath, const std::function<bool(std::string& content)>& change) {
+  auto mapped = mapPath(dosPath);
+  if (!mapped.ok()) return noteError(mapped.error);
+  const std::string& host = mapped.value.host;
+  for (;;) {
+    auto file = File::openHost(host, O_RDWR | O_CREAT);
+    if (!file.ok()) return noteError(file.error);
+    int fd = file.value.descriptor();
+    while (flock(fd, LOCK_EX) != 0)
+      if (errno != EINTR) return noteError(dosCodeFromErrno(errno));
+    // The lock counts only while the name still leads to the file we locked.
+    struct stat held {
+    }, current{};
+    if (fstat(fd, &held) != 0) return noteError(dosCodeFromErrno(errno));
+    if (stat(host.c_str(), &current) != 0 || held.st_ino != current.st_ino || held.st_dev != current.st_dev)
+      continue;
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+      auto got = file.value.read(buffer, sizeof buffer);
+      if (!got.ok()) return noteError(got.error);
+      content.append(buffer, got.value);
+      if (got.value == 0) break;
+    }
+    if (!change(content)) return noteError(dos::kOk);
+    return rewriteHostFile(host, [&](File& f) { return f.write(content).error; });
+  }
 }
 
 }  // namespace os

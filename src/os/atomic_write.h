@@ -19,4 +19,11 @@ int rewriteFile(std::string_view dosPath, const std::function<int(File&)>& fill)
 // The same for a host path this layer has already mapped.
 int rewriteHostFile(const std::string& hostPath, const std::function<int(File&)>& fill);
 
+// A change to a file that several programs change at once.  Takes an exclusive lock on the file
+// (creating it empty when missing), reads it again under the lock, hands its content to change and
+// writes what change leaves in it as the new content, replacing the file atomically before the lock
+// is let go.  A writer that waited on a file replaced meanwhile starts again on the new one, so no
+// change is lost.  change answers false to write nothing.  0 or the DOS code of the failed step.
+int updateFileLocked(std::string_view dosPath, const std::function<bool(std::string& content)>& change);
+
 }  // namespace os

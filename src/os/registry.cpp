@@ -6,6 +6,7 @@
 //   <key>/.lock              the key's lock file (flock), taken by every writer and deleter of the key
 //   <key>/.<name>.~<pid>-<n> a value being written, renamed over "=<value>" when complete
 //   <key>/.del-<pid>-<n>     a key being deleted: renamed out of sight first, then removed
+//   .store-lock              the whole store's lock file (flock), held by RegStoreLock
 //
 // In key and value names "%" and "/" are written as "%25" and "%2F"; a key name beginning with "." or
 // "=" has that byte written as "%2E" or "%3D", so that keys, values and the store's own files never
@@ -383,6 +384,37 @@ Result<int> regCountSubkeys(std::string_view keyPath) {
 Result<int> regCountValues(std::string_view keyPath) {
   auto names = regValueNames(keyPath);
   return {static_cast<int>(names.value.size()), names.error};
+}
+
+namespace {
+// Holders in this process: only the outermost one takes and drops the lock.
+thread_local int storeLockDepth = 0;
+}  // namespace
+
+RegStoreLock::RegStoreLock() {
+  if (storeLockDepth++ > 0) return;
+  std::string dir = root() + "/.registry";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  std::string path = dir + "/.store-lock";
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error_ = dosCodeFromErrno(errno);
+    return;
+  }
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      error_ = dosCodeFromErrno(errno);
+      ::close(fd);
+      return;
+    }
+  }
+  fd_ = fd;
+}
+
+RegStoreLock::~RegStoreLock() {
+  --storeLockDepth;
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace os

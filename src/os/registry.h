@@ -50,4 +50,22 @@ Result<std::vector<std::string>> regValueNames(std::string_view keyPath);
 Result<int> regCountSubkeys(std::string_view keyPath);
 Result<int> regCountValues(std::string_view keyPath);
 
+// The lock of the whole store, held while the object lives.  Programs take it around a test of the
+// store and the change that depends on it (a key found empty and then deleted), so that nobody writes
+// into the key between the two.  Nested holders in one process share the first one's lock.  Never
+// take it while a key's lock is held.
+class RegStoreLock {
+ public:
+  RegStoreLock();
+  ~RegStoreLock();
+  RegStoreLock(const RegStoreLock&) = delete;
+  RegStoreLock& operator=(const RegStoreLock&) = delete;
+  // 0 when held; the DOS code of the failure otherwise (the holder then works unlocked).
+  int error() const { return error_; }
+
+ private:
+  int fd_ = -1;    // the open lock file when this holder took the lock, else -1
+  int error_ = 0;  // why the lock could not be had
+};
+
 }  // namespace os

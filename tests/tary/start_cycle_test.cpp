@@ -2,6 +2,7 @@
 // administration menu, out through the end question; the "KEYB=" keys; declining the end.
 #include <string>
 
+#include "kvor/start/program_end.h"
 #include "kvor/start/trace_slots.h"
 #include "rt/codepage852.h"
 #include "start_fixture.h"
@@ -23,7 +24,7 @@ std::string row(const std::string& screen, int r) {
 
 TEST_F(StartTest, RunsFromStartThroughAdministrationToTheEndQuestion) {
   snapshotsOn();
-  script()
+  loginAsAdmin()
       .untilScreenShows("A Administracja")
       .key(kSnapshotKey)
       .key('A')
@@ -60,7 +61,7 @@ TEST_F(StartTest, RunsFromStartThroughAdministrationToTheEndQuestion) {
 }
 
 TEST_F(StartTest, MainMenuScreenShowsTitleDataSetAndInformationBox) {
-  script().untilScreenShows("A Administracja").key(term::K_ESC).untilScreenShows("Tak  Nie").key('T');
+  loginAsAdmin().untilScreenShows("A Administracja").key(term::K_ESC).untilScreenShows("Tak  Nie").key('T');
   // The main menu is drawn before the first key is read; check it through a hot key-free look.
   EXPECT_EQ(runProgram(rt::Value()), 0);
   EXPECT_EQ(kvor::GCFGNS().textOr(), "TARY");
@@ -71,7 +72,7 @@ TEST_F(StartTest, MainMenuScreenShowsTitleDataSetAndInformationBox) {
 }
 
 TEST_F(StartTest, DecliningTheEndKeepsTheMenuOnItemZero) {
-  script()
+  loginAsAdmin()
       .untilScreenShows("A Administracja")
       .key(term::K_ESC)
       .untilScreenShows("Tak  Nie")
@@ -86,7 +87,7 @@ TEST_F(StartTest, DecliningTheEndKeepsTheMenuOnItemZero) {
 TEST_F(StartTest, KeybArgumentFeedsOneKeyPerMenuInAnyLetterCase) {
   // "A" chooses the administration menu in the main menu, "8" the file operations in it; the third
   // menu waits for the script, which leaves every menu by Esc.
-  script()
+  loginAsAdmin()
       .untilScreenShows("4 Odtwarzanie zbiorów")
       .key(term::K_ESC)
       .untilScreenShows("I Informacja o module")
@@ -99,7 +100,7 @@ TEST_F(StartTest, KeybArgumentFeedsOneKeyPerMenuInAnyLetterCase) {
 }
 
 TEST_F(StartTest, ArgumentNotBeginningWithKeybIsIgnored) {
-  script().untilScreenShows("A Administracja").key(term::K_ESC).untilScreenShows("Tak  Nie").key('T');
+  loginAsAdmin().untilScreenShows("A Administracja").key(term::K_ESC).untilScreenShows("Tak  Nie").key('T');
   EXPECT_EQ(runProgram(rt::Value("XKEYB=A")), 0);
   EXPECT_EQ(kvor::keyBuffer(), "");
 }
@@ -107,6 +108,7 @@ TEST_F(StartTest, ArgumentNotBeginningWithKeybIsIgnored) {
 TEST_F(StartTest, SecondStarterCallIsFalseAndKeysAreNotReplayed) {
   tary::registerTaryRoutines();
   kvor::GCFGNS(rt::Value("TARY"));
+  loginAsAdmin();
   EXPECT_TRUE(kvor::STARTER(8, {}, rt::Value("KEYB=12")));
   EXPECT_EQ(kvor::keyBuffer(), "12");
   kvor::SETKBUFFER(rt::Value(""));
@@ -118,9 +120,52 @@ TEST_F(StartTest, MissingUsersTableFailsTheLoginAndEndsWithZero) {
   std::filesystem::remove(dir_ + "/QZ/INSTAL/UZYTK.DBF");
   // The opener tells it twice: at the login's own open and at the login dialog's.
   script().untilScreenShows("UZYTK.DBF").key(term::K_ENTER).untilScreenShows("UZYTK.DBF").key(term::K_ENTER);
-  EXPECT_EQ(runProgram(rt::Value("KEYB=1")), 0);
+  // The login dialog cannot work without the table: it ends the program at once, with code 0.
+  try {
+    runProgram(rt::Value("KEYB=1"));
+    ADD_FAILURE() << "the program went on without the users table";
+  } catch (const kvor::ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode, 0);
+  }
   EXPECT_EQ(kvor::keyBuffer(), "");
   EXPECT_FALSE(script().shows("A Administracja"));
+}
+
+}  // namespace
+}  // namespace tary::testing
+
+namespace tary::testing {
+namespace {
+
+TEST_F(StartTest, ClerkIsRefusedAWrongPasswordThenSeesOnlyTheItemsOfLevelFive) {
+  snapshotsOn();
+  script()
+      .untilScreenShows("Podaj identyfikator")
+      .text(kDemoClerk)
+      .key(term::K_ENTER)
+      .untilScreenShows("KASIA podaj hasło")
+      .text("wrong")
+      .key(term::K_ENTER)
+      .untilScreenShows("Podałeś błędne dane !")
+      .key(term::K_ENTER)  // "Nie": another attempt
+      .untilScreenShows("Podaj identyfikator")
+      .key(term::K_ENTER)  // the identifier typed before is offered again
+      .untilScreenShows("KASIA podaj hasło")
+      .text(kDemoClerkPassword)
+      .key(term::K_ENTER)
+      .untilScreenShows("0 Zakończenie pracy modułu")
+      .key(kSnapshotKey)
+      .key(term::K_ESC)
+      .untilScreenShows("Tak  Nie")
+      .key('T');
+  EXPECT_EQ(runProgram(rt::Value()), 0);
+  ASSERT_EQ(snapshots_.size(), 1u);
+  const std::string& main = snapshots_[0];
+  EXPECT_NE(main.find(cp("1 Obsługa cennika")), std::string::npos);
+  EXPECT_EQ(main.find(cp("2 Prze")), std::string::npos);
+  EXPECT_EQ(main.find(cp("3 Pobr")), std::string::npos);
+  EXPECT_NE(main.find(cp("Poziom uprawnień: 5")), std::string::npos);
+  EXPECT_EQ(slurp("LAST_ID.CFG"), "KASIA");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "support/script_check.h"
 #include "tary/demo/demo_installation.h"
 #include "term/headless/headless_backend.h"
+#include "term/keys.h"
 #include "term/terminal.h"
 
 namespace tary::testing {
@@ -60,6 +61,10 @@ class StartTest : public os::testing::TempRoot {
     if (term::hasTerminal()) term::terminal().keyboard().hotKeys() = term::HotKeys();
   }
   term::HeadlessBackend& script() { return *script_; }
+  // The login dialog's answers for the demo's administrator, who has no password.
+  term::HeadlessBackend& loginAsAdmin() {
+    return script().untilScreenShows("Podaj identyfikator").text("ADMIN").key(term::K_ENTER);
+  }
 
   // A key that the menus hand to a hot-key handler, which keeps the whole screen (code page 852).
   static constexpr int kSnapshotKey = 900;

@@ -16,15 +16,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using TmuxProgram = kvor_test::TmuxTest;
+class TmuxProgram : public kvor_test::TmuxTest {
+ protected:
+  // Lays out a fresh demo installation and starts the program on it; the shell reports its exit code.
+  void startOnDemo() {
+    std::string demo = (dir_ / "demo").string();
+    ASSERT_EQ(std::system((std::string(KVOR_WTARY_DEMO) + " " + demo).c_str()), 0);
+    demo_ = demo;
+    std::string command = "cd " + demo + " && KVOR_ROOT=" + demo + " TERM=xterm-256color " + KVOR_WTARY +
+                          " 2>" + (dir_ / "stderr.txt").string() + "; echo EXIT=$?; sleep 60";
+    start(command);
+  }
+  std::string demo_;  // the demo installation's folder
+};
 
 TEST_F(TmuxProgram, StartsAdministersAndEndsWithExitCodeZero) {
-  std::string demo = (dir_ / "demo").string();
-  ASSERT_EQ(std::system((std::string(KVOR_WTARY_DEMO) + " " + demo).c_str()), 0);
-  std::string command = "cd " + demo + " && KVOR_ROOT=" + demo + " TERM=xterm-256color " + KVOR_WTARY +
-                        " 2>" + (dir_ / "stderr.txt").string() + "; echo EXIT=$?; sleep 60";
-  start(command);
+  startOnDemo();
 
+  ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
+  keys("ADMIN Enter");
   ASSERT_TRUE(waitFor("A Administracja")) << screen();
   EXPECT_EQ(line(0).substr(0, 7), "TARVIK ");
   EXPECT_NE(line(0).find("Modu\xC5\x82 naliczania cen  wersja 765.003"), std::string::npos) << screen();
@@ -42,7 +52,31 @@ TEST_F(TmuxProgram, StartsAdministersAndEndsWithExitCodeZero) {
   ASSERT_TRUE(waitFor("Koniec pracy modu\xC5\x82u TARVIK ?")) << screen();
   keys("T");
   ASSERT_TRUE(waitFor("EXIT=0")) << screen();
-  EXPECT_TRUE(fs::exists(fs::path(demo) / "LAST_TRC.CFG"));
+  EXPECT_TRUE(fs::exists(fs::path(demo_) / "LAST_TRC.CFG"));
+}
+
+TEST_F(TmuxProgram, ClerkIsRefusedAWrongPasswordAndThenSeesLevelFiveMenus) {
+  startOnDemo();
+
+  ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
+  keys("KASIA Enter");
+  ASSERT_TRUE(waitFor("KASIA podaj has\xC5\x82o")) << screen();
+  keys("zle Enter");
+  ASSERT_TRUE(waitFor("Poda\xC5\x82\x65\xC5\x9B b\xC5\x82\xC4\x99\x64ne dane !")) << screen();
+  EXPECT_EQ(screen().find("zle"), std::string::npos);  // the password never shows
+  keys("Enter");
+  ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("KASIA podaj has\xC5\x82o")) << screen();
+  keys("cennik Enter");
+  ASSERT_TRUE(waitFor("1 Obs\xC5\x82uga cennika")) << screen();
+  EXPECT_NE(screen().find("Poziom uprawnie\xC5\x84: 5"), std::string::npos) << screen();
+  EXPECT_EQ(screen().find("2 Przeniesienie"), std::string::npos) << screen();
+  EXPECT_EQ(screen().find("3 Pobranie"), std::string::npos) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("Koniec pracy modu\xC5\x82u TARVIK ?")) << screen();
+  keys("T");
+  ASSERT_TRUE(waitFor("EXIT=0")) << screen();
 }
 
 }  // namespace

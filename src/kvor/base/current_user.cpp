@@ -52,4 +52,14 @@ bool USER_RIGHT(int n) {
   return level < 6 && level <= n;
 }
 
+namespace {
+bool printRight(int position) {
+  std::string rights = member(9);
+  return position >= 1 && static_cast<size_t>(position) <= rights.size() && rights[position - 1] == '1';
+}
+}  // namespace
+
+bool USER_WYDR() { return printRight(runningModule()); }
+bool USER_EMI() { return printRight(runningModule() + 13); }
+
 }  // namespace kvor

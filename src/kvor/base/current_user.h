@@ -31,5 +31,8 @@ int accessLevel(std::string_view rights, int module);
 int USER_LEVEL();
 // Level below 6 and at most n.
 bool USER_RIGHT(int n);
+// The printout rights: "1" at the running module's position, or at that position + 13 (e-mail).
+bool USER_WYDR();
+bool USER_EMI();
 
 }  // namespace kvor

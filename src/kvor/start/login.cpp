@@ -1,45 +1,95 @@
 #include "kvor/start/login.h"
 
+#include "db/table.h"
 #include "kvor/base/current_user.h"
 #include "kvor/base/typed_text.h"
+#include "kvor/data/work_area_access.h"
 #include "kvor/start/parameters.h"
+#include "kvor/start/password_hash.h"
 #include "kvor/start/shell_registry.h"
 #include "kvor/start/user_login.h"
 #include "rt/strings.h"
-#include "rt/variables.h"
 
 namespace kvor {
 
 namespace {
+
+constexpr int kAdministrationModule = 9;
+
 rt::Value& cachedUser() {
   static rt::Value record;
   return record;
 }
 
-// The dialog path: the administrator of the administration module without a password needs no
-// dialog; everyone else goes through the login dialog.
+std::string member(const rt::Value& record, size_t n) {
+  if (!record.isArray() || record.array()->size() < n) return "";
+  const rt::Value& v = record.array()->at(n);
+  return v.isText() ? v.text() : "";
+}
+
+// The shell's record names a user; what he may do is read from the users table again, never taken
+// from the record: the row must still be there, active, under the same number.
+rt::ArrayRef sharedUserFromTable(const rt::Value& record) {
+  if (!workAreas().used(kUsersTable)) return {};
+  db::Table& users = *workAreas().tableIn(kUsersTable);
+  int selected = workAreas().selected();
+  rt::ArrayRef row;
+  if (findActiveUser(users, member(record, 2)) &&
+      users.get(users.fieldIndex("NR_UZYTK")).textOr() == member(record, 1)) {
+    row = userRecordOfRow(users);
+    row->at(7) = rt::Value(6);
+  }
+  if (selected > 0) workAreas().select(selected);
+  return row;
+}
+
+// The administration module lets its administrator in without a dialog while he has no password.
+bool administratorWithoutPassword() {
+  if (!workAreas().used(kUsersTable)) return false;
+  db::Table& users = *workAreas().tableIn(kUsersTable);
+  int selected = workAreas().selected();
+  bool taken = false;
+  for (users.goTop(); !users.eof(); users.skip(1)) {
+    if (users.get(users.fieldIndex("NR_UZYTK")).textOr() != " 0") continue;
+    rt::ArrayRef row = userRecordOfRow(users);
+    if (row->at(4).numOr(-1) == static_cast<double>(H_CHKSUM("", " 0"))) {
+      row->at(7) = rt::Value(5);
+      row->at(10) = rt::Value(true);
+      H_SETGET(rt::Value(row));
+      taken = true;
+    }
+    break;
+  }
+  if (selected > 0) workAreas().select(selected);
+  return taken;
+}
+
 bool dialogLogin(int module, const rt::Value& identifier, const rt::Value& password) {
+  if (module == kAdministrationModule && administratorWithoutPassword()) return true;
   return H_CHECK(true, {}, rt::Value(module), identifier, password);
 }
 
-// The shell path: the shell's current user is taken as he is; only a user without access to this
+// The shell path: the shell's current user, re-read from the table; a user without access to this
 // module logs in again through the module login.
-bool shellLogin(const rt::Value& record) {
-  H_SETGET(record);
+bool shellLogin(const rt::ArrayRef& user) {
+  H_SETGET(rt::Value(user));
   if (USER_LEVEL() >= 6) return HASLO();
   return true;
 }
+
 }  // namespace
 
 bool UZYTKOWNIK(bool change, const rt::Value& module, const rt::Value&, const rt::Value& identifier,
                 const rt::Value& password) {
   OPENUSER();
   USER_SYSTEM(rt::Value(module.isNumber() ? static_cast<int>(module.num()) : 0));
-  std::string shared = REGREADUSER();
-  rt::Value sharedRecord = shared.empty() ? rt::Value() : S2A(shared);
-  bool ok = !change && sharedRecord.isArray() && IS_SHELL()
-                ? shellLogin(sharedRecord)
-                : dialogLogin(USER_SYSTEM(), identifier, password);
+  rt::ArrayRef shellUser;
+  if (!change && IS_SHELL()) {
+    std::string shared = REGREADUSER();
+    rt::Value record = shared.empty() ? rt::Value() : S2A(shared);
+    if (record.isArray()) shellUser = sharedUserFromTable(record);
+  }
+  bool ok = shellUser ? shellLogin(shellUser) : dialogLogin(USER_SYSTEM(), identifier, password);
   if (!ok) return false;
 
   cachedUser() = rt::Value(H_SETGET());

@@ -79,7 +79,19 @@ void users() {
               {"GROUPS", rt::Value(all)},
               {"WYDRUK", rt::Value(std::string(26, '1'))},
               {"AKTYWNY", rt::Value(true)},
-              {"NRMOD", num(8)}}});
+              {"NRMOD", num(8)}},
+             // A clerk with a password and level 5 in every module: the price list, not its
+             // administration.
+             {{"NR_UZYTK", text(" 1")},
+              {"IDENT", text(kDemoClerk)},
+              {"NAZWISKO", text("Kasia Cennikowa")},
+              {"HASLO", num(static_cast<double>(kvor::H_CHKSUM(kDemoClerkPassword, " 1")))},
+              {"UPR", rt::Value(std::string(25, '5'))},
+              {"SETS", rt::Value(all)},
+              {"GROUPS", rt::Value(all)},
+              {"WYDRUK", rt::Value(std::string(26, '1'))},
+              {"AKTYWNY", rt::Value(true)},
+              {"NRMOD", num(0)}}});
 }
 
 void dataSetRegistry() {

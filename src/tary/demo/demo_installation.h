@@ -1,6 +1,6 @@
-// The demo installation `make run` starts the program on: an installation directory with one
-// administrator without a password and a data-set registry of one department and one data set,
-// whose class directories hold the module's tables with a few sample records and the module
+// The demo installation `make run` starts the program on: an installation directory with an
+// administrator without a password and a clerk with one and a data-set registry of one department and one
+// data set, whose class directories hold the module's tables with a few sample records and the module
 // parameter file.
 #pragma once
 
@@ -12,6 +12,11 @@ namespace tary {
 // ("\QZ\INSTAL\" is hostDir/QZ/INSTAL).  Refuses (with the reason) a directory that already holds an
 // installation, so nothing there is overwritten.  Returns the error text, empty on success.
 std::string layOutDemo(const std::string& hostDir);
+
+// The demo's second user: level 5 (no administration), with a password that the README gives, since
+// the demo exists to be tried.
+inline constexpr const char* kDemoClerk = "KASIA";
+inline constexpr const char* kDemoClerkPassword = "cennik";
 
 // The demo data set's class directories.
 inline constexpr const char* kDemoPriceDir = "\\QZ\\TARVIK\\";

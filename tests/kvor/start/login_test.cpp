@@ -1,0 +1,312 @@
+// Users, access levels, the password hash and box, and the login dialog on a users table of three
+// rows, with a second process holding row locks as another workstation would.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../data/child_holder.h"
+#include "../screen/dialog_fixture.h"
+#include "db/table.h"
+#include "kvor/base/current_user.h"
+#include "kvor/data/catalogue.h"
+#include "kvor/data/opener.h"
+#include "kvor/data/work_area_access.h"
+#include "kvor/screen/colours.h"
+#include "kvor/start/password_hash.h"
+#include "kvor/start/program_end.h"
+#include "kvor/start/shell_registry.h"
+#include "kvor/start/user_login.h"
+#include "os/directory.h"
+#include "os/files.h"
+#include "os/temp_root.h"
+#include "os/virtual_clock.h"
+#include "rt/sets.h"
+#include "rt/variables.h"
+#include "term/headless/headless_backend.h"
+#include "term/keys.h"
+#include "term/terminal.h"
+
+namespace kvor {
+namespace {
+
+using testing::Holder;
+
+TEST(AccessLevel, DigitAtTheModulesPositionElseNoAccess) {
+  struct Case {
+    const char* name;
+    std::string rights;
+    int module;
+    int level;
+    bool right5, right9;
+  };
+  const std::vector<Case> cases = {
+      {"digit 5", "00000005", 8, 5, true, true},
+      {"highest", "00000000", 8, 0, true, true},
+      {"six", "66666666", 8, 6, false, false},
+      {"nine never passes", "99999999", 8, 9, false, false},
+      {"blank at the position", "0000000 ", 8, 6, false, false},
+      {"letter at the position", "0000000A", 8, 6, false, false},
+      {"past the end", std::string(20, '0'), 21, 6, false, false},
+      {"module 0", "00000000", 0, 6, false, false},
+      {"empty rights", "", 1, 6, false, false},
+      {"level 4 is below 5", "00000004", 8, 4, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(accessLevel(c.rights, c.module), c.level);
+    rt::ArrayRef user = noUserRecord();
+    user->at(5) = rt::Value(c.rights);
+    H_SETGET(rt::Value(user));
+    USER_SYSTEM(rt::Value(c.module));
+    EXPECT_EQ(USER_LEVEL(), c.level);
+    EXPECT_EQ(USER_RIGHT(5), c.right5);
+    EXPECT_EQ(USER_RIGHT(9), c.right9);
+  }
+  H_SETGET(rt::Value(noUserRecord()));
+  USER_SYSTEM(rt::Value(0));
+}
+
+TEST(PasswordHash, MatchesValuesWorkedOutByHand) {
+  struct Case {
+    const char* password;
+    const char* user;
+    long long hash;
+  };
+  // Offset 31: a blank counts 1, "a" 66, "A" 34; eleven positions weighted 1 to 11.
+  const std::vector<Case> cases = {
+      {"", " 0", 66},                    // 1+2+...+11
+      {"a", " 1", (66 + 65) * 2},        // "a" at 1, blanks at 2..11, user 1
+      {"AB", " 0", 34 + 70 + 63},        // blanks at 3..11 sum to 63
+      {"abcdefghijkl", " 2", 4796 * 3},  // cut to 11: sum of i*(65+i)
+  };
+  for (const auto& c : cases) EXPECT_EQ(H_CHKSUM(c.password, c.user), c.hash) << c.password;
+}
+
+class Login : public testing::DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    H_SETGET(rt::Value(noUserRecord()));
+    USER_SYSTEM(rt::Value(8));
+    setInstanceFlag("", 0);
+    SETLOGGEDTIME();
+    ASSERT_EQ(os::makeDirectory("\\QZ"), 0);
+    ASSERT_EQ(os::makeDirectory("\\QZ\\INSTAL"), 0);
+    ASSERT_TRUE(KVOROPEN(kUsersTable, {}, "AP"));
+    addUser(" 0", "ADMIN", "", std::string(25, '0'), true);
+    addUser(" 1", "KASIA", "tajne", std::string(25, '5'), true);
+    addUser(" 2", "JAN", "stary", std::string(25, '0'), false);
+    workAreas().tableIn(kUsersTable)->unlockAll();
+  }
+  void TearDown() override {
+    workAreas().closeAllExcept({});
+    ERASECHECKED();
+    H_SETGET(rt::Value(noUserRecord()));
+    USER_SYSTEM(rt::Value(0));
+    DialogTest::TearDown();
+  }
+  void addUser(const char* number, const char* ident, const char* password, const std::string& rights,
+               bool active) {
+    db::Table& t = *workAreas().tableIn(kUsersTable);
+    ASSERT_TRUE(t.appendBlank());
+    t.put(t.fieldIndex("NR_UZYTK"), rt::Value(number));
+    t.put(t.fieldIndex("IDENT"), rt::Value(ident));
+    t.put(t.fieldIndex("NAZWISKO"), rt::Value(std::string("Pan ") + ident));
+    t.put(t.fieldIndex("HASLO"), rt::Value(H_CHKSUM(password, number)));
+    t.put(t.fieldIndex("UPR"), rt::Value(rights));
+    t.put(t.fieldIndex("WYDRUK"), rt::Value(std::string(26, '1')));
+    t.put(t.fieldIndex("AKTYWNY"), rt::Value(active));
+    t.commit();
+  }
+  // Whether another workstation could lock the row now (it lets go again at once).
+  bool rowFreeElsewhere(uint32_t row) {
+    Holder probe([row] {
+      auto t = db::Table::open("\\QZ\\INSTAL\\UZYTK.DBF", db::OpenOptions{});
+      return t && t->lockRecord(row);
+    });
+    return probe.taken();
+  }
+  // Another workstation holding a row until the returned holder goes.
+  static std::unique_ptr<Holder> holdRow(uint32_t row) {
+    return std::make_unique<Holder>([row] {
+      static std::unique_ptr<db::Table> t;
+      t = db::Table::open("\\QZ\\INSTAL\\UZYTK.DBF", db::OpenOptions{});
+      return t && t->lockRecord(row);
+    });
+  }
+};
+
+TEST_F(Login, PasswordBoxShowsStarsAndDropsBlanksInside) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    rt::Value result;
+  };
+  const std::vector<Case> cases = {
+      {"blank between letters", {'a', ' ', 'b', term::K_ENTER}, rt::Value("ab")},
+      {"backspace", {'a', 'b', term::K_BS, 'c', term::K_ENTER}, rt::Value("ac")},
+      {"escape", {'a', term::K_ESC}, rt::Value()},
+      {"longer than the box", {'1', '2', '3', '4', term::K_ENTER}, rt::Value("123")},
+      {"keys that type nothing", {127, term::K_F1 - 100, 'x', term::K_ENTER}, rt::Value("x")},
+      {"nothing typed", {term::K_ENTER}, rt::Value("")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t i = 0; i + 1 < c.keys.size(); ++i) script().key(c.keys[i]);
+    script().untilScreenShows("podaj").key(c.keys.back());
+    rt::Value got = H_GETBOXED("ADAM podaj hasło", {}, "_PASSCHECK", 3);
+    EXPECT_EQ(got.isNil(), c.result.isNil());
+    if (c.result.isText()) {
+      EXPECT_EQ(got.textOr(), c.result.text());
+    }
+  }
+  // Each character shows as one star, never as itself.
+  script().key('z').key('q').untilScreenShows("**").key(term::K_ENTER);
+  EXPECT_EQ(H_GETBOXED("ADAM podaj hasło", {}, "_PASSCHECK").textOr(), "zq");
+}
+
+TEST_F(Login, UserWithoutPasswordIsNotAskedAndHoldsHisRow) {
+  script().untilScreenShows("Aktualna data: ").text("admin").key(term::K_ENTER);
+  ASSERT_TRUE(H_CHECK(true, {}, rt::Value(8)));
+  EXPECT_EQ(USER_IDENT(), "ADMIN");
+  EXPECT_EQ(USER_STR(), " 0");
+  EXPECT_EQ(slurp("LAST_ID.CFG"), "ADMIN");
+  EXPECT_FALSE(rowFreeElsewhere(1));
+  EXPECT_TRUE(rowFreeElsewhere(2));
+  db::Table& t = *workAreas().tableIn(kUsersTable);
+  t.goTo(1);
+  EXPECT_EQ(t.get(t.fieldIndex("NRMOD")).num(), 8);
+}
+
+TEST_F(Login, PasswordIsAskedAndTheOfferedIdentifierComesFromLastId) {
+  put("LAST_ID.CFG", std::string("KASIA\0garbage that is not an identifier", 40));
+  script()
+      .untilScreenShows("KASIA")
+      .key(term::K_ENTER)
+      .untilScreenShows("KASIA podaj hasło")
+      .text("tajne")
+      .key(term::K_ENTER);
+  ASSERT_TRUE(H_CHECK(true, {}, rt::Value(8)));
+  EXPECT_EQ(USER_IDENT(), "KASIA");
+  EXPECT_EQ(USER_LEVEL(), 5);
+}
+
+TEST_F(Login, InactiveUserCannotLogIn) {
+  EXPECT_FALSE(H_CHECK(true, {}, rt::Value(8), rt::Value("JAN"), rt::Value("stary")));
+  EXPECT_EQ(USER_IDENT(), "");
+}
+
+TEST_F(Login, SixthAttemptEndsTheProgramBeforeAskingAgain) {
+  for (int i = 0; i < 5; ++i)
+    script()
+        .untilScreenShows("KASIA podaj hasło")
+        .text("zle")
+        .key(term::K_ENTER)
+        .untilScreenShows("Podałeś błędne dane")
+        .key(term::K_ENTER);
+  try {
+    H_CHECK(true, {}, rt::Value(8), rt::Value("KASIA"));
+    ADD_FAILURE() << "the program went on";
+  } catch (const ProgramEnd& end) {
+    EXPECT_NE(end.exitCode, 0);
+  }
+  EXPECT_EQ(script().pendingSteps(), 0u);
+  ASSERT_FALSE(clock_->tones().empty());
+  EXPECT_EQ(clock_->tones().back().frequency, 3000);
+  EXPECT_EQ(USER_IDENT(), "");
+}
+
+TEST_F(Login, RowLockedElsewhereRefusesTheLogin) {
+  auto other = holdRow(2);
+  ASSERT_TRUE(other->taken());
+  EXPECT_FALSE(H_CHECK(true, {}, rt::Value(8), rt::Value("KASIA"), rt::Value("tajne")));
+  EXPECT_EQ(USER_IDENT(), "");
+  EXPECT_FALSE(os::exists("LAST_ID.CFG"));
+}
+
+TEST_F(Login, FailedUserChangeKeepsThePreviousUserAndHisLock) {
+  ASSERT_TRUE(H_CHECK(true, {}, rt::Value(8), rt::Value("ADMIN"), rt::Value("")));
+  ASSERT_FALSE(rowFreeElsewhere(1));
+  {
+    auto other = holdRow(2);
+    ASSERT_TRUE(other->taken());
+    EXPECT_FALSE(H_CHECK(true, {}, rt::Value(8), rt::Value("KASIA"), rt::Value("tajne")));
+    EXPECT_EQ(USER_IDENT(), "ADMIN");
+    EXPECT_FALSE(rowFreeElsewhere(1));
+    // A wrong password changes nothing either.
+    EXPECT_FALSE(H_CHECK(true, {}, rt::Value(8), rt::Value("KASIA"), rt::Value("zle")));
+    EXPECT_EQ(USER_IDENT(), "ADMIN");
+    EXPECT_FALSE(rowFreeElsewhere(1));
+  }
+  // Once the change succeeds the old row is let go and the new one held.
+  ASSERT_TRUE(H_CHECK(true, {}, rt::Value(8), rt::Value("KASIA"), rt::Value("tajne")));
+  EXPECT_EQ(USER_IDENT(), "KASIA");
+  EXPECT_TRUE(rowFreeElsewhere(1));
+  EXPECT_FALSE(rowFreeElsewhere(2));
+}
+
+TEST_F(Login, RightsTestRefusesALevelAboveFive) {
+  rt::ArrayRef before = H_SETGET();
+  workAreas().select(kUsersTable);
+  db::Table& t = *workAreas().tableIn(kUsersTable);
+  t.goTo(2);
+  ASSERT_TRUE(t.lockRecord(2));
+  t.put(t.fieldIndex("UPR"), rt::Value(std::string(25, '6')));
+  t.commit();
+  t.unlockAll();
+  script()
+      .untilScreenShows("Podaj identyfikator")
+      .text("KASIA")
+      .key(term::K_ENTER)
+      .untilScreenShows("KASIA podaj hasło")
+      .text("tajne")
+      .key(term::K_ENTER)
+      .untilScreenShows("Użytkownik nr:1, Pan KASIA (KASIA)")
+      .key(term::K_ENTER)
+      .untilScreenShows("Podaj identyfikator")
+      .key(term::K_ESC);
+  EXPECT_FALSE(H_CHECK(false, {}, rt::Value(8)));
+  EXPECT_EQ(H_SETGET(), before);
+  EXPECT_TRUE(rowFreeElsewhere(2));
+}
+
+TEST_F(Login, ListOfLoggedInUsersShowsOthersAndKeepsOurOwnLock) {
+  ASSERT_TRUE(H_CHECK(true, {}, rt::Value(8), rt::Value("ADMIN"), rt::Value("")));
+  auto other = holdRow(2);
+  ASSERT_TRUE(other->taken());
+  rt::ArrayRef listed = AKTUZ(true);
+  ASSERT_EQ(listed->size(), 1u);
+  EXPECT_EQ(listed->at(1).array()->at(2).text(), "KASIA");
+  EXPECT_FALSE(rowFreeElsewhere(1));
+  EXPECT_EQ(workAreas().tableIn(kUsersTable)->lockedRecords(), std::vector<uint32_t>{1});
+  EXPECT_EQ(WEZ_UZYT("2"), "JAN");  // over all users, the inactive too
+  EXPECT_EQ(WEZ_UZYTN(" 1"), "Pan KASIA");
+  EXPECT_EQ(WEZ_UZYT("7"), "");
+}
+
+TEST_F(Login, PasswordChangeStoresTheNewHash) {
+  ASSERT_TRUE(H_CHECK(true, {}, rt::Value(8), rt::Value("KASIA"), rt::Value("tajne")));
+  script()
+      .untilScreenShows("KASIA podaj hasło")
+      .text("tajne")
+      .key(term::K_ENTER)
+      .untilScreenShows("podaj NOWE hasło")
+      .text("nowe")
+      .key(term::K_ENTER)
+      .untilScreenShows("w celu weryfikacji")
+      .text("nowe")
+      .key(term::K_ENTER)
+      .untilScreenShows("masz nowe hasło")
+      .key(term::K_ENTER);
+  USTHASLO();
+  EXPECT_TRUE(CHKPASSWD("nowe"));
+  EXPECT_FALSE(CHKPASSWD("tajne"));
+  db::Table& t = *workAreas().tableIn(kUsersTable);
+  t.goTo(2);
+  EXPECT_EQ(t.get(t.fieldIndex("HASLO")).num(), H_CHKSUM("nowe", " 1"));
+}
+
+}  // namespace
+}  // namespace kvor
