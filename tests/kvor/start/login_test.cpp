@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../data/child_holder.h"
+#include "support/child_holder.h"
 #include "../screen/dialog_fixture.h"
 #include "db/table.h"
 #include "kvor/base/current_user.h"
@@ -31,7 +31,7 @@
 namespace kvor {
 namespace {
 
-using testing::Holder;
+using kvor_test::Holder;
 
 TEST(AccessLevel, DigitAtTheModulesPositionElseNoAccess) {
   struct Case {
