@@ -2,17 +2,20 @@
 // records under record and file locks, deletes and recalls, seeks and walks, on a table of C and N
 // fields (and a memo, in the second set) with two indexes, a plain key and UPPER(name)+STR(price).
 // Each run forks the writers and reports the operations per second of all of them together
-// ("ops_per_s") and that figure over the one-writer figure of the same run ("vs_one_writer").
+// ("ops_per_s") and that figure over the median of the one-writer repetitions of the same run
+// ("vs_one_writer", on the rows of two writers and more).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench_root.h"
 #include "db/index_create.h"
@@ -25,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kOperationsPerWriter = 3000;
 constexpr int kRecords = 2000;
+constexpr int kRepetitions = 3;
 
 using bench::root;
 
@@ -102,9 +106,18 @@ void writer(unsigned seed, bool memo) {
   areas.close(1);
 }
 
-std::map<bool, double>& oneWriter() {
-  static std::map<bool, double> figures;  // ops per second of one writer, by memo or not
+std::map<bool, std::vector<double>>& oneWriter() {
+  static std::map<bool, std::vector<double>> figures;  // ops per second of each one-writer repetition
   return figures;
+}
+
+// The median of the one-writer repetitions, 0 until all of them have run.
+double oneWriterMedian(bool memo, int repetitions) {
+  std::vector<double> v = oneWriter()[memo];
+  if (v.empty() || int(v.size()) < repetitions) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 void BM_Writers(benchmark::State& state, bool memo) {
@@ -138,8 +151,12 @@ void BM_Writers(benchmark::State& state, bool memo) {
     ops = double(writers) * kOperationsPerWriter / seconds;
   }
   state.counters["ops_per_s"] = ops;
-  if (writers == 1) oneWriter()[memo] = ops;
-  if (oneWriter().count(memo)) state.counters["vs_one_writer"] = ops / oneWriter()[memo];
+  if (writers == 1) oneWriter()[memo].push_back(ops);
+  // Against one repetition, the ratio would carry that repetition's noise into every other row.
+  if (writers > 1) {
+    if (const double one = oneWriterMedian(memo, kRepetitions); one > 0)
+      state.counters["vs_one_writer"] = ops / one;
+  }
 }
 
 void writerCounts(benchmark::internal::Benchmark* b) {
@@ -148,7 +165,7 @@ void writerCounts(benchmark::internal::Benchmark* b) {
       ->Arg(4)
       ->Arg(8)
       ->Iterations(1)
-      ->Repetitions(3)
+      ->Repetitions(kRepetitions)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
 }
