@@ -511,7 +511,7 @@ bool Table::appendBlank(bool releaseLocks) {
     } catch (...) {
       if (lockNew) {
         lockedRecords_.pop_back();
-        file_.unlock(recordLockOffset(record), 1);
+        static_cast<void>(file_.unlock(recordLockOffset(record), 1));  // the throw below reports the failure
       }
       setEofPosition();
       throw;

@@ -96,7 +96,7 @@ class LockBytesTest : public DbTest {
     Table::create("L.DBF", {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}});
     ASSERT_TRUE(areas_.use(1, "L.DBF", {}, {.shared = false}));
     for (int i = 1; i <= 5; ++i) {
-      table().appendBlank();
+      static_cast<void>(table().appendBlank());
       table().put(0, rt::Value("N" + std::to_string(i)));
     }
     IndexSpec spec;

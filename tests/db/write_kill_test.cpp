@@ -107,7 +107,7 @@ class MemoAllocationTest : public DbTest {
   static void makeTable() {
     Table::create("M.DBF", {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}});
     auto t = Table::open("M.DBF", {.shared = false});
-    for (int i = 0; i < 4; ++i) t->appendBlank();
+    for (int i = 0; i < 4; ++i) static_cast<void>(t->appendBlank());
     t->close();
   }
   // Writes a memo into a record of a shared open, under the record's lock.
@@ -250,7 +250,7 @@ class IndexKillTest : public testing::OrdersTest {
     ASSERT_TRUE(areas_.use(1, "T.DBF", {}, {.shared = false}));
     Table& t = areas_.current();
     for (int i = 1; i <= 20; ++i) {
-      t.appendBlank();
+      static_cast<void>(t.appendBlank());
       t.put(0, rt::Value("n" + std::to_string(i * 7 % 20)));
       t.put(1, rt::Value(i * 1.5, 2));
     }
@@ -304,9 +304,9 @@ TEST_F(IndexKillTest, AWriterKilledBetweenRecordAndIndexesLeavesNoIndexSilentlyW
         return 0;
       });
       if (c.append) {
-        t.appendBlank();
+        static_cast<void>(t.appendBlank());
       } else {
-        t.lockRecord(5);
+        static_cast<void>(t.lockRecord(5));
         t.goTo(5);
         t.put(0, rt::Value("zz"));
         t.put(1, rt::Value(99.0, 2));

@@ -37,7 +37,7 @@ void layOutTable() {
   const char* rows[][2] = {{"A01", "Jabłka"}, {"A02", "Gruszki"}, {"B01", "Buraki"},  {"B02", "Brukselka"},
                            {"B03", "Bób"},    {"C01", "Cebula"},  {"C02", "Czosnek"}, {"D01", "Daktyle"}};
   for (auto& r : rows) {
-    t->appendBlank();
+    static_cast<void>(t->appendBlank());
     t->put(0, rt::Value(r[0]));
     t->put(1, rt::Value(kvor::pl(r[1])));
   }
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   rt::Variables::assign("mSWW", rt::Value(""));
   rt::Variables::assign("mNAZWA", rt::Value(""));
   layOutTable();
-  kvor::workAreas().use(1, "\\CE.DBF", "CE", {.shared = true});
+  static_cast<void>(kvor::workAreas().use(1, "\\CE.DBF", "CE", {.shared = true}));
   db::IndexSpec request;
   request.path = "\\CE.NTX";
   request.keyText = "SWW";

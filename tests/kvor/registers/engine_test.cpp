@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/child_holder.h"
+#include "../../support/child_holder.h"
 #include "db/table.h"
 #include "kvor/data/change_register.h"
 #include "kvor/data/change_viewer.h"
@@ -175,7 +175,7 @@ TEST_F(Engine, TheUpdateFormShowsWhatAnotherWorkstationWroteAfterThePageWasDrawn
   // The other workstation writes C01's name after the page showed it and before the lock.
   defineRoutine("STARTFUN", [this](rt::Args& a) {
     if (a[0].textOr() != "A") return rt::Value();
-    testing::Holder other([&] {
+    kvor_test::Holder other([&] {
       auto t = db::Table::open("\\DATA\\CE.DBF", db::OpenOptions{true, false});
       t->goTo(26);
       if (!t->lockRecord(26)) return false;
@@ -195,7 +195,7 @@ TEST_F(Engine, TheUpdateFormShowsWhatAnotherWorkstationWroteAfterThePageWasDrawn
 }
 
 TEST_F(Engine, ARecordHeldByAnotherProcessRefusesTheUpdateAfterTheCountdown) {
-  testing::Holder other([&] {
+  kvor_test::Holder other([&] {
     auto t = db::Table::open("\\DATA\\CE.DBF", db::OpenOptions{true, false});
     return t->lockRecord(26) && (t.release(), true);  // the lock stays with the child's open file
   });
@@ -221,7 +221,7 @@ TEST_F(Engine, AnUnknownCallbackStopsTheActionWithAMessageBeforeAnyLock) {
   runRegister();
   EXPECT_TRUE(calls_.empty());
   // Nothing was locked: another process can lock the record.
-  testing::Holder other([&] {
+  kvor_test::Holder other([&] {
     auto t = db::Table::open("\\DATA\\CE.DBF", db::OpenOptions{true, false});
     return t->lockRecord(26);
   });
