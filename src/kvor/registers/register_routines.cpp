@@ -6,6 +6,7 @@
 #include "kvor/registers/register_list.h"
 #include "kvor/registers/register_windows.h"
 #include "kvor/registers/table_list.h"
+#include "kvor/registers/table_lookups.h"
 #include "rt/routines.h"
 
 namespace kvor {
@@ -39,6 +40,10 @@ void registerRegisterRoutines() {
     if (a.isRef(5)) a.set(5, seek);
     if (a.isRef(7)) a.set(7, array);
     return rt::Value(result);
+  });
+  rt::defineRoutine("DS_SEARCH_", [](rt::Args& a) {
+    DS_SEARCH_(static_cast<int>(arg(a, 0).numOr(0)));
+    return rt::Value();
   });
   rt::defineRoutine("SZUKLIT", [](rt::Args&) { return rt::Value(SZUKLIT()); });
   rt::defineRoutine("SECSETT", noArguments(SECSETT));
