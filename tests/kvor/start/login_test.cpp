@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/child_holder.h"
 #include "../screen/dialog_fixture.h"
 #include "db/table.h"
 #include "kvor/base/current_user.h"
@@ -24,6 +23,7 @@
 #include "os/virtual_clock.h"
 #include "rt/sets.h"
 #include "rt/variables.h"
+#include "support/child_holder.h"
 #include "term/headless/headless_backend.h"
 #include "term/keys.h"
 #include "term/terminal.h"
