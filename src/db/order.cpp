@@ -4,9 +4,12 @@
 #include "os/clock.h"
 #include "os/path_mapper.h"
 #include "rt/codepage852.h"
+#include "rt/cp852_literal.h"
 #include "rt/strings.h"
 
 namespace db {
+
+using namespace rt::cp852_literals;
 
 using rt::ErrorCode;
 
@@ -18,8 +21,8 @@ void raiseIndexError(const NtxError& e, const std::string& path, const std::stri
       // Seen by a process that still works on the table: it must not go on in a wrong order, and
       // the user should know what happens next.
       failTable(ErrorCode::Corruption,
-                rt::utf8ToCp852("Indeks uszkodzony: inny program przerwał w nim zmianę. Zamknij zbiór i "
-                                "otwórz go ponownie, indeks zostanie odbudowany."),
+                std::string("Indeks uszkodzony: inny program przerwał w nim zmianę. Zamknij zbiór i "
+                            "otwórz go ponownie, indeks zostanie odbudowany."_cp852),
                 path, 0, operation);
     case NtxError::Kind::BadKey:
       failTable(ErrorCode::DataWidth, e.what(), path, 0, operation);

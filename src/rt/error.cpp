@@ -3,8 +3,11 @@
 #include <utility>
 
 #include "rt/codepage852.h"
+#include "rt/cp852_literal.h"
 
 namespace rt {
+
+using namespace cp852_literals;
 
 namespace {
 Value& installedBlock() {
@@ -70,7 +73,7 @@ ErrorRef errorFromBreak(const Value& value) {
 }
 
 ErrorRef memoryError(const char* what) {
-  return ErrorObject::make(ErrorCode::Mem, utf8ToCp852("Brak pamięci na wykonanie operacji"), what);
+  return ErrorObject::make(ErrorCode::Mem, std::string("Brak pamięci na wykonanie operacji"_cp852), what);
 }
 
 Value breakingHandler() {

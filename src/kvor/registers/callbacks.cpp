@@ -4,9 +4,12 @@
 
 #include "kvor/registers/list_variables.h"
 #include "kvor/screen/messages.h"
+#include "rt/cp852_literal.h"
 #include "rt/routines.h"
 
 namespace kvor {
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -53,8 +56,8 @@ std::string callbackName(int slot) {
 bool callbackResolves(int slot) { return resolve(slot) != nullptr; }
 
 void reportMissingCallback(const MissingCallback& missing) {
-  std::string name = missing.name().empty() ? pl("(brak nazwy)") : missing.name();
-  UWAGA(pl("Nie ma procedury ewidencji ") + name + pl(" - funkcja przerwana."));
+  std::string name = missing.name().empty() ? std::string("(brak nazwy)"_cp852) : missing.name();
+  UWAGA(std::string("Nie ma procedury ewidencji "_cp852) + name + std::string(" - funkcja przerwana."_cp852));
 }
 
 bool requireCallbacks(std::initializer_list<int> slots) {

@@ -16,12 +16,15 @@
 #include "kvor/screen/menus.h"
 #include "kvor/screen/messages.h"
 #include "kvor/start/help.h"
+#include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/expression.h"
 #include "rt/strings.h"
 #include "term/keys.h"
 
 namespace kvor {
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -175,8 +178,9 @@ void declareRegisterVariables(rt::Scope& s, int top, int left, int bottom, int r
   rt::Value help = spec.helpKeys;
   if (help.isNil() || (help.isText() && rt::ALLTRIM(help.text()).empty()) ||
       (help.isArray() && help.array()->empty()))
-    help = rt::Value(rt::Array::of({"_L_SZUKAJ", pl("_L_NASTĘPN"), "_L_POPRZED", "_L_DOPISZ", "_L_AKTUALI",
-                                    "_L_KASUJ", "_L_GRUPA", "_L_WYDRUKU", "_L_F-SPEC", pl("_L_ZAKOŃCZ")}));
+    help = rt::Value(
+        rt::Array::of({"_L_SZUKAJ", std::string("_L_NASTĘPN"_cp852), "_L_POPRZED", "_L_DOPISZ", "_L_AKTUALI",
+                       "_L_KASUJ", "_L_GRUPA", "_L_WYDRUKU", "_L_F-SPEC", std::string("_L_ZAKOŃCZ"_cp852)}));
   s.declare("EWGRHELP", help);
   s.declare("MW_K", 1);
   for (const char* name : {"PR", "IL_REK", "X_IL", "X_WKL", "PEL_STR", "MW_POCZ", "BLAD"}) s.declare(name, 0);
@@ -193,8 +197,9 @@ void declareRegisterVariables(rt::Scope& s, int top, int left, int bottom, int r
                                      rt::Value("nag" + c), rt::Value("Str_" + c), rt::Value("Rp_" + c),
                                      rt::Value("Us_" + c), rt::Value("Gt_" + c), rt::Value("Sp_" + c),
                                      rt::Value("Kas_" + c)})));
-  rt::ArrayRef items = rt::Array::of({"Szukaj", pl("Następny"), "Poprzedni", "Dopisz", "Aktualizuj", "Kasuj",
-                                      "Grupa", "Wydrukuj", "F-spec", pl("Zakończ")});
+  rt::ArrayRef items =
+      rt::Array::of({"Szukaj", std::string("Następny"_cp852), "Poprzedni", "Dopisz", "Aktualizuj", "Kasuj",
+                     "Grupa", "Wydrukuj", "F-spec", std::string("Zakończ"_cp852)});
   if (!USER_RIGHT(4))
     for (size_t i = 4; i <= 6; ++i) items->at(i) = rt::Value(0);
   s.declare("AM_K", rt::Value(items));

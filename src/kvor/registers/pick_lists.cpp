@@ -14,6 +14,7 @@
 #include "kvor/screen/dialog_window.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/messages.h"
+#include "rt/cp852_literal.h"
 #include "rt/dates.h"
 #include "rt/expression.h"
 #include "rt/strings.h"
@@ -24,6 +25,8 @@
 #include "ui/browse.h"
 
 namespace kvor {
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -271,8 +274,9 @@ void showTyped(const Layout& layout, int column, int width, const std::string& t
 }
 
 void showEdgeMarks(const Layout& layout, const ui::Browse& b) {
-  scr().put(layout.listTop, layout.cols - 1, b.hitTop() ? pl("│") : pl("«"));
-  scr().put(layout.listBottom, layout.cols - 1, b.hitBottom() ? pl("│") : pl("»"));
+  scr().put(layout.listTop, layout.cols - 1, b.hitTop() ? std::string("│"_cp852) : std::string("«"_cp852));
+  scr().put(layout.listBottom, layout.cols - 1,
+            b.hitBottom() ? std::string("│"_cp852) : std::string("»"_cp852));
 }
 
 // A click on the column right of the list: its first row moves up, its last row down; elsewhere
@@ -373,7 +377,7 @@ bool lookFor(ui::Browse& b, PickCursor& cursor, const std::string& wanted) {
     return true;
   }
   t.goTo(start);
-  KOMENT(pl("Brak szukanej wartości."), warningSeconds(), true);
+  KOMENT(std::string("Brak szukanej wartości."_cp852), warningSeconds(), true);
   return false;
 }
 
@@ -520,7 +524,7 @@ int KVORBROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bot
     b->forceStable();
     {
       std::string shown = typed.empty() ? "" : cellText(rt::Value(prefix + typed), searchPicture);
-      showTyped(layout, 1, layout.cols - 2, shown, pl("─"));
+      showTyped(layout, 1, layout.cols - 2, shown, std::string("─"_cp852));
       showEdgeMarks(layout, *b);
     }
     term::Event e = keys().waitEvent(0);
@@ -659,7 +663,7 @@ int KVORABROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bo
         rt::Value v = cellOf(cursor.current());
         width = std::max(v.isText() ? static_cast<int>(v.text().size()) : 0, 1);
       }
-      showTyped(layout, 1, width, typed.empty() ? "" : prefix + typed, pl("═"));
+      showTyped(layout, 1, width, typed.empty() ? "" : prefix + typed, std::string("═"_cp852));
       showEdgeMarks(layout, b);
     }
     term::Event e = keys().waitEvent(0);

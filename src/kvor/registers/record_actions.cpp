@@ -19,10 +19,13 @@
 #include "kvor/screen/menus.h"
 #include "kvor/screen/messages.h"
 #include "kvor/start/help.h"
+#include "rt/cp852_literal.h"
 #include "rt/routines.h"
 #include "term/keys.h"
 
 namespace kvor {
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -230,7 +233,7 @@ void printRegister() {
   if (rt::routineExists("WYDRUK"))
     rt::callRoutine("WYDRUK");
   else
-    UWAGA(pl("Wydruk nie jest dostępny w tym programie."));
+    UWAGA(std::string("Wydruk nie jest dostępny w tym programie."_cp852));
   const rt::Value& saved = listVar("EKR_PW");
   if (saved.isText()) scr().restore(0, 0, scr().maxRow(), scr().maxCol(), saved.text());
 }
@@ -248,7 +251,7 @@ void specialFunctions() {
       blocks.push_back(e.get(2));
     }
     if (captions.empty()) {
-      UWAGA(pl("Nie posiadasz uprawnień do funkcji specjalnych!"));
+      UWAGA(std::string("Nie posiadasz uprawnień do funkcji specjalnych!"_cp852));
       return;
     }
     // The entry chosen last time within this register's run opens the list.

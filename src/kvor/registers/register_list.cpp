@@ -14,11 +14,14 @@
 #include "kvor/screen/messages.h"
 #include "kvor/start/help.h"
 #include "rt/compare.h"
+#include "rt/cp852_literal.h"
 #include "rt/expression.h"
 #include "rt/strings.h"
 #include "term/keys.h"
 
 namespace kvor {
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -36,7 +39,7 @@ const rt::Expression* listExpression(const std::string& text) {
   rt::ErrorRef error;
   rt::ExpressionRef compiled = rt::compileExpression(text, rt::ExprMode::Program, &error);
   compiledTexts().emplace(text, compiled);
-  if (!compiled) UWAGA(pl("Błędny warunek listy: ") + text);
+  if (!compiled) UWAGA(std::string("Błędny warunek listy: "_cp852) + text);
   return compiled.get();
 }
 
@@ -224,11 +227,11 @@ void LUP() {
   db::Table& t = table();
   t.skip(-1);
   if (t.bof()) {
-    UWAGA(pl("Początek zbioru."));
+    UWAGA(std::string("Początek zbioru."_cp852));
     return;
   }
   if (!ISE_F()) {
-    UWAGA(pl("Początek zbioru."));
+    UWAGA(std::string("Początek zbioru."_cp852));
     t.skip(1);
     return;
   }
@@ -285,7 +288,7 @@ void LPGUP() {
   db::Table& t = table();
   const int perPage = listInt("X_IL");
   auto pastBeginning = [&] {
-    UWAGA(pl("Początek zbioru."));
+    UWAGA(std::string("Początek zbioru."_cp852));
     LHOME();
   };
   if (perPage == 1) {

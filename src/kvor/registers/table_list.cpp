@@ -16,6 +16,7 @@
 #include "kvor/screen/messages.h"
 #include "kvor/start/help.h"
 #include "rt/collation.h"
+#include "rt/cp852_literal.h"
 #include "rt/expression.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
@@ -23,6 +24,8 @@
 #include "term/terminal.h"
 
 namespace kvor {
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -326,7 +329,9 @@ int EWIDTAB(int top, int left, int bottom, int right, const rt::Value& scope, co
   if (listVar("MEN").logical()) {
     const int row = MW_LINIA();
     scr().clear(row, 0, row, scr().maxCol());
-    scr().put(row, 0, pl("Strzałki, Home, End, PgUp ,PgDn - przeglądanie    Esc - koniec przeglądania"));
+    scr().put(
+        row, 0,
+        std::string("Strzałki, Home, End, PgUp ,PgDn - przeglądanie    Esc - koniec przeglądania"_cp852));
   }
   int result = 0;
   if (USTAWRAMKE()) {
