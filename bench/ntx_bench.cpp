@@ -16,6 +16,7 @@
 #include <map>
 #include <random>
 
+#include "bench_check.h"
 #include "db/index_create.h"
 #include "db/ntx_index.h"
 #include "db/ntx_key.h"
@@ -34,7 +35,7 @@ const std::vector<std::string>& keys() {
   static const std::vector<std::string> k = [] {
     std::vector<std::string> out;
     std::mt19937 rng(42);
-    const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZĄĆĘŁŃÓŚŹŻ"_cp852;
+    const auto& letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZĄĆĘŁŃÓŚŹŻ"_cp852;
     for (uint32_t r = 0; r < kRecords; ++r) {
       std::string key(kKeySize, ' ');
       for (auto& c : key) c = letters[rng() % (sizeof letters - 1)];
@@ -72,10 +73,10 @@ struct BigTable {
     os::setRoot(dir);
     rt::installFieldAccess(&areas);
     db::Table::create("BIG.DBF", {{"ID", 'N', 8, 0}, {"SWW", 'C', kKeySize, 0}, {"PRICE", 'N', 12, 2}});
-    areas.use(1, "BIG.DBF", {}, {.shared = false});
+    mustSucceed(areas.use(1, "BIG.DBF", {}, {.shared = false}), "open BIG.DBF");
     db::Table& t = areas.current();
     for (uint32_t r = 1; r <= kRecords; ++r) {
-      t.appendBlank();
+      mustSucceed(t.appendBlank(), "append");
       t.put(0, rt::Value(long(r)));
       t.put(1, rt::Value(keys()[r - 1]));
       t.put(2, rt::Value(r * 0.25, 2));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_check.h"
 #include "db/index_create.h"
 #include "db/order_list.h"
 #include "db/table.h"
@@ -49,7 +50,7 @@ struct Register {
     {
       auto t = db::Table::open("\\CE.DBF", {.shared = false});
       for (int i = 1; i <= kRecords; ++i) {
-        t->appendBlank();
+        mustSucceed(t->appendBlank(), "append");
         char code[16];
         snprintf(code, sizeof code, "%c%06d", 'A' + (i * 7919 % 26), i);
         t->put(0, rt::Value(code));
@@ -58,7 +59,7 @@ struct Register {
       }
       t->commit();
     }
-    kvor::workAreas().use(1, "\\CE.DBF", "CE", {.shared = true});
+    mustSucceed(kvor::workAreas().use(1, "\\CE.DBF", "CE", {.shared = true}), "open CE.DBF");
     db::IndexSpec request;
     request.path = "\\CE.NTX";
     request.keyText = "SWW";

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_check.h"
 #include "bench_root.h"
 #include "db/table.h"
 
@@ -35,7 +36,7 @@ void fill(const char* name, uint32_t count, bool shared) {
   db::Table::create(name, kFields);
   auto t = db::Table::open(name, {.shared = shared});
   for (uint32_t i = 1; i <= count; ++i) {
-    t->appendBlank();
+    mustSucceed(t->appendBlank(), "append");
     t->put(0, rt::Value(long(i)));
     t->put(1, rt::Value("name " + std::to_string(i % 1000)));
     t->put(2, rt::Value(i * 0.25, 2));

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_check.h"
 #include "bench_root.h"
 #include "db/index_create.h"
 #include "db/work_areas.h"
@@ -38,19 +39,19 @@ void makeTable(bool memo) {
   db::Table::create("W.DBF", fields);
   db::WorkAreas areas;
   rt::FieldAccess* previous = rt::installFieldAccess(&areas);
-  areas.use(1, "W.DBF", {}, {.shared = false});
+  mustSucceed(areas.use(1, "W.DBF", {}, {.shared = false}), "open W.DBF");
   db::Table& t = areas.current();
   for (int i = 1; i <= kRecords; ++i) {
-    t.appendBlank();
+    mustSucceed(t.appendBlank(), "append");
     t.put(0, rt::Value("name " + std::to_string(i * 7919 % kRecords)));
     t.put(1, rt::Value(i * 0.25, 2));
   }
   t.flush();
   for (const char* key : {"NAME", "UPPER(NAME)+STR(PRICE,10,2)"}) {
-    db::IndexSpec spec;
-    spec.path = std::string("W") + char('1' + areas.orders().count()) + ".NTX";
-    spec.keyText = key;
-    db::createIndex(areas.orders(), spec);
+    db::IndexSpec request;
+    request.path = std::string("W") + char('1' + areas.orders().count()) + ".NTX";
+    request.keyText = key;
+    db::createIndex(areas.orders(), request);
   }
   areas.close(1);
   rt::installFieldAccess(previous);
@@ -58,15 +59,15 @@ void makeTable(bool memo) {
 
 // One writer's operations; a lock held by another writer is waited for in short pauses, as a
 // workstation's program retries.
-void writer(unsigned seed, bool memo) {
+void writer(unsigned start, bool memo) {
   db::WorkAreas areas;
   rt::installFieldAccess(&areas);
-  areas.use(1, "W.DBF", {}, {.shared = true});
+  mustSucceed(areas.use(1, "W.DBF", {}, {.shared = true}), "open W.DBF shared");
   areas.orders().add("W1.NTX");
   areas.orders().add("W2.NTX");
   areas.orders().setOrder(2);
   db::Table& t = areas.current();
-  std::mt19937 random(seed);
+  std::mt19937 random(start);
   auto wait = [](auto&& lock) {
     while (!lock()) usleep(50);
   };

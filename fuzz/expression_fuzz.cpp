@@ -12,7 +12,7 @@
 #include "rt/strings.h"
 #include "rt/variables.h"
 
-// Variables the seeds' macros name: texts from outside cannot assign, so these stay as set here.
+// Variables the starting inputs' macros name: texts from outside cannot assign, so these stay as set here.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   rt::Variables::declareGlobal("V", rt::Value("&V"));
   rt::Variables::declareGlobal("A", rt::Value("&B"));

@@ -99,10 +99,10 @@ class LockBytesTest : public DbTest {
       ASSERT_TRUE(table().appendBlank());
       table().put(0, rt::Value("N" + std::to_string(i)));
     }
-    IndexSpec spec;
-    spec.path = "L.NTX";
-    spec.keyText = "NAME";
-    createIndex(areas_.orders(), spec);
+    IndexSpec request;
+    request.path = "L.NTX";
+    request.keyText = "NAME";
+    createIndex(areas_.orders(), request);
     areas_.close();
   }
   void TearDown() override {

@@ -256,10 +256,10 @@ class IndexKillTest : public testing::OrdersTest {
     }
     t.flush();
     for (const auto& [path, key] : kIndexes) {
-      IndexSpec spec;
-      spec.path = path;
-      spec.keyText = key;
-      createIndex(areas_.orders(), spec);
+      IndexSpec request;
+      request.path = path;
+      request.keyText = key;
+      createIndex(areas_.orders(), request);
     }
     areas_.close(1);
   }
@@ -345,10 +345,10 @@ TEST_F(IndexKillTest, AWriterKilledBetweenRecordAndIndexesLeavesNoIndexSilentlyW
 // One writer of the random run: appends, changes under record and file locks, deletes and recalls,
 // seeks and walks.  A damaged index (a killed writer's) is met by closing and opening the table
 // again, which rebuilds it; a lock another writer keeps too long only skips the step.
-bool randomWriter(unsigned seed, int operations, long killAtWrite) {
+bool randomWriter(unsigned start, int operations, long killAtWrite) {
   WorkAreas areas;
   rt::installFieldAccess(&areas);
-  std::mt19937 random(seed);
+  std::mt19937 random(start);
   long writes = 0;
   if (killAtWrite > 0)
     os::setFaultHook([&](os::FaultPoint p, const std::string&) {
@@ -406,16 +406,16 @@ TEST_F(IndexKillTest, WritersAtOnceWithTwoKilledAtRandomPointsLeaveEveryIndexWho
   struct Case {
     const char* name;
     int writers;
-    int killed;  // the first ones of the writers die at a write drawn from the seed
+    int killed;  // the first ones of the writers die at a write drawn from the start value
   } cases[] = {
       {"eight writers with memos", 8, 0},
       {"eight writers, two killed", 8, 2},
   };
-  const unsigned seed = unsigned(std::random_device{}());
-  std::printf("random writers: seed %u\n", seed);
+  const unsigned start = unsigned(std::random_device{}());
+  std::printf("random writers: start value %u\n", start);
   for (const Case& c : cases) {
     makeTable(true);
-    std::mt19937 draw(seed);
+    std::mt19937 draw(start);
     Children children;
     std::vector<pid_t> pids;
     for (int w = 0; w < c.writers; ++w) {

@@ -21,6 +21,7 @@
 #include "kvor/start/help.h"
 #include "os/files.h"
 #include "os/path_mapper.h"
+#include "rt/codepage852.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
 #include "term/terminal.h"
@@ -40,7 +41,7 @@ void layOutTable() {
   for (auto& r : rows) {
     if (!t->appendBlank()) throw std::runtime_error("the demo table refused a record");
     t->put(0, rt::Value(r[0]));
-    t->put(1, rt::Value(kvor::pl(r[1])));
+    t->put(1, rt::Value(rt::utf8ToCp852(r[1])));
   }
   t->commit();
 }
@@ -128,10 +129,10 @@ int main(int argc, char** argv) {
   defineCallbacks();
   kvor::MW_LINIA(2);
   kvor::scr().put(0, 0, "Cennik - demo ewidencji");
-  kvor::RegisterSpec spec;
-  spec.area = 1;
-  spec.code = "T";
-  kvor::EWIDENGR(5, 2, 20, 40, spec);
+  kvor::RegisterSetup setup;
+  setup.area = 1;
+  setup.code = "T";
+  kvor::EWIDENGR(5, 2, 20, 40, setup);
   kvor::workAreas().closeAllExcept({});
   term::removeTerminal();
   return 0;

@@ -162,20 +162,20 @@ bool runItem(int item) {
 }
 
 void declareRegisterVariables(rt::Scope& s, int top, int left, int bottom, int right,
-                              const RegisterSpec& spec) {
+                              const RegisterSetup& setup) {
   s.declare("X_WP", top);
   s.declare("X_KP", left);
   s.declare("X_WK", bottom);
   s.declare("X_KK", right);
-  s.declare("SELS", spec.area);
-  s.declare("S_F", spec.scope);
-  s.declare("E_F", spec.endCondition);
-  s.declare("NT", rt::Value(spec.code));
-  s.declare("RECAL", spec.reuseDeleted.isLogical() ? spec.reuseDeleted : rt::Value(true));
-  s.declare("FUNC_C", spec.actionCode);
-  s.declare("X_LIN", spec.rowsPerRecord.isNumber() && spec.rowsPerRecord.num() >= 1 ? spec.rowsPerRecord
-                                                                                    : rt::Value(1));
-  rt::Value help = spec.helpKeys;
+  s.declare("SELS", setup.area);
+  s.declare("S_F", setup.scope);
+  s.declare("E_F", setup.endCondition);
+  s.declare("NT", rt::Value(setup.code));
+  s.declare("RECAL", setup.reuseDeleted.isLogical() ? setup.reuseDeleted : rt::Value(true));
+  s.declare("FUNC_C", setup.actionCode);
+  s.declare("X_LIN", setup.rowsPerRecord.isNumber() && setup.rowsPerRecord.num() >= 1 ? setup.rowsPerRecord
+                                                                                      : rt::Value(1));
+  rt::Value help = setup.helpKeys;
   if (help.isNil() || (help.isText() && rt::ALLTRIM(help.text()).empty()) ||
       (help.isArray() && help.array()->empty()))
     help = rt::Value(
@@ -191,7 +191,7 @@ void declareRegisterVariables(rt::Scope& s, int top, int left, int bottom, int r
   s.declare("F", " ");
   s.declare("WSK_REPL", false);
   s.declare("WSK_KON", true);
-  const std::string& c = spec.code;
+  const std::string& c = setup.code;
   s.declare("AM_P",
             rt::Value(rt::Array::of({rt::Value("Ds_" + c), rt::Value("Szuk" + c), rt::Value("grup" + c),
                                      rt::Value("nag" + c), rt::Value("Str_" + c), rt::Value("Rp_" + c),
@@ -327,7 +327,7 @@ rt::Value GETSELFCARGO(const rt::Value& x) {
   return engineCargo();
 }
 
-void EWIDENGR(int top, int left, int bottom, int right, const RegisterSpec& spec) {
+void EWIDENGR(int top, int left, int bottom, int right, const RegisterSetup& setup) {
   // The caller's cargo and choice come back however the register ends.
   struct RunState {
     rt::Value cargo = engineCargo();
@@ -342,8 +342,8 @@ void EWIDENGR(int top, int left, int bottom, int right, const RegisterSpec& spec
   } runState;
   {
     rt::Scope scope;
-    declareRegisterVariables(scope, top, left, bottom, right, spec);
-    if (spec.area > 0) workAreas().select(spec.area);
+    declareRegisterVariables(scope, top, left, bottom, right, setup);
+    if (setup.area > 0) workAreas().select(setup.area);
     setListInt("SELS", workAreas().selected());
     // An end condition whose value is not logical lets every record through.
     if (const rt::Value& e = listVar("E_F"); !e.isText()) {

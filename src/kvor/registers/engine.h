@@ -13,7 +13,7 @@
 namespace kvor {
 
 // The arguments of EWIDENGR after the window.
-struct RegisterSpec {
+struct RegisterSetup {
   int area = 0;             // work area (its number) of the register
   rt::Value scope;          // empty, an expression text or a block giving the key prefix
   rt::Value endCondition;   // text of a logical expression; ".T." when absent
@@ -25,7 +25,7 @@ struct RegisterSpec {
 };
 
 // Runs the register until "Zakończ" or Esc.  (EWIDENGR)
-void EWIDENGR(int top, int left, int bottom, int right, const RegisterSpec& spec);
+void EWIDENGR(int top, int left, int bottom, int right, const RegisterSetup& setup);
 
 // Binds and releases the register's keys while the bar waits.  (SETT, UNSETT)
 void SETT();

@@ -23,6 +23,4 @@ std::string listText(std::string_view name) {
   return v && v->isText() ? v->text() : std::string();
 }
 
-std::string pl(std::string_view utf8) { return rt::utf8ToCp852(utf8); }
-
 }  // namespace kvor

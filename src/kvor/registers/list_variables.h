@@ -18,7 +18,5 @@ int listInt(std::string_view name, int fallback = 0);
 void setListInt(std::string_view name, int value);
 // Its text, empty when it is not text.
 std::string listText(std::string_view name);
-// Polish texts of the registers are written in UTF-8 here and shown in code page 852.
-std::string pl(std::string_view utf8);
 
 }  // namespace kvor

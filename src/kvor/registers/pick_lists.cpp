@@ -205,7 +205,8 @@ class PickCursor : public ui::RowCursor {
     if (prefix_.empty()) {
       t.goBottom();
     } else {
-      workAreas().orders().seek(rt::Value(prefix_ + '\xFF'), true);
+      // Code 255 sorts after every character of a key: a soft seek lands past the prefix's last key.
+      workAreas().orders().seek(rt::Value(prefix_ + char(255)), true);
       t.skip(-1);
     }
     while (!t.eof() && !holds()) {
@@ -449,14 +450,14 @@ long CONDSKIP(long n, const rt::Value& condition) {
 }
 
 int KVORBROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bottom, const rt::Value& right,
-               const rt::Value& columns, const rt::Value& seekSpec, const rt::Value& titlesValue,
+               const rt::Value& columns, const rt::Value& seekRequest, const rt::Value& titlesValue,
                const rt::Value& alignment, const rt::Value&, const rt::Value& condition) {
   const std::string saved = scr().save(0, 0, scr().maxRow(), scr().maxCol());
   const std::string colour = scr().colourText();
-  std::string prefix = textOf(member(seekSpec, 1));
-  const std::string startKey = textOf(member(seekSpec, 2));
-  int searchColumn = member(seekSpec, 3).isNumber() ? static_cast<int>(member(seekSpec, 3).num()) : 1;
-  const rt::Value& scope = member(seekSpec, 4);
+  std::string prefix = textOf(member(seekRequest, 1));
+  const std::string startKey = textOf(member(seekRequest, 2));
+  int searchColumn = member(seekRequest, 3).isNumber() ? static_cast<int>(member(seekRequest, 3).num()) : 1;
+  const rt::Value& scope = member(seekRequest, 4);
   const bool ordered = workAreas().orders().count() > 0;
   if (ordered && !startKey.empty()) {
     if (!workAreas().orders().seek(rt::Value(startKey), false)) table().goTop();
@@ -564,20 +565,20 @@ int KVORBROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bot
 }
 
 int KVORABROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bottom, const rt::Value& right,
-                const rt::Value& columns, rt::Value& seekSpec, const rt::Value& titlesValue, rt::Value& array,
-                const rt::Value& alignment, const rt::Value&, const rt::Value& userKeys) {
+                const rt::Value& columns, rt::Value& seekRequest, const rt::Value& titlesValue,
+                rt::Value& array, const rt::Value& alignment, const rt::Value&, const rt::Value& userKeys) {
   const std::string saved = scr().save(0, 0, scr().maxRow(), scr().maxCol());
   const std::string colour = scr().colourText();
-  if (!seekSpec.isArray()) seekSpec = rt::Value(rt::Array::make());
-  rt::Array& spec = *seekSpec.array();
-  if (spec.size() < 5) spec.resize(5);
+  if (!seekRequest.isArray()) seekRequest = rt::Value(rt::Array::make());
+  rt::Array& setup = *seekRequest.array();
+  if (setup.size() < 5) setup.resize(5);
   rt::Scope scope;
   rt::Value& copy = scope.declare("aDok", array.isArray() ? array.deepCopy() : rt::Value(rt::Array::make()));
   rt::Value& current = scope.declare("CurrentPos", 1);
   rt::Array& rows = *copy.array();
-  const std::string prefix = textOf(spec.get(1));
+  const std::string prefix = textOf(setup.get(1));
   const int cols = columns.isArray() ? static_cast<int>(columns.array()->size()) : 0;
-  const int searchColumn = spec.get(3).isNumber() ? static_cast<int>(spec.get(3).num()) : 0;
+  const int searchColumn = setup.get(3).isNumber() ? static_cast<int>(setup.get(3).num()) : 0;
   // The array column shown by a browse column: its number in member 2, unless member 5 asks for an
   // expression.
   std::vector<std::function<rt::Value()>> cells;
@@ -601,17 +602,17 @@ int KVORABROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bo
   }
   ui::ArrayCursor cursor(rows.size());
   auto syncCurrent = [&] { current = rt::Value(static_cast<int>(cursor.current())); };
-  if (spec.get(4).isNumber()) cursor.setCurrent(size_t(std::max(1.0, spec.get(4).num())));
+  if (setup.get(4).isNumber()) cursor.setCurrent(size_t(std::max(1.0, setup.get(4).num())));
   const int searchArrayColumn =
       searchColumn >= 1 && searchColumn <= cols ? arrayColumn[size_t(searchColumn - 1)] : 0;
   auto cellOf = [&](size_t row) -> rt::Value {
     const rt::Value& r = rows.get(row);
     return r.isArray() ? r.array()->get(size_t(searchArrayColumn)) : rt::Value();
   };
-  if (searchArrayColumn > 0 && spec.get(2).isText() && !spec.get(2).text().empty()) {
+  if (searchArrayColumn > 0 && setup.get(2).isText() && !setup.get(2).text().empty()) {
     for (size_t r = 1; r <= rows.size(); ++r) {
       rt::Value v = cellOf(r);
-      if (v.isText() && v.text().compare(0, spec.get(2).text().size(), spec.get(2).text()) == 0) {
+      if (v.isText() && v.text().compare(0, setup.get(2).text().size(), setup.get(2).text()) == 0) {
         cursor.setCurrent(r);
         break;
       }
@@ -648,8 +649,8 @@ int KVORABROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bo
   b.setFrozen(frozenRun(columns));
   b.attach(cursor);
   if (searchColumn >= 1) b.setColPos(searchColumn);
-  if (spec.get(5).isNumber())
-    b.setRowPos(static_cast<int>(spec.get(5).num()));
+  if (setup.get(5).isNumber())
+    b.setRowPos(static_cast<int>(setup.get(5).num()));
   else if (static_cast<int>(cursor.current()) <= b.rowCount())
     b.setRowPos(static_cast<int>(cursor.current()));
   std::string typed;
@@ -741,7 +742,7 @@ int KVORABROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bo
       }
     }
   }
-  spec.at(5) = rt::Value(b.rowPos());
+  setup.at(5) = rt::Value(b.rowPos());
   array = copy;
   BROWSEEPILOG();
   scr().setColour(colour);

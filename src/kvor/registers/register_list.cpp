@@ -23,6 +23,9 @@ namespace kvor {
 
 using namespace rt::cp852_literals;
 
+// What a move above the first record of the list says.
+const auto& kTopOfTable = "Początek zbioru."_cp852;
+
 namespace {
 
 db::Table& table() { return workAreas().current(); }
@@ -146,14 +149,14 @@ void saveMarkCells() {
 static void showMark(int row, const char* mark, const char* savedName, bool on) {
   int column = markColumn();
   if (on) {
-    scr().put(row, column, pl(mark), standardPair(colourVariable("C_I")));
+    scr().put(row, column, mark, standardPair(colourVariable("C_I")));
   } else if (const rt::Value& saved = listVar(savedName); saved.isText()) {
     scr().restore(row, column, row, column, saved.text());
   }
 }
 
-void showUpMark(bool on) { showMark(listInt("X_WP"), "«", "POD_S1", on); }
-void showDownMark(bool on) { showMark(listInt("X_WK"), "»", "POD_S2", on); }
+void showUpMark(bool on) { showMark(listInt("X_WP"), "«"_cp852, "POD_S1", on); }
+void showDownMark(bool on) { showMark(listInt("X_WK"), "»"_cp852, "POD_S2", on); }
 
 void CZPOL() { scr().clear(listInt("X_WP"), listInt("X_KP"), listInt("X_WK"), listInt("X_KK")); }
 
@@ -227,11 +230,11 @@ void LUP() {
   db::Table& t = table();
   t.skip(-1);
   if (t.bof()) {
-    UWAGA(std::string("Początek zbioru."_cp852));
+    UWAGA(std::string(kTopOfTable));
     return;
   }
   if (!ISE_F()) {
-    UWAGA(std::string("Początek zbioru."_cp852));
+    UWAGA(std::string(kTopOfTable));
     t.skip(1);
     return;
   }
@@ -288,7 +291,7 @@ void LPGUP() {
   db::Table& t = table();
   const int perPage = listInt("X_IL");
   auto pastBeginning = [&] {
-    UWAGA(std::string("Początek zbioru."_cp852));
+    UWAGA(std::string(kTopOfTable));
     LHOME();
   };
   if (perPage == 1) {

@@ -122,21 +122,21 @@ long DDSKIP(long n, const rt::Value& keyBlock, const rt::Value& prefix) {
   return moved;
 }
 
-int MYDBLIST(const LookupSpec& spec, const rt::Value& prefixArg) {
+int MYDBLIST(const LookupSetup& setup, const rt::Value& prefixArg) {
   KeepPosition kept;
   const std::string prefix = prefixText(prefixArg);
   rt::Scope scoped;
-  scoped.declare("DS_BLOCK", spec.rowBlock);
+  scoped.declare("DS_BLOCK", setup.rowBlock);
   scoped.declare("DS_LEFT", 0);
   scoped.declare("DS_LENGTH", 0);
-  int searchLength = positive(spec.searchLength);
+  int searchLength = positive(setup.searchLength);
   std::string typed;
   if (searchLength > 0)
-    typed = spec.searchTextBlock.isBlock() ? textOf(spec.searchTextBlock.block()->call(rt::Value(prefix)))
-                                           : prefix;
+    typed = setup.searchTextBlock.isBlock() ? textOf(setup.searchTextBlock.block()->call(rt::Value(prefix)))
+                                            : prefix;
   scoped.declare("ZM_SS", rt::Value(typed));
 
-  if (spec.order.isNumber() && hasIndex()) workAreas().orders().setOrder(size_t(spec.order.num()));
+  if (setup.order.isNumber() && hasIndex()) workAreas().orders().setOrder(size_t(setup.order.num()));
   const bool wasInRange = keyBegins(prefix);
   const bool found = prefix.empty() ? (table().goTop(), !table().eof())
                                     : hasIndex() && workAreas().orders().seek(rt::Value(prefix), false);
@@ -147,7 +147,7 @@ int MYDBLIST(const LookupSpec& spec, const rt::Value& prefixArg) {
   const uint32_t first = table().recNo();
 
   // Counting: every record when a sum is asked for, else enough to know the list's height.
-  const bool summing = spec.sumBlock.isBlock() && spec.sumTextBlock.isBlock();
+  const bool summing = setup.sumBlock.isBlock() && setup.sumTextBlock.isBlock();
   rt::Value sum;
   int count = 0;
   for (; keyBegins(prefix) && (summing || count < 19); table().skip(1)) {
@@ -155,25 +155,25 @@ int MYDBLIST(const LookupSpec& spec, const rt::Value& prefixArg) {
     if (summing) {
       rt::Args args(std::vector<rt::Value>{});
       args.pushRef(sum);
-      spec.sumBlock.block()->eval(args);
+      setup.sumBlock.block()->eval(args);
     }
   }
-  rt::Value sumText = summing ? spec.sumTextBlock.block()->call(sum) : rt::Value();
+  rt::Value sumText = summing ? setup.sumTextBlock.block()->call(sum) : rt::Value();
   const bool sumLine = sumText.isText();
   if (wasInRange)
     kept.backToRecord();
   else
     table().goTo(first);
   const int rows = std::min(17, count);
-  if (count == 1 && !spec.alwaysList) return kLookupSingle;
+  if (count == 1 && !setup.alwaysList) return kLookupSingle;
 
   auto rowText = [&](int row, int column) {
-    return spec.rowBlock.isBlock() ? textOf(spec.rowBlock.block()->call(rt::Value(row), rt::Value(column)))
-                                   : std::string();
+    return setup.rowBlock.isBlock() ? textOf(setup.rowBlock.block()->call(rt::Value(row), rt::Value(column)))
+                                    : std::string();
   };
   const int width = static_cast<int>(rowText(0, 0).size());
   AlertBoxRequest request;
-  request.text = spec.message;
+  request.text = setup.message;
   request.withChoices(rows + 1 + (sumLine ? 1 : 0), width + 2);
   ColourSwap standard("C_S", "C_K"), highlight("C_1", "C_I");
   AlertBoxLayout box = MYALERTBOX(request);
@@ -184,11 +184,11 @@ int MYDBLIST(const LookupSpec& spec, const rt::Value& prefixArg) {
 
   ListOptions options;
   options.frame = rt::Value(false);
-  options.heading = rt::Value(" " + rt::PADR(textOf(spec.heading), contentWidth - 1));
+  options.heading = rt::Value(" " + rt::PADR(textOf(setup.heading), contentWidth - 1));
   if (searchLength > 0) {
     options.letterSearch = rt::Value(true);
     options.searchLength = rt::Value(std::max(0, searchLength - static_cast<int>(typed.size())));
-    options.searchColumn = rt::Value(box.contentLeft + positive(spec.searchColumn));
+    options.searchColumn = rt::Value(box.contentLeft + positive(setup.searchColumn));
   }
   rt::Value scope(rt::makeBlock([prefix](rt::Args&) { return rt::Value(prefix); }));
   const int top = box.contentTop + 1;
@@ -208,11 +208,11 @@ void DS_SEARCH_(int row) {
   scr().put(row, left, rt::PADR(textOf(text), length));
 }
 
-bool MYDBSEARCH(ui::Get& field, const LookupSpec& spec, const rt::Value& prefix) {
+bool MYDBSEARCH(ui::Get& field, const LookupSetup& setup, const rt::Value& prefix) {
   if (field.exitState != ui::kExitEnter) return true;
   field.exitState = ui::kExitNone;
-  LookupSpec s = spec;
-  s.message = fieldMessage(spec.message, "Rezultat wyszukiwania dla ", field);
+  LookupSetup s = setup;
+  s.message = fieldMessage(setup.message, "Rezultat wyszukiwania dla ", field);
   int result = MYDBLIST(s, fieldPrefix(field, prefix));
   if (result == kLookupChosen || result == kLookupSingle) {
     field.exitState = ui::kExitEscape;
@@ -223,11 +223,11 @@ bool MYDBSEARCH(ui::Get& field, const LookupSpec& spec, const rt::Value& prefix)
   return true;
 }
 
-bool MYDBDEFAULT(ui::Get& field, const rt::Value& valueBlock, const LookupSpec& spec,
+bool MYDBDEFAULT(ui::Get& field, const rt::Value& valueBlock, const LookupSetup& setup,
                  const rt::Value& prefix) {
   field.assign();
-  LookupSpec s = spec;
-  s.message = fieldMessage(spec.message, "Podpowiedź dla "_cp852, field);
+  LookupSetup s = setup;
+  s.message = fieldMessage(setup.message, "Podpowiedź dla "_cp852, field);
   int result = MYDBLIST(s, fieldPrefix(field, prefix));
   bool taken = result == kLookupChosen || result == kLookupSingle;
   if (taken && valueBlock.isBlock()) {
@@ -240,8 +240,8 @@ bool MYDBDEFAULT(ui::Get& field, const rt::Value& valueBlock, const LookupSpec& 
   return taken;
 }
 
-long MYDBCHOOSE(const LookupSpec& spec, const rt::Value& prefix) {
-  int result = MYDBLIST(spec, rt::Value(prefixText(prefix)));
+long MYDBCHOOSE(const LookupSetup& setup, const rt::Value& prefix) {
+  int result = MYDBLIST(setup, rt::Value(prefixText(prefix)));
   return result == kLookupChosen || result == kLookupSingle ? static_cast<long>(table().recNo()) : 0;
 }
 

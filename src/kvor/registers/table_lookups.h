@@ -17,7 +17,7 @@ enum LookupResult : int {
 };
 
 // Everything a look-up is given besides the field and the prefix.
-struct LookupSpec {
+struct LookupSetup {
   rt::Value rowBlock;         // (row, column) -> the text of a row
   rt::Value heading;          // text above the rows
   rt::Value order;            // index order searched (nothing: the current one)
@@ -32,17 +32,17 @@ struct LookupSpec {
 
 // The records whose key in the order begins with the prefix, in a dialog; the table is left on the
 // record taken (1, 2) or on the one it was on (0, 3).  The index order is put back.  (MYDBLIST)
-int MYDBLIST(const LookupSpec& spec, const rt::Value& prefix);
+int MYDBLIST(const LookupSetup& setup, const rt::Value& prefix);
 // A field's check: when the field is left by Enter it stays, and the records of the prefix (or of
 // the prefix text followed by the trimmed field) are listed; a record taken ends the form (exit
 // state 7) with the table on it.  Always true.  (MYDBSEARCH)
-bool MYDBSEARCH(ui::Get& field, const LookupSpec& spec, const rt::Value& prefix);
+bool MYDBSEARCH(ui::Get& field, const LookupSetup& setup, const rt::Value& prefix);
 // Lists the records of the prefix built as MYDBSEARCH does; a record taken gives the field's
 // variable the value block's result.  True when a record was taken.  (MYDBDEFAULT)
-bool MYDBDEFAULT(ui::Get& field, const rt::Value& valueBlock, const LookupSpec& spec,
+bool MYDBDEFAULT(ui::Get& field, const rt::Value& valueBlock, const LookupSetup& setup,
                  const rt::Value& prefix);
 // The record number taken (1 or 2), else 0; the prefix is a text or a block giving it.  (MYDBCHOOSE)
-long MYDBCHOOSE(const LookupSpec& spec, const rt::Value& prefix);
+long MYDBCHOOSE(const LookupSetup& setup, const rt::Value& prefix);
 // The row callback of the look-up list (list code "SEARCH_").  (DS_SEARCH_)
 void DS_SEARCH_(int row);
 

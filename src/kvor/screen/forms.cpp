@@ -9,12 +9,15 @@
 #include "kvor/screen/form_state.h"
 #include "rt/codepage852.h"
 #include "rt/compare.h"
+#include "rt/cp852_literal.h"
 #include "rt/routines.h"
 #include "rt/sets.h"
 #include "rt/strings.h"
 #include "term/keys.h"
 
 namespace kvor {
+
+using namespace rt::cp852_literals;
 
 FormGlobals& formGlobals() {
   static FormGlobals globals;
@@ -34,7 +37,7 @@ void registerKeyHelp() {
   auto putHelp = [](const char* name, const std::string& text) {
     callAbove("HLPPUT", {rt::Value(name), rt::Value(text)});
   };
-  const std::string rule = std::string(76, '\xC4');
+  const std::string rule = rt::REPLICATE("─"_cp852, 76);
   auto text = [&rule](std::initializer_list<const char*> lines) {
     std::string out;
     for (const char* line : lines) out += (line ? rt::utf8ToCp852(line) : rule) + "\r\n";
@@ -93,7 +96,7 @@ std::string editingPicture(const ui::Get& field) {
     else
       tail += picture[i];
   }
-  return head + std::string(size_t(commas), '\xB1') + tail;
+  return head + rt::REPLICATE("▒"_cp852, commas) + tail;
 }
 
 void lookUpHelpWhenIdle(ui::Get& field) {

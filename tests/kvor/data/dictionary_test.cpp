@@ -240,7 +240,7 @@ TEST_F(DataDictionary, FieldNamesFitAndWidthsByNameReferToKnownFields) {
   for (int n : definedNumbers()) {
     TableDefinition d = *KVORFILE(n);
     std::set<std::string> known;
-    for (const FieldRow& seed : mustExist(n)) known.insert(seed.name);
+    for (const FieldRow& field : mustExist(n)) known.insert(field.name);
     for (const FieldSpec& f : d.fields) {
       EXPECT_LE(f.name.size(), 10u) << n << " " << f.name;
       for (const Extent* e : {&f.len, &f.dec})
@@ -259,13 +259,13 @@ TEST_F(DataDictionary, EveryTableOpensByNumberAndReadsBackInItsOrder) {
     makeDirectories(d.directory->empty() ? "\\" : *d.directory);
     std::string dbf = dbfPathOf(d);
     std::vector<std::string> names;
-    std::vector<db::FieldDesc> seeds;
+    std::vector<db::FieldDesc> mustHave;
     for (const FieldRow& row : mustExist(n)) {
       FieldSpec f = fieldFrom(row);
-      seeds.push_back({f.name, f.type, f.len.value, f.dec.value});
+      mustHave.push_back({f.name, f.type, f.len.value, f.dec.value});
       names.push_back(f.name);
     }
-    if (!seeds.empty() && !os::exists(dbf)) db::Table::create(dbf, seeds);
+    if (!mustHave.empty() && !os::exists(dbf)) db::Table::create(dbf, mustHave);
     // The table has its fields in capitals whatever case the definition writes them in.
     for (const FieldSpec& f : d.fields)
       if (std::find(names.begin(), names.end(), rt::upperAscii(f.name)) == names.end())

@@ -89,11 +89,11 @@ class Engine : public testing::RegisterTest {
   }
 
   void runRegister(const std::string& scope = "C") {
-    RegisterSpec spec;
-    spec.area = 40;
-    spec.scope = prefixBlock(scope);
-    spec.code = "T";
-    EWIDENGR(5, 10, 9, 40, spec);
+    RegisterSetup setup;
+    setup.area = 40;
+    setup.scope = prefixBlock(scope);
+    setup.code = "T";
+    EWIDENGR(5, 10, 9, 40, setup);
   }
 
   std::vector<RegisterRow> registerRows() {

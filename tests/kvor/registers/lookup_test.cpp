@@ -13,8 +13,8 @@ namespace {
 class LookupTest : public testing::RegisterTest {
  protected:
   void goToCode(const std::string& c) { ASSERT_TRUE(workAreas().orders().seek(rt::Value(c), false)); }
-  static LookupSpec spec(bool alwaysList) {
-    LookupSpec s;
+  static LookupSetup setup(bool alwaysList) {
+    LookupSetup s;
     s.rowBlock = rt::Value(rt::makeBlock([](rt::Args&) {
       return rt::Value(rt::TRIM(workAreas().current().get(0).text()) + " " +
                        rt::TRIM(workAreas().current().get(1).text()));
@@ -53,7 +53,7 @@ TEST_F(LookupTest, ListsThePrefixAndTakesTheRecordFoundByTyping) {
       script_->text(c.typed);
       script_->key(c.esc ? term::K_ESC : term::K_ENTER);
     }
-    EXPECT_EQ(MYDBLIST(spec(c.alwaysList), rt::Value(c.prefix)), c.result);
+    EXPECT_EQ(MYDBLIST(setup(c.alwaysList), rt::Value(c.prefix)), c.result);
     EXPECT_EQ(code(), c.code);
     EXPECT_EQ(script_->pendingSteps(), 0u) << "keys were left unread";
   }
@@ -61,10 +61,11 @@ TEST_F(LookupTest, ListsThePrefixAndTakesTheRecordFoundByTyping) {
 
 TEST_F(LookupTest, ChooseGivesTheRecordNumberAndZeroForNothing) {
   goToCode("A05");
-  long record = MYDBCHOOSE(spec(false), rt::Value(rt::makeBlock([](rt::Args&) { return rt::Value("B07"); })));
+  long record =
+      MYDBCHOOSE(setup(false), rt::Value(rt::makeBlock([](rt::Args&) { return rt::Value("B07"); })));
   EXPECT_EQ(code(), "B07");
   EXPECT_EQ(record, static_cast<long>(workAreas().current().recNo()));
-  EXPECT_EQ(MYDBCHOOSE(spec(false), rt::Value("Z")), 0);
+  EXPECT_EQ(MYDBCHOOSE(setup(false), rt::Value("Z")), 0);
 }
 
 TEST_F(LookupTest, ScopeSkipStopsAtTheEndsOfThePrefix) {

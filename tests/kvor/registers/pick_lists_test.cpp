@@ -21,8 +21,8 @@ class PickLists : public testing::RegisterTest {
   static rt::Value block(std::function<rt::Value()> fn) {
     return rt::Value(std::make_shared<rt::NativeBlock>([fn](rt::Args&) { return fn(); }));
   }
-  int browse(const rt::Value& seekSpec, const rt::Value& condition = {}) {
-    return KVORBROWSE({}, {}, {}, {}, columns(), seekSpec, rt::Value("Ceny"), {}, {}, condition);
+  int browse(const rt::Value& seekColumns, const rt::Value& condition = {}) {
+    return KVORBROWSE({}, {}, {}, {}, columns(), seekColumns, rt::Value("Ceny"), {}, {}, condition);
   }
 };
 
@@ -100,9 +100,9 @@ TEST_F(PickLists, ArrayBrowseSearchesTextCellsOnly) {
       // A search that finds nothing waits on its message.
       if (c.keys.size() == 2 && k == '1') script_->key(' ');
     }
-    rt::Value spec = rt::Value(rt::Array::of({"", "", 1}));
+    rt::Value setup = rt::Value(rt::Array::of({"", "", 1}));
     rt::Value array = rows;
-    EXPECT_EQ(KVORABROWSE({}, {}, {}, {}, cols, spec, rt::Value("Lista"), array), c.chosen);
+    EXPECT_EQ(KVORABROWSE({}, {}, {}, {}, cols, setup, rt::Value("Lista"), array), c.chosen);
     EXPECT_EQ(script_->pendingSteps(), 0u);
   }
 }
@@ -112,8 +112,8 @@ TEST_F(PickLists, AnArrayBrowseWithoutASearchColumnIgnoresLetters) {
       rt::Value(rt::Array::of({rt::Value(rt::Array::of({"Alfa"})), rt::Value(rt::Array::of({"Beta"}))}));
   rt::Value cols = rt::Value(rt::Array::of({rt::Value(rt::Array::of({"Nazwa", "1", ""}))}));
   script_->key('B').key(term::K_ENTER);
-  rt::Value spec = rt::Value(rt::Array::of({"", ""}));
-  EXPECT_EQ(KVORABROWSE({}, {}, {}, {}, cols, spec, rt::Value("Lista"), rows), 1);
+  rt::Value setup = rt::Value(rt::Array::of({"", ""}));
+  EXPECT_EQ(KVORABROWSE({}, {}, {}, {}, cols, setup, rt::Value("Lista"), rows), 1);
 }
 
 TEST_F(PickLists, TheCentredWindowOfFortyRecords) {

@@ -10,7 +10,10 @@
 #include "kvor/screen/drop_down.h"
 #include "kvor/screen/forms.h"
 #include "rt/codepage852.h"
+#include "rt/cp852_literal.h"
 #include "term/keys.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 namespace {
@@ -80,7 +83,7 @@ TEST_F(Buttons, RadioButtonsChooseOneOption) {
   int chosen = 1;
   auto radio = [&chosen](int option, int row) {
     return BUTTONNEW(rt::Value(rt::makeBlock([&chosen, option](rt::Args&) {
-                       return rt::Value(chosen == option ? "(\xFE)" : "( )");
+                       return rt::Value(chosen == option ? "(■)"_cp852 : "( )");
                      })),
                      rt::Value(rt::makeBlock([&chosen, option](rt::Args&) {
                        chosen = option;
@@ -207,7 +210,7 @@ TEST_F(Buttons, ActionButtonRunsAndStaysCancelEndsAsEsc) {
 TEST_F(Buttons, LabelIsShownInTheFormColourAndNeverEntered) {
   int counter = 42;
   auto label = BUTTONNEW(rt::Value(rt::makeBlock([&counter](rt::Args&) {
-                           return rt::Value("Ilo\x98\x86: " + std::to_string(counter));
+                           return rt::Value("Ilość: "_cp852 + std::to_string(counter));
                          })),
                          {}, {}, 1, 0, kButtonLabel);
   std::string a = "aaa";
