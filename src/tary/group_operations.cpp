@@ -1,0 +1,7 @@
+#include "tary/group_operations.h"
+
+namespace tary {
+
+void PRZELICZGR() {}
+
+}  // namespace tary
