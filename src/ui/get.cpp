@@ -100,6 +100,16 @@ void Get::reset() {
   display();
 }
 
+void Get::setBuffer(std::string_view text) {
+  if (!hasFocus_) return;
+  rt::Value value{std::string(text)};
+  edit_ = std::make_unique<EditPicture>(value, picture_);
+  buffer_ = edit_->bufferOf(value);
+  pos_ = std::clamp(pos_, 1, std::max(1, static_cast<int>(buffer_.size())));
+  offset_ = std::min(offset_, std::max(0, pos_ - 1));
+  display();
+}
+
 // --- positions ---
 
 int Get::firstEditable() const { return nextEditable(0) ? nextEditable(0) : 1; }

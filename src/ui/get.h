@@ -81,6 +81,9 @@ class Get : public rt::Object {
   void undo();
   // Buffer from the variable, cursor home.
   void reset();
+  // Replaces the buffer while focused, read under the picture as a text, so that a caller can edit
+  // a part of what the field shows; the cursor stays where it was as far as the new buffer reaches.
+  void setBuffer(std::string_view text);
 
   // --- moves (virtual so that a form layer's field can extend a selection with them) ---
   virtual void home();

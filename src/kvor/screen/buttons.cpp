@@ -5,6 +5,7 @@
 #include "kvor/screen/forms.h"
 #include "rt/codepage852.h"
 #include "rt/cp852_literal.h"
+#include "rt/sets.h"
 #include "term/keys.h"
 
 namespace kvor {
@@ -101,9 +102,27 @@ bool leave(const ui::GetRef& ref, int type, int key) {
     exit = ui::kExitBottom;
   if (exit == ui::kExitNone) return false;
   field.exitState = exit;
-  bool asksAction = exit == ui::kExitWrite || exit == ui::kExitDown;
-  if (combo && asksAction && !actionAgrees(ref)) field.exitState = ui::kExitNone;
   return true;
+}
+
+// A combo box is left forwards (Enter, PgUp, PgDn, Down) only when its action accepts the text;
+// Enter too, so that a text that must be on the list cannot leave by the commonest key.
+void askComboAction(const ui::GetRef& ref) {
+  int exit = ref->exitState;
+  bool forwards = exit == ui::kExitEnter || exit == ui::kExitWrite || exit == ui::kExitDown;
+  if (forwards && !actionAgrees(ref)) ref->exitState = ui::kExitNone;
+}
+
+// Any other key edits the part of a combo box's text before the separator, as in an ordinary field;
+// the separator and the description after it are put back unchanged.
+void editComboText(const ui::GetRef& ref, int key) {
+  ui::Get& field = *ref;
+  const std::string full = field.buffer();
+  const size_t separator = full.find(kComboSeparator);
+  const std::string tail = separator == std::string::npos ? std::string() : full.substr(separator);
+  field.setBuffer(full.substr(0, separator));
+  GETAPPLYKEY(ref, key);
+  field.setBuffer(field.buffer() + tail);
 }
 
 }  // namespace
@@ -187,7 +206,11 @@ void readButton(const ui::GetRef& ref) {
   bool checkRun = false, failedOnce = false;
   while (field.exitState == ui::kExitNone) {
     checkRun = false;
-    field.updateBuffer();
+    if (type == kButtonCombo) {
+      scr().setCursorShape(rt::sets().insert ? 2 : 1);
+    } else {
+      field.updateBuffer();
+    }
     field.display();
     int key = keys().inkey(0);
     term::Event event = keys().lastEvent();
@@ -206,10 +229,16 @@ void readButton(const ui::GetRef& ref) {
       field.exitState = ui::kExitEscape;
     } else if (key == mouseVariableKey("DODMOUSEDBLREV", term::K_RDBLCLK)) {
       leaveWith(field, ui::kExitEscape, term::K_ESC);
-    } else if (activate(ref, type, key, onButton, checkRun) || leave(ref, type, key)) {
+    } else if (activate(ref, type, key, onButton, checkRun)) {
+    } else if (leave(ref, type, key)) {
+      if (type == kButtonCombo) askComboAction(ref);
     } else if (key == mouseVariableKey("DODMOUSEDBL", term::K_LDBLCLK)) {
       field.exitState = ui::kExitWrite;
       keys().stuff(term::K_PGDN);
+    } else if (type == kButtonCombo) {
+      editComboText(ref, key);
+      // A character that filled the text leaves as Enter does, and so asks the action too.
+      askComboAction(ref);
     } else if (!term::isMouseKey(key)) {
       term::terminal().tone(100, 1);
     }

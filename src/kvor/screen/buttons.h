@@ -20,6 +20,9 @@ enum ButtonType : int {
   kButtonLabel = 7,
 };
 
+// What separates a combo box's edited text from its description ("»" in code page 852).
+inline constexpr char kComboSeparator = '\xAF';
+
 // caption: a block becomes the get/set block, a text shows as "[" + text + "]", anything else as
 // "[UNKNOWN]".  The action (a block) runs when the button is pressed.  A label is never entered
 // unless `when` says so; its colour is the one given, else "N/N" (the form's current colour).  A
