@@ -40,14 +40,6 @@ std::string prefixText(const rt::Value& prefix) {
   return textOf(v);
 }
 
-// The current index key begins with the prefix (an empty prefix holds every record).
-bool keyBegins(const std::string& prefix) {
-  if (table().eof()) return false;
-  if (prefix.empty()) return true;
-  if (!hasIndex()) return false;
-  return rt::textEquals(workAreas().orders().at().key().evaluate(), prefix, false);
-}
-
 // Puts the table's index order and, unless told otherwise, its record back.
 class KeepPosition {
  public:
@@ -96,6 +88,13 @@ rt::Value fieldPrefix(const ui::Get& field, const rt::Value& prefix) {
 
 }  // namespace
 
+bool currentKeyBegins(const std::string& prefix) {
+  if (table().eof()) return false;
+  if (prefix.empty()) return true;
+  if (!hasIndex()) return false;
+  return rt::textEquals(workAreas().orders().at().key().evaluate(), prefix, false);
+}
+
 long DDSKIP(long n, const rt::Value& keyBlock, const rt::Value& prefix) {
   db::Table& t = table();
   const std::string wanted = textOf(prefix);
@@ -137,10 +136,10 @@ int MYDBLIST(const LookupSetup& setup, const rt::Value& prefixArg) {
   scoped.declare("ZM_SS", rt::Value(typed));
 
   if (setup.order.isNumber() && hasIndex()) workAreas().orders().setOrder(size_t(setup.order.num()));
-  const bool wasInRange = keyBegins(prefix);
+  const bool wasInRange = currentKeyBegins(prefix);
   const bool found = prefix.empty() ? (table().goTop(), !table().eof())
                                     : hasIndex() && workAreas().orders().seek(rt::Value(prefix), false);
-  if (!found || !keyBegins(prefix)) {
+  if (!found || !currentKeyBegins(prefix)) {
     kept.backToRecord();
     return kLookupNone;
   }
@@ -150,7 +149,7 @@ int MYDBLIST(const LookupSetup& setup, const rt::Value& prefixArg) {
   const bool summing = setup.sumBlock.isBlock() && setup.sumTextBlock.isBlock();
   rt::Value sum;
   int count = 0;
-  for (; keyBegins(prefix) && (summing || count < 19); table().skip(1)) {
+  for (; currentKeyBegins(prefix) && (summing || count < 19); table().skip(1)) {
     ++count;
     if (summing) {
       rt::Args args(std::vector<rt::Value>{});
@@ -182,11 +181,12 @@ int MYDBLIST(const LookupSetup& setup, const rt::Value& prefixArg) {
   rt::Variables::assign("DS_LENGTH", rt::Value(contentWidth - 2));
   if (sumLine) scr().put(box.contentBottom, box.contentLeft, rt::PADR(" " + sumText.text(), contentWidth));
 
-  ListOptions options;
+  ListOptions options = setup.list;
   options.frame = rt::Value(false);
   options.heading = rt::Value(" " + rt::PADR(textOf(setup.heading), contentWidth - 1));
+  options.letterSearch = rt::Value(searchLength > 0);
+  options.searchLength = options.searchColumn = rt::Value();
   if (searchLength > 0) {
-    options.letterSearch = rt::Value(true);
     options.searchLength = rt::Value(std::max(0, searchLength - static_cast<int>(typed.size())));
     options.searchColumn = rt::Value(box.contentLeft + positive(setup.searchColumn));
   }
@@ -212,6 +212,7 @@ bool MYDBSEARCH(ui::Get& field, const LookupSetup& setup, const rt::Value& prefi
   if (field.exitState != ui::kExitEnter) return true;
   field.exitState = ui::kExitNone;
   LookupSetup s = setup;
+  s.list = {};
   s.message = fieldMessage(setup.message, "Rezultat wyszukiwania dla ", field);
   int result = MYDBLIST(s, fieldPrefix(field, prefix));
   if (result == kLookupChosen || result == kLookupSingle) {
@@ -241,7 +242,9 @@ bool MYDBDEFAULT(ui::Get& field, const rt::Value& valueBlock, const LookupSetup&
 }
 
 long MYDBCHOOSE(const LookupSetup& setup, const rt::Value& prefix) {
-  int result = MYDBLIST(setup, rt::Value(prefixText(prefix)));
+  LookupSetup s = setup;
+  s.list = {};
+  int result = MYDBLIST(s, rt::Value(prefixText(prefix)));
   return result == kLookupChosen || result == kLookupSingle ? static_cast<long>(table().recNo()) : 0;
 }
 

@@ -3,6 +3,9 @@
 // fields built on them.  Also the scope skip of lists limited to a prefix.
 #pragma once
 
+#include <string>
+
+#include "kvor/registers/table_list.h"
 #include "rt/value.h"
 #include "ui/get.h"
 
@@ -28,6 +31,10 @@ struct LookupSetup {
   rt::Value searchColumn;     // column of the typed text inside the rows
   rt::Value searchTextBlock;  // (prefix) -> the text already typed
   bool alwaysList = false;    // show the list also for a single record
+  // The list option: how the register list runs (user routine, first row, hint line, rows per
+  // record, help key, Tab block, own window).  Frame, heading and search come from the members above.
+  // MYDBLIST and MYDBDEFAULT take it; MYDBSEARCH and MYDBCHOOSE run the list as it is by default.
+  ListOptions list;
 };
 
 // The records whose key in the order begins with the prefix, in a dialog; the table is left on the
@@ -45,6 +52,10 @@ bool MYDBDEFAULT(ui::Get& field, const rt::Value& valueBlock, const LookupSetup&
 long MYDBCHOOSE(const LookupSetup& setup, const rt::Value& prefix);
 // The row callback of the look-up list (list code "SEARCH_").  (DS_SEARCH_)
 void DS_SEARCH_(int row);
+
+// The current record's key in the controlling order begins with the prefix; an empty prefix holds
+// every record, the end of the table none.
+bool currentKeyBegins(const std::string& prefix);
 
 // Skips up to n records one at a time, stopping before the first record whose key (the key block's
 // result) does not begin with the prefix; the number of records actually skipped.  (DDSKIP)

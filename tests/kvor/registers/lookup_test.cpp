@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kvor/registers/table_lookups.h"
+#include "kvor/screen/bget.h"
 #include "register_fixture.h"
 #include "term/keys.h"
 
@@ -25,6 +26,17 @@ class LookupTest : public testing::RegisterTest {
     s.searchColumn = rt::Value(1);
     s.alwaysList = alwaysList;
     return s;
+  }
+  // A focused field over `variable` with the prompt "Kod", as a form has it while it is read.
+  BGetRef field(std::string& variable) {
+    BGetRef f = GETNEW(20, 10, rt::makeBlock([&variable](rt::Args& a) {
+                         if (a.count() > 0) variable = a[0].text();
+                         return rt::Value(variable);
+                       }),
+                       "KOD");
+    GETCARGOPREPARE(*f, {}, rt::Value("Kod"));
+    f->setFocus();
+    return f;
   }
 };
 
@@ -66,6 +78,113 @@ TEST_F(LookupTest, ChooseGivesTheRecordNumberAndZeroForNothing) {
   EXPECT_EQ(code(), "B07");
   EXPECT_EQ(record, static_cast<long>(workAreas().current().recNo()));
   EXPECT_EQ(MYDBCHOOSE(setup(false), rt::Value("Z")), 0);
+}
+
+TEST_F(LookupTest, SearchCheckListsWhatWasTypedOnlyWhenTheFieldIsLeftByEnter) {
+  struct Case {
+    const char* value;  // the field's variable
+    int exit;           // how the field is being left
+    const char* keys;   // typed into the list, then Enter; "" and no Esc: no list expected
+    bool esc;
+    int exitAfter;
+    const char* code;
+    const char* shown;  // a text the screen must show on the way ("": none)
+  };
+  const Case cases[] = {
+      {"C0", ui::kExitEnter, "3", false, ui::kExitEscape, "C03", "Rezultat wyszukiwania dla Kod C0"},
+      {"A1", ui::kExitEnter, "", false, ui::kExitEscape, "A10", ""},  // one record: taken at once
+      {"C", ui::kExitEnter, "", true, ui::kExitNone, "A05", "Rezultat wyszukiwania dla Kod C"},
+      {"X", ui::kExitEnter, "", false, ui::kExitNone, "A05", "Brak danych dla podanego zakresu Kod X"},
+      {"C0", ui::kExitDown, "", false, ui::kExitDown, "A05", ""},  // not Enter: no look-up
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " " + std::to_string(c.exit));
+    goToCode("A05");
+    std::string variable = c.value;
+    BGetRef f = field(variable);
+    f->exitState = c.exit;
+    if (*c.shown) script_->untilScreenShows(c.shown);
+    if (*c.keys || c.esc || c.exitAfter == ui::kExitNone) {
+      script_->text(c.keys);
+      script_->key(c.esc ? term::K_ESC : term::K_ENTER);  // Enter also closes the message
+    }
+    LookupSetup s = setup(false);
+    s.message = {};  // the check's own message, from the prompt and the buffer
+    EXPECT_TRUE(MYDBSEARCH(*f, s, {}));
+    EXPECT_EQ(f->exitState, c.exitAfter);
+    EXPECT_EQ(code(), c.code);
+    EXPECT_EQ(script_->pendingSteps(), 0u);
+    f->killFocus();
+  }
+}
+
+TEST_F(LookupTest, SearchCheckTakesThePrefixBlockInPlaceOfTheValue) {
+  goToCode("A05");
+  std::string variable = "zzz";
+  BGetRef f = field(variable);
+  f->exitState = ui::kExitEnter;
+  EXPECT_TRUE(
+      MYDBSEARCH(*f, setup(false), rt::Value(rt::makeBlock([](rt::Args&) { return rt::Value("B07"); }))));
+  EXPECT_EQ(code(), "B07");
+  EXPECT_EQ(f->exitState, ui::kExitEscape);
+  f->killFocus();
+}
+
+TEST_F(LookupTest, DefaultPutsTheTakenRecordsValueIntoTheField) {
+  struct Case {
+    const char* value;
+    const char* keys;  // typed into the list before Enter
+    bool esc;
+    bool listShown;
+    bool taken;
+    const char* after;  // the variable afterwards
+    const char* code;
+    size_t tones;
+  };
+  const Case cases[] = {
+      {"B1", "2", false, true, true, "B12", "B12", 0},
+      {"A1", "", false, false, true, "A10", "A10", 0},  // one record: no list
+      {"C", "", true, true, false, "C", "A05", 0},
+      {"X", "", false, false, false, "X", "A05", 1},  // nothing matches: a tone
+  };
+  rt::Value code(
+      rt::makeBlock([](rt::Args&) { return rt::Value(rt::TRIM(workAreas().current().get(0).text())); }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    goToCode("A05");
+    const size_t tonesBefore = clock_->tones().size();
+    std::string variable = c.value;
+    BGetRef f = field(variable);
+    if (c.listShown) script_->untilScreenShows(std::string("Podpowiedź dla Kod ") + c.value).text(c.keys);
+    if (c.listShown) script_->key(c.esc ? term::K_ESC : term::K_ENTER);
+    LookupSetup s = setup(false);
+    s.message = {};
+    EXPECT_EQ(MYDBDEFAULT(*f, code, s, {}), c.taken);
+    EXPECT_EQ(variable, c.after);
+    EXPECT_EQ(this->code(), c.code);
+    EXPECT_EQ(clock_->tones().size() - tonesBefore, c.tones);
+    EXPECT_EQ(script_->pendingSteps(), 0u);
+    f->killFocus();
+  }
+}
+
+TEST_F(LookupTest, ListOptionReachesTheListButFrameHeadingAndSearchStayTheLookups) {
+  goToCode("A05");
+  int tabs = 0;
+  LookupSetup s = setup(false);
+  s.list.tabBlock = rt::Value(rt::makeBlock([&tabs](rt::Args&) {
+    ++tabs;
+    return rt::Value();
+  }));
+  s.list.frame = rt::Value(true);
+  s.list.heading = rt::Value("obca");
+  // Tab runs the option's block; typing still searches (the look-up's own search), Enter takes.
+  script_->untilScreenShows("Kod Nazwa").key(term::K_TAB).text("12").key(term::K_ENTER);
+  EXPECT_EQ(MYDBLIST(s, rt::Value("B")), kLookupChosen);
+  EXPECT_EQ(tabs, 1);
+  EXPECT_EQ(code(), "B12");
+  EXPECT_FALSE(script_->shows("obca"));
+  EXPECT_EQ(script_->pendingSteps(), 0u);
 }
 
 TEST_F(LookupTest, ScopeSkipStopsAtTheEndsOfThePrefix) {

@@ -32,7 +32,8 @@ class RegisterTest : public DataTest {
     composeColourVariables(colourRoles());
     registerRegisterRoutines();
     rt::Variables::assign("PRNPRZER", rt::Value(0.1, 1));
-    std::vector<std::vector<rt::Value>> rows;
+    std::vector<std::vector<rt::Value>>& rows = defaultRows_;
+    rows.clear();
     for (const char* group : {"A", "B", "C"}) {
       int count = group[0] == 'A' ? 10 : group[0] == 'B' ? 15 : 5;
       for (int i = 1; i <= count; ++i) {
@@ -57,10 +58,12 @@ class RegisterTest : public DataTest {
     DataTest::TearDown();
   }
 
-  void openPrices(const std::vector<std::vector<rt::Value>>& rows) {
+  // byName: a second index, on NAZWA (CEN.NTX).
+  void openPrices(const std::vector<std::vector<rt::Value>>& rows, bool byName = false) {
     workAreas().closeAllExcept({});
     std::filesystem::remove(dir_ + "/DATA/CE.DBF");
     std::filesystem::remove(dir_ + "/DATA/CE.NTX");
+    std::filesystem::remove(dir_ + "/DATA/CEN.NTX");
     makeTable("CE.DBF", {{"SWW", 'C', 6, 0}, {"NAZWA", 'C', 14, 0}, {"CENA", 'N', 10, 2}}, rows);
     TableDefinition d;
     d.number = 40;
@@ -68,6 +71,7 @@ class RegisterTest : public DataTest {
     d.directory = "\\DATA\\";
     d.dbf = "CE.DBF";
     d.indexes = {{"CE.NTX", "SWW"}};
+    if (byName) d.indexes.push_back({"CEN.NTX", "NAZWA"});
     d.fields = {{"SWW", 'C', 6, 0}, {"NAZWA", 'C', 14, 0}, {"CENA", 'N', 10, 2}};
     ASSERT_TRUE(DBFOPEN(d));
     workAreas().select(40);
@@ -107,7 +111,8 @@ class RegisterTest : public DataTest {
 
   term::HeadlessBackend* script_ = nullptr;
   std::vector<std::string> routines_;
-  std::vector<std::string> rowCalls_;  // the modes the row callback was called with
+  std::vector<std::string> rowCalls_;                // the modes the row callback was called with
+  std::vector<std::vector<rt::Value>> defaultRows_;  // A01..A10, B01..B15, C01..C05
 };
 
 }  // namespace kvor::testing
