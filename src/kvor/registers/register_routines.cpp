@@ -58,6 +58,23 @@ void registerRegisterRoutines() {
   rt::defineRoutine("LEND", noArguments(LEND));
   rt::defineRoutine("ZAPL_REK", noArguments(ZAPL_REK));
   rt::defineRoutine("ZGAS_REK", noArguments(ZGAS_REK));
+  // The mouse tests a menu bar asks about the register list below it.
+  auto number = [](rt::Args& a, size_t i, int fallback) {
+    return i < a.count() && a[i].isNumber() ? static_cast<int>(a[i].num()) : fallback;
+  };
+  rt::defineRoutine("HITTEST", [number](rt::Args& a) {
+    return rt::Value(HITTEST(number(a, 0, 0), number(a, 1, 0), number(a, 2, 0), number(a, 3, 0),
+                             number(a, 4, -1), number(a, 5, -1), number(a, 6, 0), number(a, 7, 1)));
+  });
+  rt::defineRoutine("MOUSEINUP", [number](rt::Args& a) {
+    return rt::Value(MOUSEINUP(number(a, 0, -1), number(a, 1, -1), number(a, 2, -1), number(a, 3, -1)));
+  });
+  rt::defineRoutine("MOUSEINDOWN", [number](rt::Args& a) {
+    return rt::Value(MOUSEINDOWN(number(a, 0, -1), number(a, 1, -1), number(a, 2, -1), number(a, 3, -1)));
+  });
+  rt::defineRoutine("MOUSEINESC", [number](rt::Args& a) {
+    return rt::Value(MOUSEINESC(number(a, 0, -1), number(a, 1, -1)));
+  });
 }
 
 }  // namespace kvor

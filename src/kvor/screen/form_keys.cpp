@@ -47,6 +47,10 @@ void applyMouseButton(const ui::GetRef& ref, const term::Event& event, const rt:
     moveTowards(field, event.col);
   } else if (jumpToFieldAt(event.row, event.col, ref)) {
     field.exitState = ui::kExitEnter;
+  } else if (rt::Value onEsc = callAbove("MOUSEINESC", {event.row, event.col});
+             onEsc.isLogical() && onEsc.logical()) {
+    // The "Esc" hint on the bar row, where registers write it above their forms.
+    leaveByEscape(field);
   } else if (mouseHandler.isBlock()) {
     mouseHandler.block()->call(event.row, event.col, 0);
   }

@@ -121,7 +121,62 @@ const ui::MenuKeys& menuKeys() {
 }
 }  // namespace
 
-int HANDLEMENU(int top, int left, std::vector<MenuItem>& items, int position) {
+namespace {
+
+int numberAt(const rt::Value& array, size_t i) {
+  const rt::Value& v = array.array()->get(i);
+  return v.isNumber() ? static_cast<int>(v.num()) : -1;
+}
+
+bool truthAbove(std::string_view name, std::initializer_list<rt::Value> args) {
+  rt::Value v = callAbove(name, args);
+  return v.isLogical() && v.logical();
+}
+
+// A register list's move, with its highlight taken off before and put back after; false when the
+// current record did not change (the end of the table).
+bool listMove(const char* move) {
+  const rt::Value before = callAbove("RECNO");
+  callAbove("ZGAS_REK");
+  callAbove(move);
+  callAbove("ZAPL_REK");
+  return !callAbove("RECNO").identical(before);
+}
+
+// A click offered to the register list {top, left, bottom, right} below a menu bar: its scroll marks
+// move one record, a row moves the highlight there one record at a time.  False when the click
+// missed the list (the menu takes it).
+bool clickOnList(const rt::Value& rect, int row, int column) {
+  if (!rect.isArray() || rect.array()->size() < 4) return false;
+  const int top = numberAt(rect, 1), left = numberAt(rect, 2), bottom = numberAt(rect, 3),
+            right = numberAt(rect, 4);
+  if (top < 0 || left < 0 || bottom < top || right < left) return false;
+  const rt::Value r(row), c(column);
+  if (truthAbove("MOUSEINUP", {r, c, rt::Value(top), rt::Value(right + 1)})) {
+    listMove("LUP");
+    return true;
+  }
+  if (truthAbove("MOUSEINDOWN", {r, c, rt::Value(bottom), rt::Value(right + 1)})) {
+    listMove("LDOWN");
+    return true;
+  }
+  if (row < top || row > bottom || column < left || column > right) return false;
+  const int current = static_cast<int>(rt::Variables::get("PR").numOr(0));
+  const int lines = static_cast<int>(rt::Variables::get("X_LIN").numOr(1));
+  const int offset =
+      static_cast<int>(callAbove("HITTEST", {rt::Value(top), rt::Value(left), rt::Value(bottom),
+                                             rt::Value(right), r, c, rt::Value(current), rt::Value(lines)})
+                           .numOr(0));
+  for (int i = 0; i < offset && listMove("LDOWN"); ++i) {
+  }
+  for (int i = 0; i > offset && listMove("LUP"); --i) {
+  }
+  return true;
+}
+
+}  // namespace
+
+int HANDLEMENU(int top, int left, std::vector<MenuItem>& items, int position, const rt::Value& listRect) {
   const int lastRow = scr().maxRow();
   std::string savedRow = scr().save(lastRow, 0, lastRow, scr().maxCol());
   int shape = scr().setCursorShape(0);
@@ -168,6 +223,7 @@ int HANDLEMENU(int top, int left, std::vector<MenuItem>& items, int position) {
   steps.after = [&](int key) {
     if (key == term::K_RESIZE || key == term::K_MOUSEMOVE) return ui::MenuKeyAnswer::Handled;
     if (key == mouseCode("DODMOUSEBTN", term::K_LBUTTONDOWN)) {
+      if (clickOnList(listRect, event.row, event.col)) return ui::MenuKeyAnswer::Handled;
       position = MOUSEMOVE(top, left, position, items, event.row, event.col);
       return ui::MenuKeyAnswer::Handled;
     }
@@ -225,7 +281,7 @@ int VACHOICE(int top, int left, const rt::Value& items, const rt::Value& current
 }
 
 int HACHOICE(int row, int left, const rt::Value& gapArg, const rt::Value& items, const rt::Value&,
-             const rt::Value& current, const rt::Value& helpKeys, const rt::Value&) {
+             const rt::Value& current, const rt::Value& helpKeys, const rt::Value& listRect) {
   const int gap = gapArg.isNumber() ? static_cast<int>(gapArg.num()) : 1;
   std::vector<MenuItem> shown;
   int offset = 0;
@@ -243,7 +299,7 @@ int HACHOICE(int row, int left, const rt::Value& gapArg, const rt::Value& items,
     scr().put(row, left, rt::SPACE(offset), variablePair("C_R1"));
     drawItems(row, left, shown, position, "C_R1", "C_I1");
   }
-  position = HANDLEMENU(row, left, shown, position);
+  position = HANDLEMENU(row, left, shown, position, listRect);
   drawItems(row, left, shown, position, "C_R", "C_I");
   return resultOf(shown, position);
 }

@@ -31,14 +31,16 @@ const std::string& keyBuffer();
 // top frame line; helpKeys: an array parallel to the items or one text for all.
 int VACHOICE(int top, int left, const rt::Value& items, const rt::Value& current = {},
              const rt::Value& title = {}, const rt::Value& helpKeys = {});
-// Menu bar on `row` from column `left` with `gap` blanks between items (1 when not a number).  The
-// list rectangle of a register below the bar is accepted; clicks on it are not handed on yet.
+// Menu bar on `row` from column `left` with `gap` blanks between items (1 when not a number).  Clicks
+// on the list rectangle {top, left, bottom, right} of a register below the bar move its current
+// record (through the register list's routines, registered by the registers folder).
 int HACHOICE(int row, int left, const rt::Value& gap, const rt::Value& items, const rt::Value& fifth = {},
              const rt::Value& current = {}, const rt::Value& helpKeys = {}, const rt::Value& listRect = {});
 
 // The key loop of both menus over the shown items, starting on `position` (1-based among them);
 // returns the final position.  The last key tells how it ended.
-int HANDLEMENU(int top, int left, std::vector<MenuItem>& items, int position);
+// listRect: the register list a menu bar offers clicks to first (see HACHOICE); nothing for none.
+int HANDLEMENU(int top, int left, std::vector<MenuItem>& items, int position, const rt::Value& listRect = {});
 
 // Whether the pointer cell is inside the menu: rows from the top to the last item's row, columns from
 // the left to the end of the last item's text.

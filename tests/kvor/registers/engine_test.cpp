@@ -274,6 +274,29 @@ TEST_F(Engine, NextMovesAPageAndTheNavigationKeysWorkWhileTheBarWaits) {
   EXPECT_EQ(seen, (std::vector<std::string>{"B05", "B09"}));
 }
 
+TEST_F(Engine, ClicksOnTheListMoveTheRecordWhileTheBarWaits) {
+  // A row two below the highlight, the downward mark right of the last row, then the top row; each
+  // time the update form shows which record is current.
+  script_->untilScreenShows("Nazwa B05").mouse(term::K_LBUTTONDOWN, 7, 20).key('A').key(term::K_ESC);
+  script_->mouse(term::K_LBUTTONDOWN, 9, 41).key('A').key(term::K_ESC);
+  script_->mouse(term::K_LBUTTONDOWN, 5, 20).key('A').key(term::K_ESC).key('Z');
+  runRegister("B");
+  EXPECT_EQ(formStart_, (std::vector<std::string>{"Nazwa B03", "Nazwa B04", "Nazwa B01"}));
+}
+
+TEST_F(Engine, AClickOnTheBarsEscAreaCancelsTheUpdateForm) {
+  // A click right of the area does nothing; one inside it leaves the form as Esc does.
+  script_->key('A')
+      .key(kCtrlY)
+      .text("Nic")
+      .mouse(term::K_LBUTTONDOWN, 0, 35)
+      .mouse(term::K_LBUTTONDOWN, 0, 5);
+  script_->key('Z');
+  runRegister();
+  EXPECT_EQ(nameOf(26), "Nazwa C01");
+  EXPECT_TRUE(registerRows().empty());
+}
+
 TEST_F(Engine, TheChangeViewerShowsTheRegistersRows) {
   script_->key('A').key(kCtrlY).text("Zmieniona").key(term::K_ENTER).key('Z');
   runRegister();
