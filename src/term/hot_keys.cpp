@@ -24,4 +24,13 @@ std::vector<std::pair<int, rt::BlockRef>> HotKeys::inRange(int low, int high) co
   return out;
 }
 
+HotKeyPause::HotKeyPause(HotKeys& table, int low, int high)
+    : table_(table), saved_(table.inRange(low, high)) {
+  for (const auto& [key, handler] : saved_) table_.remove(key);
+}
+
+HotKeyPause::~HotKeyPause() {
+  for (const auto& [key, handler] : saved_) table_.set(key, handler);
+}
+
 }  // namespace term

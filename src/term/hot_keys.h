@@ -23,4 +23,18 @@ class HotKeys {
   std::map<int, rt::BlockRef> handlers_;  // key code -> handler
 };
 
+// Takes the handlers of the keys low..high out of the table for as long as it lives and then puts
+// them back, so that a routine run from a hot key is not entered again from its own key waits.
+class HotKeyPause {
+ public:
+  HotKeyPause(HotKeys& table, int low, int high);
+  ~HotKeyPause();
+  HotKeyPause(const HotKeyPause&) = delete;
+  HotKeyPause& operator=(const HotKeyPause&) = delete;
+
+ private:
+  HotKeys& table_;
+  std::vector<std::pair<int, rt::BlockRef>> saved_;  // the handlers taken out, by key
+};
+
 }  // namespace term

@@ -9,6 +9,7 @@
 #include "kvor/start/shell_registry.h"
 #include "kvor/start/user_login.h"
 #include "rt/strings.h"
+#include "rt/variables.h"
 
 namespace kvor {
 
@@ -19,6 +20,25 @@ constexpr int kAdministrationModule = 9;
 rt::Value& cachedUser() {
   static rt::Value record;
   return record;
+}
+
+std::string& ownScript() {
+  static std::string path;
+  return path;
+}
+
+// The installation directory: DIRINST, trimmed, when it is text, else the suite's fixed one.
+std::string installationDirectory() {
+  rt::Value dir = rt::Variables::get("DIRINST");
+  return dir.isText() ? rt::ALLTRIM(dir.text()) : std::string("\\QZ\\INSTAL\\");
+}
+
+// The user's own script file beside the installation's wmenu.scr.  The user number becomes part of a
+// file name, so only digits are taken: a number of anything else names no script.
+std::string ownScriptFile(std::string_view userNumber) {
+  std::string digits = rt::ALLTRIM(userNumber);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return "";
+  return installationDirectory() + "wmenu.scr" + rt::PADL(digits, 3, '0') + ".scr";
 }
 
 std::string member(const rt::Value& record, size_t n) {
@@ -97,8 +117,11 @@ bool UZYTKOWNIK(bool change, const rt::Value& module, const rt::Value&, const rt
   if (IS_SHELL()) registryOk = REGADDUSER(A2S(cachedUser()));
   INITVALPRMS(rt::Value(USER_IDENT()));
   if (registryOk) registryOk = REGADDLOGGEDUSER(USER_IDENT(), USER_SYSTEM());
+  ownScript() = ownScriptFile(USER_STR());
   return registryOk;
 }
+
+std::string userScriptFile() { return ownScript(); }
 
 rt::Value SETUSERH(const rt::Value& record) {
   if (record.isArray()) cachedUser() = record;

@@ -22,6 +22,7 @@
 #include "rt/strings.h"
 #include "rt/text.h"
 #include "rt/variables.h"
+#include "term/hot_keys.h"
 #include "term/keys.h"
 
 namespace kvor {
@@ -183,10 +184,8 @@ void USTMEMO() {
 }
 
 void FPRNVIEWPRN() {
-  auto saved = keys().hotKeys().inRange(-50, 430);
-  for (const auto& [key, handler] : saved) keys().hotKeys().remove(key);
+  term::HotKeyPause pause(keys().hotKeys(), -50, 430);
   callAbove("PRNVIEWPRN", {rt::Value("*.PRN")});
-  for (const auto& [key, handler] : saved) keys().hotKeys().set(key, handler);
 }
 
 bool FGDZIE(const rt::Value& fileName) {

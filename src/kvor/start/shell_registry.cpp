@@ -173,6 +173,8 @@ int WIN_REGCLEARKVORKEY(std::string_view path, std::string_view flag, std::strin
 }
 
 bool SDREGDELETEVALUE(std::string_view key, std::string_view valueName) {
+  // A separator in the name would reach a value of another key.
+  if (valueName.find_first_of("\\/") != std::string_view::npos) return false;
   return os::regDeleteValue(withSlash(key) + std::string(valueName)) == os::dos::kOk;
 }
 bool SDREGDELETEKEY(std::string_view key, std::string_view subkey) {

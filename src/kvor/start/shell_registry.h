@@ -105,12 +105,12 @@ std::string GETRUNTIME();
 void SETIDENTPROG(const rt::Value& value);
 rt::Value GETIDENTPROG();
 inline bool NEWPROGRAM() { return false; }
-// Routines of the script menu that have nothing to do in a module.
-inline void SETCONT() {}
-inline void SETKEYB() {}
-inline void SETALT() {}
-inline void SETDISPLAY() {}
-inline void SETCLOCK() {}
-inline void SETSAVER() {}
+// Routines of the script menu that have nothing to do in a module; they take whatever it passes.
+inline constexpr auto SETCONT = [](auto&&...) {};
+inline constexpr auto SETKEYB = [](auto&&...) {};
+inline constexpr auto SETALT = [](auto&&...) {};
+inline constexpr auto SETDISPLAY = [](auto&&...) {};
+inline constexpr auto SETCLOCK = [](auto&&...) {};
+inline constexpr auto SETSAVER = [](auto&&...) {};
 
 }  // namespace kvor

@@ -1,6 +1,8 @@
 #include "kvor/start/user_login.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "db/table.h"
 #include "kvor/base/current_user.h"
@@ -23,6 +25,7 @@
 #include "rt/dates.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
+#include "term/hot_keys.h"
 #include "term/keys.h"
 #include "term/terminal.h"
 #include "ui/get.h"
@@ -144,14 +147,14 @@ void releaseRow(uint32_t previous, uint32_t now) {
 }
 
 // After wrong data: the tone and the question whether to log in as someone else ("Tak" resets the
-// colour and clears the screen for the caller to go back).
+// colour for the caller to go back).
 bool wantsAnotherUser() {
   warningTone();
   int answer =
       MYALERT(rt::Value("Podałeś błędne dane !;Czy chcesz zalogować się;jako inny użytkownik?"_cp852),
               rt::Value(rt::Array::of({rt::Value("Nie"), rt::Value("Tak")})));
   if (answer != 2) return false;
-  resetColourAndClear();
+  if (term::hasTerminal()) scr().setColour("W/N");
   return true;
 }
 
@@ -239,7 +242,6 @@ bool H_CHECK(bool skipRights, const rt::Value&, const rt::Value& module, const r
     rt::ArrayRef candidate;
     if (findActiveUser(users, id.text())) {
       candidate = userRecordOfRow(users);
-      candidate->at(7) = rt::Value(5);
       if (hasNoPassword(candidate)) {
         right = true;
       } else {
@@ -400,33 +402,50 @@ bool HASLO0() {
   return true;
 }
 
+namespace {
+// One line of the logged-in users' list and its {number, identifier, name}.
+void listUser(db::Table& users, rt::ArrayRef& listed, std::vector<std::string>& lines) {
+  std::string number(field(users, "NR_UZYTK").textOr());
+  std::string ident = rt::ALLTRIM(field(users, "IDENT").textOr());
+  std::string name = rt::ALLTRIM(field(users, "NAZWISKO").textOr());
+  listed->add(rt::Value(rt::Array::of({rt::Value(number), rt::Value(ident), rt::Value(name)})));
+  lines.push_back(number + " " + ident + " " + name + " " +
+                  SYSNAME(rt::Value(static_cast<int>(field(users, "NRMOD").numOr(0)))));
+}
+}  // namespace
+
 rt::ArrayRef AKTUZ(bool quiet) {
+  // Ctrl+O runs this from any key wait; its own list must not start it again.
+  std::optional<term::HotKeyPause> pause;
+  if (term::hasTerminal()) pause.emplace(keys().hotKeys(), -50, 430);
   rt::ArrayRef listed = rt::Array::make();
   std::vector<std::string> lines;
   {
     KeepSelectedArea keepArea;
+    const bool wasOpen = workAreas().used(kUsersTable);
     if (!OPENUSER()) return listed;
     db::Table& users = usersTable();
     workAreas().select(kUsersTable);
-    const uint32_t before = users.recNo();
     auto& orders = workAreas().orders(kUsersTable);
+    // The row the open table stands on is normally the user's own: he comes first in the list.
+    const bool ownRowFirst = wasOpen && !users.eof();
+    if (ownRowFirst) listUser(users, listed, lines);
+    const uint32_t kept = ownRowFirst ? users.recNo() : 0;
     if (orders.count() > 0) orders.setOrder(1);
+    if (!ownRowFirst) users.goTop();
+    const uint32_t back = ownRowFirst ? kept : users.recNo();
     for (users.goTop(); !users.eof(); users.skip(1)) {
       uint32_t row = users.recNo();
-      // Our own rows (the login's among them) are not someone else's and keep their locks.
-      if (users.isLocked(row)) continue;
+      // Rows this program holds (the login's among them) are not someone else's and keep their
+      // locks; a row locked by nobody is let go again at once.
+      if ((ownRowFirst && row == kept) || users.isLocked(row)) continue;
       if (users.lockRecord(row, true)) {
         users.unlock(row);
         continue;
       }
-      std::string number(field(users, "NR_UZYTK").textOr());
-      std::string ident = rt::ALLTRIM(field(users, "IDENT").textOr());
-      std::string name = rt::ALLTRIM(field(users, "NAZWISKO").textOr());
-      listed->add(rt::Value(rt::Array::of({rt::Value(number), rt::Value(ident), rt::Value(name)})));
-      lines.push_back(number + " " + ident + " " + name + " " +
-                      SYSNAME(rt::Value(static_cast<int>(field(users, "NRMOD").numOr(0)))));
+      listUser(users, listed, lines);
     }
-    users.goTo(before);
+    users.goTo(back);
   }
   if (!quiet && term::hasTerminal()) {
     rt::ArrayRef items = rt::Array::make();

@@ -1,5 +1,7 @@
 // Users, access levels, the password hash and box, and the login dialog on a users table of three
 // rows, with a second process holding row locks as another workstation would.
+#include "kvor/start/login.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include "../screen/dialog_fixture.h"
 #include "db/table.h"
 #include "kvor/base/current_user.h"
+#include "kvor/base/typed_text.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
@@ -19,6 +22,8 @@
 #include "kvor/start/user_login.h"
 #include "os/directory.h"
 #include "os/files.h"
+#include "os/parent_input.h"
+#include "os/registry.h"
 #include "os/temp_root.h"
 #include "os/virtual_clock.h"
 #include "rt/sets.h"
@@ -277,13 +282,35 @@ TEST_F(Login, ListOfLoggedInUsersShowsOthersAndKeepsOurOwnLock) {
   auto other = holdRow(2);
   ASSERT_TRUE(other->taken());
   rt::ArrayRef listed = AKTUZ(true);
-  ASSERT_EQ(listed->size(), 1u);
-  EXPECT_EQ(listed->at(1).array()->at(2).text(), "KASIA");
+  // The user's own row, which the open table stands on, comes first; then whoever works elsewhere.
+  ASSERT_EQ(listed->size(), 2u);
+  EXPECT_EQ(listed->at(1).array()->at(2).text(), "ADMIN");
+  EXPECT_EQ(listed->at(2).array()->at(2).text(), "KASIA");
   EXPECT_FALSE(rowFreeElsewhere(1));
   EXPECT_EQ(workAreas().tableIn(kUsersTable)->lockedRecords(), std::vector<uint32_t>{1});
   EXPECT_EQ(WEZ_UZYT("2"), "JAN");  // over all users, the inactive too
   EXPECT_EQ(WEZ_UZYTN(" 1"), "Pan KASIA");
   EXPECT_EQ(WEZ_UZYT("7"), "");
+}
+
+TEST_F(Login, ListOfLoggedInUsersIsNotEnteredAgainFromItsOwnKeyWait) {
+  ASSERT_TRUE(H_CHECK(true, {}, rt::Value(8), rt::Value("ADMIN"), rt::Value("")));
+  int runs = 0;
+  auto handler = rt::makeBlock([&runs](rt::Args&) {
+    ++runs;
+    return rt::Value();
+  });
+  keys().hotKeys().set(15, handler);
+  script()
+      .untilScreenShows("Lista zalogowanych użytkowników - 1")
+      .key(15)
+      .untilScreenShows("ADMIN")
+      .key(term::K_ESC);
+  rt::ArrayRef listed = AKTUZ();
+  EXPECT_EQ(listed->size(), 1u);
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(keys().hotKeys().get(15), handler);  // put back afterwards
+  keys().hotKeys().remove(15);
 }
 
 TEST_F(Login, PasswordChangeStoresTheNewHash) {
@@ -306,6 +333,80 @@ TEST_F(Login, PasswordChangeStoresTheNewHash) {
   db::Table& t = *workAreas().tableIn(kUsersTable);
   t.goTo(2);
   EXPECT_EQ(t.get(t.fieldIndex("HASLO")).num(), H_CHKSUM("nowe", " 1"));
+}
+
+TEST_F(Login, ModuleLoginWritesItsRecordAndNotesTheUsersScript) {
+  struct Case {
+    const char* name;
+    rt::Value dirinst;
+    const char* identifier;
+    const char* password;
+    std::string script;
+  };
+  const std::vector<Case> cases = {
+      {"no DIRINST", {}, "KASIA", "tajne", "\\QZ\\INSTAL\\wmenu.scr001.scr"},
+      {"DIRINST trimmed", rt::Value("  D:\\KVOR\\  "), "ADMIN", "", "D:\\KVOR\\wmenu.scr000.scr"},
+      {"DIRINST not text", rt::Value(7), "ADMIN", "", "\\QZ\\INSTAL\\wmenu.scr000.scr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::Variables::clearGlobals();
+    composeColourVariables(colourRoles());
+    if (!c.dirinst.isNil()) rt::Variables::assign("DIRINST", c.dirinst);
+    ASSERT_TRUE(UZYTKOWNIK(false, rt::Value(8), {}, rt::Value(c.identifier), rt::Value(c.password)));
+    EXPECT_EQ(USER_IDENT(), c.identifier);
+    EXPECT_TRUE(ISUSERLOGGED(c.identifier));
+    EXPECT_EQ(userScriptFile(), c.script);
+    EXPECT_TRUE(REGCLEARLOGGEDUSER(c.identifier, rt::Value(8)));
+  }
+}
+
+TEST_F(Login, AdministrationModuleLetsItsAdministratorInWithoutADialogOnlyWithoutPassword) {
+  ASSERT_TRUE(UZYTKOWNIK(false, rt::Value(9)));
+  EXPECT_EQ(USER_STR(), " 0");
+  EXPECT_EQ(USER_IDENT(), "ADMIN");
+  EXPECT_EQ(H_SETGET()->at(7).num(), 5);
+  EXPECT_TRUE(REGCLEARLOGGEDUSER("ADMIN", rt::Value(9)));
+
+  db::Table& t = *workAreas().tableIn(kUsersTable);
+  t.goTo(1);
+  ASSERT_TRUE(t.lockRecord(1));
+  t.put(t.fieldIndex("HASLO"), rt::Value(H_CHKSUM("sekret", " 0")));
+  t.commit();
+  t.unlockAll();
+  H_SETGET(rt::Value(noUserRecord()));
+  script().untilScreenShows("Podaj identyfikator").key(term::K_ESC);
+  EXPECT_FALSE(UZYTKOWNIK(false, rt::Value(9)));
+  EXPECT_EQ(USER_IDENT(), "");
+}
+
+// The shell names the user; what he may do comes from his row, and the shell path takes no lock.
+TEST_F(Login, ShellPathBelievesTheSharedRecordOnlyForWhoTheUserIs) {
+  setInstanceFlag("2026121704:05:09", os::parentProcess());
+  ASSERT_EQ(os::regWriteValue(KEYWINKVOR() + "SHELL", rt::Value(1)), 0);
+  ASSERT_TRUE(IS_SHELL());
+  rt::ArrayRef forged = noUserRecord();
+  forged->at(1) = rt::Value(" 1");
+  forged->at(2) = rt::Value("KASIA");
+  forged->at(5) = rt::Value(std::string(25, '0'));
+  ASSERT_TRUE(REGADDUSER(A2S(rt::Value(forged))));
+  ASSERT_TRUE(UZYTKOWNIK(false, rt::Value(8)));
+  EXPECT_EQ(USER_IDENT(), "KASIA");
+  EXPECT_EQ(USER_LEVEL(), 5);  // the table's rights, not the record's
+  EXPECT_TRUE(rowFreeElsewhere(2));
+  EXPECT_TRUE(ISUSERLOGGED("KASIA"));
+  EXPECT_TRUE(REGCLEARLOGGEDUSER("KASIA", rt::Value(8)));
+
+  // An inactive user handed over by the shell gets the dialog instead.
+  forged->at(1) = rt::Value(" 2");
+  forged->at(2) = rt::Value("JAN");
+  ASSERT_TRUE(REGADDUSER(A2S(rt::Value(forged))));
+  H_SETGET(rt::Value(noUserRecord()));
+  script().untilScreenShows("Podaj identyfikator").key(term::K_ESC);
+  EXPECT_FALSE(UZYTKOWNIK(false, rt::Value(8)));
+  EXPECT_EQ(USER_IDENT(), "");
+  EXPECT_EQ(os::regDeleteTree(KEYWINKVOR()), 0);
+  setInstanceFlag("", 0);
 }
 
 }  // namespace
