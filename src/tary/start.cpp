@@ -1,9 +1,14 @@
 #include "tary/start.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "kvor/base/module_identity.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/finance/rates.h"
 #include "kvor/start/data_set.h"
+#include "kvor/start/module_parameters.h"
 #include "kvor/start/starter.h"
 #include "rt/clock_source.h"
 #include "rt/cp852_literal.h"
@@ -62,7 +67,13 @@ void declareModuleParameters() {
                                                        {"MEM2WAL", Value(false)},
                                                        {"FGRUPA", Value("")}};
   for (const auto &[name, value] : pictures) Variables::assign(name, value);
-  for (const auto &[name, value] : parameters) Variables::assign(name, value);
+  std::vector<std::string> names;
+  for (const auto &[name, value] : parameters) {
+    Variables::assign(name, value);
+    // The parameter file holds the "MEM" names; FGRUPA is the group prompt's.
+    if (std::string_view(name).starts_with("MEM")) names.emplace_back(name);
+  }
+  kvor::setModuleParameterNames(std::move(names));
 }
 
 void declareCardFileParameters() {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "kvor/data/catalogue.h"
 #include "kvor/data/opener.h"
@@ -37,31 +39,37 @@ class DemoInstallation : public os::testing::TempRoot {
 TEST_F(DemoInstallation, EveryModuleTableOpensFromTheDataSetsClassDirectories) {
   ASSERT_EQ(layOutDemo(dir_), "");
 
-  // The registry: one department, one data set for module 8, and its classes with their directories.
+  // The registry: one department with two data sets for module 8, and their classes with their
+  // directories: each set has its own price list and shares the stock and currency classes.
   ASSERT_TRUE(kvor::KVOROPEN(23, {}, "E"));
   ASSERT_EQ(liveRecords(), 1u);
   current().goTop();
   const double department = field("GROUP").num();
   const std::string departmentCode = text("SETGROUP");
-  ASSERT_TRUE(kvor::KVOROPEN(20, {}, "E"));
-  current().goTop();
-  EXPECT_EQ(text("SETGROUP"), departmentCode);
-  EXPECT_NE(text("SYSTEMS").find('8'), std::string::npos);
-  const double set = field("SET").num();
   EXPECT_EQ(department, 1);
+  ASSERT_TRUE(kvor::KVOROPEN(20, {}, "E"));
+  std::vector<double> sets;
+  for (current().goTop(); !current().eof(); current().skip(1)) {
+    EXPECT_EQ(text("SETGROUP"), departmentCode);
+    EXPECT_NE(text("SYSTEMS").find('8'), std::string::npos);
+    sets.push_back(field("SET").num());
+  }
+  ASSERT_EQ(sets, (std::vector<double>{1, 2}));
   ASSERT_TRUE(kvor::KVOROPEN(22, {}, "E"));
   std::map<double, std::pair<std::string, std::string>> classes;  // number -> {code, path}
   for (current().goTop(); !current().eof(); current().skip(1))
     classes[field("CLASS").num()] = {text("TYPE"), text("PATH")};
   ASSERT_TRUE(kvor::KVOROPEN(21, {}, "E"));
-  std::map<std::string, std::string> directories;
+  std::map<double, std::map<std::string, std::string>> directories;  // set -> class code -> path
   for (current().goTop(); !current().eof(); current().skip(1)) {
-    EXPECT_EQ(field("SET").num(), set);
     auto c = classes.at(field("CLASS").num());
     EXPECT_EQ(c.first, text("TYPE"));
-    directories[c.first] = c.second;
+    directories[field("SET").num()][c.first] = c.second;
   }
-  ASSERT_EQ(directories.size(), 4u);
+  ASSERT_EQ(directories[1].size(), 4u);
+  ASSERT_EQ(directories[2].size(), 4u);
+  EXPECT_NE(directories[1].at("00_CEN"), directories[2].at("00_CEN"));
+  EXPECT_EQ(directories[1].at("05_BA1"), directories[2].at("05_BA1"));
 
   struct Expected {
     int number;
@@ -69,15 +77,16 @@ TEST_F(DemoInstallation, EveryModuleTableOpensFromTheDataSetsClassDirectories) {
     uint32_t records;
   } tables[] = {{170, "00_CEN", 5}, {172, "00_CEN", 3}, {173, "00_CEN", 0}, {174, "00_CEN", 0},
                 {71, "05_BA1", 5},  {75, "08_KPR", 8},  {15, "05_WAL", 3},  {16, "05_WAL", 2}};
-  for (const Expected& e : tables) {
-    ASSERT_TRUE(kvor::KVOROPEN(e.number, {}, "E", nullptr, directories.at(e.dataClass))) << e.number;
-    EXPECT_EQ(liveRecords(), e.records) << e.number;
-    EXPECT_EQ(kvor::workAreas().orders().count(), kvor::KVORFILE(e.number)->indexes.size()) << e.number;
-  }
-  ASSERT_TRUE(kvor::KVOROPEN(75, {}, "E", nullptr, directories.at("08_KPR")));
+  for (double set : sets)
+    for (const Expected& e : tables) {
+      ASSERT_TRUE(kvor::KVOROPEN(e.number, {}, "E", nullptr, directories[set].at(e.dataClass))) << e.number;
+      EXPECT_EQ(liveRecords(), e.records) << e.number;
+      EXPECT_EQ(kvor::workAreas().orders().count(), kvor::KVORFILE(e.number)->indexes.size()) << e.number;
+    }
+  ASSERT_TRUE(kvor::KVOROPEN(75, {}, "E", nullptr, directories[1].at("08_KPR")));
   ASSERT_TRUE(kvor::workAreas().orders().seek(rt::Value("V23")));
   EXPECT_TRUE(field("DOMYSLNY").logical());
-  ASSERT_TRUE(kvor::KVOROPEN(170, {}, "E", nullptr, directories.at("00_CEN")));
+  ASSERT_TRUE(kvor::KVOROPEN(170, {}, "E", nullptr, directories[1].at("00_CEN")));
   ASSERT_TRUE(kvor::workAreas().orders().seek(rt::Value("A001")));
   EXPECT_EQ(text("WALUTA"), "EUR");
 
@@ -89,13 +98,17 @@ TEST_F(DemoInstallation, EveryModuleTableOpensFromTheDataSetsClassDirectories) {
   EXPECT_EQ(field("HASLO").num(), kvor::H_CHKSUM("", " 0"));
   EXPECT_TRUE(field("AKTYWNY").logical());
 
-  // The module parameters.
+  // The module parameters: the wholesale set's price list is not a retail one.
   rt::Scope scope;
   scope.declare("MEMWAL", {});
   scope.declare("MEMILKOD", {});
-  ASSERT_EQ(os::restoreMemFile(directories.at("00_CEN") + "TARYMEM.MEM"), 0);
-  EXPECT_EQ(rt::Variables::get("MEMWAL").text(), "ZLN");
-  EXPECT_EQ(rt::Variables::get("MEMILKOD").num(), 300);
+  scope.declare("MEMCZYD", {});
+  for (double set : sets) {
+    ASSERT_EQ(os::restoreMemFile(directories[set].at("00_CEN") + "TARYMEM.MEM"), 0);
+    EXPECT_EQ(rt::Variables::get("MEMWAL").text(), "ZLN");
+    EXPECT_EQ(rt::Variables::get("MEMILKOD").num(), 300);
+    EXPECT_EQ(rt::Variables::get("MEMCZYD").logical(), set == 1);
+  }
 }
 
 TEST_F(DemoInstallation, AnExistingInstallationIsLeftAlone) {

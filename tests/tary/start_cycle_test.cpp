@@ -4,6 +4,7 @@
 
 #include "kvor/start/program_end.h"
 #include "kvor/start/trace_slots.h"
+#include "os/mem_file.h"
 #include "rt/codepage852.h"
 #include "start_fixture.h"
 #include "tary/program.h"
@@ -24,7 +25,7 @@ std::string row(const std::string& screen, int r) {
 
 TEST_F(StartTest, RunsFromStartThroughAdministrationToTheEndQuestion) {
   snapshotsOn();
-  loginAsAdmin()
+  startAsAdmin()
       .untilScreenShows("A Administracja")
       .key(kSnapshotKey)
       .key('A')
@@ -61,7 +62,7 @@ TEST_F(StartTest, RunsFromStartThroughAdministrationToTheEndQuestion) {
 }
 
 TEST_F(StartTest, MainMenuScreenShowsTitleDataSetAndInformationBox) {
-  loginAsAdmin().untilScreenShows("A Administracja").key(term::K_ESC).untilScreenShows("Tak  Nie").key('T');
+  startAsAdmin().untilScreenShows("A Administracja").key(term::K_ESC).untilScreenShows("Tak  Nie").key('T');
   // The main menu is drawn before the first key is read; check it through a hot key-free look.
   EXPECT_EQ(runProgram(rt::Value()), 0);
   EXPECT_EQ(kvor::GCFGNS().textOr(), "TARY");
@@ -72,7 +73,7 @@ TEST_F(StartTest, MainMenuScreenShowsTitleDataSetAndInformationBox) {
 }
 
 TEST_F(StartTest, DecliningTheEndKeepsTheMenuOnItemZero) {
-  loginAsAdmin()
+  startAsAdmin()
       .untilScreenShows("A Administracja")
       .key(term::K_ESC)
       .untilScreenShows("Tak  Nie")
@@ -87,7 +88,7 @@ TEST_F(StartTest, DecliningTheEndKeepsTheMenuOnItemZero) {
 TEST_F(StartTest, KeybArgumentFeedsOneKeyPerMenuInAnyLetterCase) {
   // "A" chooses the administration menu in the main menu, "8" the file operations in it; the third
   // menu waits for the script, which leaves every menu by Esc.
-  loginAsAdmin()
+  startAsAdmin()
       .untilScreenShows("4 Odtwarzanie zbiorów")
       .key(term::K_ESC)
       .untilScreenShows("I Informacja o module")
@@ -100,7 +101,7 @@ TEST_F(StartTest, KeybArgumentFeedsOneKeyPerMenuInAnyLetterCase) {
 }
 
 TEST_F(StartTest, ArgumentNotBeginningWithKeybIsIgnored) {
-  loginAsAdmin().untilScreenShows("A Administracja").key(term::K_ESC).untilScreenShows("Tak  Nie").key('T');
+  startAsAdmin().untilScreenShows("A Administracja").key(term::K_ESC).untilScreenShows("Tak  Nie").key('T');
   EXPECT_EQ(runProgram(rt::Value("XKEYB=A")), 0);
   EXPECT_EQ(kvor::keyBuffer(), "");
 }
@@ -138,7 +139,6 @@ namespace tary::testing {
 namespace {
 
 TEST_F(StartTest, ClerkIsRefusedAWrongPasswordThenSeesOnlyTheItemsOfLevelFive) {
-  snapshotsOn();
   script()
       .untilScreenShows("Podaj identyfikator")
       .text(kDemoClerk)
@@ -153,19 +153,42 @@ TEST_F(StartTest, ClerkIsRefusedAWrongPasswordThenSeesOnlyTheItemsOfLevelFive) {
       .untilScreenShows("KASIA podaj hasło")
       .text(kDemoClerkPassword)
       .key(term::K_ENTER)
-      .untilScreenShows("0 Zakończenie pracy modułu")
-      .key(kSnapshotKey)
-      .key(term::K_ESC)
-      .untilScreenShows("Tak  Nie")
-      .key('T');
-  EXPECT_EQ(runProgram(rt::Value()), 0);
-  ASSERT_EQ(snapshots_.size(), 1u);
-  const std::string& main = snapshots_[0];
+      .untilScreenShows("0 Zakończenie pracy modułu");
+  const std::string main = mainMenuAtTheEnd();
   EXPECT_NE(main.find(cp("1 Obsługa cennika")), std::string::npos);
   EXPECT_EQ(main.find(cp("2 Prze")), std::string::npos);
   EXPECT_EQ(main.find(cp("3 Pobr")), std::string::npos);
   EXPECT_NE(main.find(cp("Poziom uprawnień: 5")), std::string::npos);
   EXPECT_EQ(slurp("LAST_ID.CFG"), "KASIA");
+}
+
+TEST_F(StartTest, ParameterOfAnotherTypeInTheFileEndsTheProgramAsAFatalError) {
+  {
+    rt::Scope scope;
+    scope.declare("MEMILWAL", rt::Value("30"));
+    ASSERT_EQ(os::saveMemFile(std::string(kDemoPriceDir) + "TARYMEM.MEM", "MEM*"), 0);
+  }
+  startAsAdmin();
+  try {
+    runProgram(rt::Value());
+    ADD_FAILURE() << "the program went on with a text in a numeric parameter";
+  } catch (const kvor::ProgramEnd& end) {
+    EXPECT_NE(end.exitCode, 0);
+  }
+  EXPECT_FALSE(script().shows("A Administracja"));
+  EXPECT_EQ(rt::Variables::get("MEMILWAL").numOr(0), 30);
+}
+
+TEST_F(StartTest, AdministratorChoosesTheWholesaleSetWithItsOwnParameters) {
+  loginAsAdmin()
+      .untilScreenShows("Cennik demonstracyjny")
+      .untilScreenShows("Cennik hurtowy")
+      .key(term::K_DOWN)
+      .key(term::K_ENTER)
+      .untilScreenShows("A Administracja");
+  EXPECT_NE(row(mainMenuAtTheEnd(), 1).find("Cennik hurtowy"), std::string::npos);
+  EXPECT_EQ(kvor::SETDRVRPATH("00_CEN"), "\\QZ\\TARVIKH\\");
+  EXPECT_FALSE(rt::Variables::get("MEMCZYD").logicalOr(true));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "rt/variables.h"
 #include "support/script_check.h"
 #include "tary/demo/demo_installation.h"
+#include "tary/program.h"
 #include "term/headless/headless_backend.h"
 #include "term/keys.h"
 #include "term/terminal.h"
@@ -65,6 +66,10 @@ class StartTest : public os::testing::TempRoot {
   term::HeadlessBackend& loginAsAdmin() {
     return script().untilScreenShows("Podaj identyfikator").text("ADMIN").key(term::K_ENTER);
   }
+  // The login, then the first of the demo's two data sets.
+  term::HeadlessBackend& startAsAdmin() {
+    return loginAsAdmin().untilScreenShows("Wybierz zestaw danych").key(term::K_ENTER);
+  }
 
   // A key that the menus hand to a hot-key handler, which keeps the whole screen (code page 852).
   static constexpr int kSnapshotKey = 900;
@@ -78,6 +83,15 @@ class StartTest : public os::testing::TempRoot {
                                               }));
   }
   std::vector<std::string> snapshots_;
+
+  // Runs the program with the script standing in the main menu: keeps its screen, leaves it by Esc
+  // and confirms the end; the screen kept.
+  std::string mainMenuAtTheEnd() {
+    snapshotsOn();
+    script().key(kSnapshotKey).key(term::K_ESC).untilScreenShows("Tak  Nie").key('T');
+    EXPECT_EQ(runProgram(rt::Value()), 0);
+    return snapshots_.size() == 1 ? snapshots_[0] : "";
+  }
 
   std::shared_ptr<os::VirtualClock> clock_;
   term::HeadlessBackend* script_ = nullptr;  // owned by the terminal

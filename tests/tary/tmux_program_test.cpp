@@ -1,5 +1,5 @@
 // The real program in a real 80 x 25 terminal (tmux) on a fresh demo installation: start to the
-// main menu, into the administration menu, out through the end question with exit code 0.
+// data-set choice, main menu, into the administration menu, out through the end question with exit code 0.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -35,7 +35,12 @@ TEST_F(TmuxProgram, StartsAdministersAndEndsWithExitCodeZero) {
 
   ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
   keys("ADMIN Enter");
+  ASSERT_TRUE(waitFor("Wybierz zestaw danych")) << screen();
+  EXPECT_NE(screen().find("Cennik demonstracyjny"), std::string::npos) << screen();
+  EXPECT_NE(screen().find("Cennik hurtowy"), std::string::npos) << screen();
+  keys("Down Enter");
   ASSERT_TRUE(waitFor("A Administracja")) << screen();
+  EXPECT_NE(line(1).find("Cennik hurtowy"), std::string::npos) << screen();
   EXPECT_EQ(line(0).substr(0, 7), "TARVIK ");
   EXPECT_NE(line(0).find("Modu\xC5\x82 naliczania cen  wersja 765.003"), std::string::npos) << screen();
   EXPECT_EQ(line(4),

@@ -1,73 +1,66 @@
-#include <functional>
-
 #include "db/table.h"
+#include "kvor/data/catalogue.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/start/data_set.h"
+#include "kvor/start/set_registry.h"
 #include "rt/strings.h"
 
 namespace kvor {
 
 namespace {
-enum Area { kSets = 20, kSetItems = 21, kClasses = 22, kDepartments = 23 };
+using namespace registry;
 
-rt::Value field(db::Table& t, std::string_view name) {
-  int i = t.fieldIndex(name);
-  return i < 0 ? rt::Value() : t.get(i);
+bool passes(const RowFilter& filter, int area) { return !filter || filter(*table(area)); }
+
+// The department register of the class (order 2 of table 24), when there is one.
+void noteRegister(int classNumber, std::string& dept, std::string& state) {
+  if (!findNumber(kDepartmentRegisters, 2, classNumber, "CLASS")) return;
+  db::Table& t = *table(kDepartmentRegisters);
+  dept = std::string(field(t, "DEPT").textOr());
+  state = std::string(field(t, "STATE").textOr());
 }
 
-std::string text(db::Table& t, std::string_view name) { return rt::ALLTRIM(field(t, name).textOr()); }
-
-// Walks the table from the top until the test holds; false (at the end) when no row passes it.
-bool findRow(int area, const std::function<bool(db::Table&)>& test) {
-  db::Table* t = workAreas().tableIn(area);
-  if (!t) return false;
-  for (t->goTop(); !t->eof(); t->skip(1))
-    if (test(*t)) return true;
-  return false;
-}
-
-bool numberIs(db::Table& t, std::string_view name, int number) {
-  rt::Value v = field(t, name);
-  return v.isNumber() && static_cast<int>(v.num()) == number;
-}
-
-rt::HashRef classDictionary(int set) {
+// The set's classes: code -> {directory, class number, class name, class code}.  The set registry
+// says a set without its department registers (table 24) has no classes at all.
+rt::HashRef classDictionary(int set, DepartmentRegisters& registers) {
   rt::HashRef dict = rt::Hash::make();
-  db::Table* items = workAreas().tableIn(kSetItems);
-  db::Table* classes = workAreas().tableIn(kClasses);
-  if (!items || !classes) return dict;
-  for (items->goTop(); !items->eof(); items->skip(1)) {
-    if (!numberIs(*items, "SET", set)) continue;
-    int number = static_cast<int>(field(*items, "CLASS").numOr(0));
-    std::string code = text(*items, "TYPE");
-    if (!findRow(kClasses,
-                 [&](db::Table& c) { return numberIs(c, "CLASS", number) && text(c, "TYPE") == code; }))
+  OpenTables departmentRegisters({kDepartmentRegisters});
+  db::Table* items = table(kSetItems);
+  if (!departmentRegisters.ok() || !items || !table(kClasses)) return dict;
+  const std::string key = SSS(rt::Value(set));
+  setOrder(kSetItems, 1);
+  db::OrderList& orders = workAreas().orders(kSetItems);
+  if (orders.count() > 0)
+    orders.seek(rt::Value(key));
+  else
+    items->goTop();
+  for (; !items->eof(); items->skip(1)) {
+    if (number(*items, "SET") != set) {
+      if (orders.count() > 0) break;
       continue;
+    }
+    int classNumber = number(*items, "CLASS");
+    std::string code = trimmed(*items, "TYPE");
+    if (!findNumber(kClasses, 1, classNumber, "CLASS") || trimmed(*table(kClasses), "TYPE") != code) continue;
+    db::Table& cls = *table(kClasses);
     dict->put(rt::Value(code),
-              rt::Value(rt::Array::of({rt::Value(text(*classes, "PATH")), rt::Value(number),
-                                       rt::Value(text(*classes, "NAME")), rt::Value(code)})));
+              rt::Value(rt::Array::of({rt::Value(trimmed(cls, "PATH")), rt::Value(classNumber),
+                                       field(cls, "NAME"), rt::Value(code)})));
+    if (code == "03_BA1") noteRegister(classNumber, registers.firstDept, registers.firstState);
+    if (code == "03_BA2") noteRegister(classNumber, registers.secondDept, registers.secondState);
   }
   return dict;
 }
-}  // namespace
 
-bool SETDRVRREAD(rt::ArrayRef& descriptor, int department, int set, std::string_view dataClass) {
-  if (!findRow(kDepartments, [&](db::Table& t) { return numberIs(t, "GROUP", department); })) return false;
-  db::Table& dept = *workAreas().tableIn(kDepartments);
-  std::string group(field(dept, "SETGROUP").textOr());
-  if (!findRow(kSets, [&](db::Table& t) {
-        return numberIs(t, "SET", set) && field(t, "SETGROUP").textOr() == group;
-      }))
-    return false;
-  db::Table& head = *workAreas().tableIn(kSets);
-
+rt::ArrayRef descriptorOf(db::Table& dept, db::Table& head, int department, int set,
+                          DepartmentRegisters& registers) {
   rt::ArrayRef d = emptyDescriptor();
   d->at(1) = rt::Value(set);
   d->at(2) = field(head, "NAME");
-  d->at(3) = rt::Value(group);
+  d->at(3) = field(dept, "SETGROUP");
   d->at(4) = rt::Value(department);
   d->at(5) = field(dept, "NAME");
-  d->at(6) = rt::Value(classDictionary(set));
+  d->at(6) = rt::Value(classDictionary(set, registers));
   const char* fromDepartment[] = {"NAZWA1",  "NAZWA2",  "NAZWA3",  "KOD_POCZ", "MIASTO",
                                   "ULICA",   "TELEFON", "FAX",     "NIP",      "NAZWAF1",
                                   "NAZWAF2", "NAZWAF3", "NAZWAF4", "NAZWAF5",  "WALUTA"};
@@ -79,9 +72,26 @@ bool SETDRVRREAD(rt::ArrayRef& descriptor, int department, int set, std::string_
   d->at(26) = field(dept, "NAZWAF7");
   for (size_t i = 1; i <= kDescriptorSize; ++i)
     if (d->get(i).isNil()) d->at(i) = rt::Value("");
+  return d;
+}
+}  // namespace
 
+bool SETDRVRREAD(rt::ArrayRef& descriptor, int department, int set, std::string_view dataClass,
+                 const DataSetFilters& filters, DepartmentRegisters* registers) {
+  bool found = findNumber(kDepartments, 2, department, "GROUP");
+  setOrder(kDepartments, 1);
+  if (!found || !passes(filters.department, kDepartments)) return false;
+  db::Table& dept = *table(kDepartments);
+  if (!findNumber(kSetHeads, 2, set, "SET")) return false;
+  db::Table& head = *table(kSetHeads);
+  if (field(head, "SETGROUP").textOr() != field(dept, "SETGROUP").textOr() || !passes(filters.set, kSetHeads))
+    return false;
+
+  DepartmentRegisters found03;
+  rt::ArrayRef d = descriptorOf(dept, head, department, set, found03);
   if (!READCONFIG(dataClass, d)) return false;
   descriptor = d;
+  if (registers) *registers = found03;
   return true;
 }
 

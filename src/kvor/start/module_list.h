@@ -1,5 +1,4 @@
-// The suite's module list: the modules by number with their names.  For now it knows this module
-// alone (8, "Tarvik"); every other number gives the empty text, as a number outside the list does.
+// The suite's module list: the modules by number with their names, and the dialog choosing one.
 #pragma once
 
 #include <string>
@@ -8,7 +7,12 @@
 
 namespace kvor {
 
+// The fifteen modules as {name, module number}, in the order of their numbers.
+rt::ArrayRef SYSLIST();
 // The name of a module (the running one when no number is given); "" for a number not in the list.
 std::string SYSNAME(const rt::Value& module = {});
+// The dialog "Wybierz system" over the modules (headed by "Wszystkie", number 0, when `withAll` is
+// not empty) with the current module preselected: the number chosen, -1 on Esc.
+int SYSCHOOSE(const rt::Value& current = {}, const rt::Value& withAll = {});
 
 }  // namespace kvor

@@ -60,7 +60,7 @@ void makeTable(int number, const char *directory, const std::vector<db::FieldDes
 }
 
 void makeDirectories() {
-  for (const char *dir : {"\\QZ", "\\QZ\\INSTAL", "\\QZ\\TARVIK", "\\QZ\\GM"})
+  for (const char *dir : {"\\QZ", "\\QZ\\INSTAL", "\\QZ\\TARVIK", "\\QZ\\TARVIKH", "\\QZ\\GM"})
     if (int code = os::makeDirectory(dir); code != 0 && code != 80)
       fail(std::string("cannot make ") + dir + " (DOS " + std::to_string(code) + ")");
 }
@@ -87,7 +87,8 @@ void users() {
               {"NAZWISKO", text("Kasia Cennikowa")},
               {"HASLO", num(static_cast<double>(kvor::H_CHKSUM(kDemoClerkPassword, " 1")))},
               {"UPR", rt::Value(std::string(25, '5'))},
-              {"SETS", rt::Value(all)},
+              // The retail price list only: she starts without the data-set dialog.
+              {"SETS", text("1")},
               {"GROUPS", rt::Value(all)},
               {"WYDRUK", rt::Value(std::string(26, '1'))},
               {"AKTYWNY", rt::Value(true)},
@@ -113,6 +114,11 @@ void dataSetRegistry() {
               {"NAME", text("Cennik demonstracyjny")},
               {"SYSTEMS", text("8 9")},
               {"SYMBOL", text("DEMO")},
+              {"SETGROUP", text("CENTRALA")}},
+             {{"SET", num(2)},
+              {"NAME", text("Cennik hurtowy")},
+              {"SYSTEMS", text("8 9")},
+              {"SYMBOL", text("HURT")},
               {"SETGROUP", text("CENTRALA")}}});
   struct Class {
     int number;
@@ -123,13 +129,16 @@ void dataSetRegistry() {
   const Class classes[] = {{1, "Tarvik", "00_CEN", kDemoPriceDir},
                            {2, "Magazyn - Kody", "08_KPR", kDemoStockDir},
                            {3, "Produkty", "05_BA1", kDemoStockDir},
-                           {4, "Informacje walutowe", "05_WAL", kDemoStockDir}};
+                           {4, "Informacje walutowe", "05_WAL", kDemoStockDir},
+                           {5, "Tarvik - hurt", "00_CEN", kDemoWholesaleDir}};
   std::vector<Row> classRows, itemRows;
-  for (const Class &c : classes) {
+  for (const Class &c : classes)
     classRows.push_back(
         {{"CLASS", num(c.number)}, {"NAME", text(c.name)}, {"TYPE", text(c.code)}, {"PATH", text(c.path)}});
-    itemRows.push_back({{"SET", num(1)}, {"CLASS", num(c.number)}, {"TYPE", text(c.code)}});
-  }
+  // Both sets share the stock and currency classes; each has its own price list.
+  const std::pair<int, int> setClasses[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 2}, {2, 3}, {2, 4}};
+  for (const auto &[set, number] : setClasses)
+    itemRows.push_back({{"SET", num(set)}, {"CLASS", num(number)}, {"TYPE", text(classes[number - 1].code)}});
   makeTable(22, kInstal, {}, classRows);
   makeTable(21, kInstal, {}, itemRows);
   makeTable(24, kInstal, {}, {});
@@ -193,19 +202,23 @@ void priceTables() {
                      {"JEDNMIARY", text("szt.")},
                      {"AKTYWNY", rt::Value(true)}});
   }
-  makeTable(170, kDemoPriceDir, priceBase, prices);
-  makeTable(172, kDemoPriceDir, {{"GRUPA", 'C', 4, 0}, {"NAZWA", 'C', 40, 0}},
-            {{{"GRUPA", text("A0")}, {"NAZWA", text("Elektronarzędzia"_cp852)}},
-             {{"GRUPA", text("B0")}, {"NAZWA", text("Narzędzia ręczne"_cp852)}},
-             {{"GRUPA", text("C0")}, {"NAZWA", text("Oświetlenie"_cp852)}}});
+  for (const char *dir : {kDemoPriceDir, kDemoWholesaleDir}) {
+    makeTable(170, dir, priceBase, prices);
+    makeTable(172, dir, {{"GRUPA", 'C', 4, 0}, {"NAZWA", 'C', 40, 0}},
+              {{{"GRUPA", text("A0")}, {"NAZWA", text("Elektronarzędzia"_cp852)}},
+               {{"GRUPA", text("B0")}, {"NAZWA", text("Narzędzia ręczne"_cp852)}},
+               {{"GRUPA", text("C0")}, {"NAZWA", text("Oświetlenie"_cp852)}}});
+  }
   // The price transfer builds the field selections from an extended structure
   // listing.
   const std::vector<db::FieldDesc> selection = {{"FIELD_NAME", 'C', 10, 0}, {"FIELD_TYPE", 'C', 1, 0},
                                                 {"FIELD_LEN", 'N', 3, 0},   {"FIELD_DEC", 'N', 3, 0},
                                                 {"NAZWA_POLA", 'C', 30, 0}, {"POLE_WYJ", 'C', 10, 0},
                                                 {"WYR", 'C', 30, 0}};
-  makeTable(173, kDemoPriceDir, selection, {});
-  makeTable(174, kDemoPriceDir, selection, {});
+  for (const char *dir : {kDemoPriceDir, kDemoWholesaleDir}) {
+    makeTable(173, dir, selection, {});
+    makeTable(174, dir, selection, {});
+  }
   makeTable(71, kDemoStockDir, {{"SWW", 'C', kIndexWidth, 0}, {"STANAKT", 'N', 12, 3}}, cards);
 }
 
@@ -263,20 +276,21 @@ void codesAndCurrencies() {
               {"JEDNOSTKA", num(1)}}});
 }
 
-// The module parameters with the start hook's defaults.
-void parameterFile() {
+// The module parameters with the start hook's defaults; the wholesale set's price list is not a retail
+// one.
+void parameterFile(const char *directory, bool retail) {
   rt::Scope scope;
   scope.declare("MEMILWAL", num(30));
   scope.declare("MEMILKOD", num(300));
   scope.declare("MEMKART", rt::Value(false));
   scope.declare("MEMDLNAZ", num(60));
   scope.declare("MEMMARG", num(3));
-  scope.declare("MEMCZYD", rt::Value(true));
+  scope.declare("MEMCZYD", rt::Value(retail));
   scope.declare("MEMCZYP", rt::Value(true));
   scope.declare("MEMDATA", rt::Value(rt::Date{}));
   scope.declare("MEMWAL", text("ZLN"));
   scope.declare("MEM2WAL", rt::Value(false));
-  std::string path = std::string(kDemoPriceDir) + "TARYMEM.MEM";
+  std::string path = std::string(directory) + "TARYMEM.MEM";
   if (int code = os::saveMemFile(path, "MEM*"); code != 0)
     fail("cannot write " + path + " (DOS " + std::to_string(code) + ")");
 }
@@ -297,7 +311,8 @@ std::string layOutDemo(const std::string &hostDir) {
       dataSetRegistry();
       priceTables();
       codesAndCurrencies();
-      parameterFile();
+      parameterFile(kDemoPriceDir, true);
+      parameterFile(kDemoWholesaleDir, false);
     } catch (const std::runtime_error &failure) {
       error = failure.what();
     }

@@ -1,6 +1,6 @@
 // The demo installation `make run` starts the program on: an installation directory with an
-// administrator without a password and a clerk with one and a data-set registry of one department and one
-// data set, whose class directories hold the module's tables with a few sample records and the module
+// administrator without a password and a clerk with one and a data-set registry of one department and two
+// data sets, whose class directories hold the module's tables with a few sample records and the module
 // parameter file.
 #pragma once
 
@@ -18,8 +18,10 @@ std::string layOutDemo(const std::string& hostDir);
 inline constexpr const char* kDemoClerk = "KASIA";
 inline constexpr const char* kDemoClerkPassword = "cennik";
 
-// The demo data set's class directories.
+// The demo data sets' class directories: the retail and the wholesale price list (sets 1 and 2 of
+// the one department) share the stock directory.
 inline constexpr const char* kDemoPriceDir = "\\QZ\\TARVIK\\";
+inline constexpr const char* kDemoWholesaleDir = "\\QZ\\TARVIKH\\";
 inline constexpr const char* kDemoStockDir = "\\QZ\\GM\\";
 
 }  // namespace tary
