@@ -46,8 +46,9 @@ template <typename Step>
 GroupCounts overGroup(Step step, int indexRow, int indexCol) {
   GroupCounts counts;
   db::WorkAreas& areas = kvor::workAreas();
-  const int area = areas.select("CE");
+  const int area = areas.aliasArea("CE");
   if (area <= 0) return counts;
+  areas.select(area);
   db::Table& t = areas.current();
   db::OrderList& orders = areas.orders(area);
   orders.setOrder(1);

@@ -116,8 +116,9 @@ ImportCounts importPrices(std::string_view fileName) {
     return counts;
   }
   db::WorkAreas& areas = kvor::workAreas();
-  const int area = areas.select("CE");
+  const int area = areas.aliasArea("CE");
   if (area <= 0) return counts;
+  areas.select(area);
   db::Table& t = areas.current();
   const uint32_t before = t.recNo();
   const int indexField = t.fieldIndex("SWW");
