@@ -75,16 +75,14 @@ GroupCounts overGroup(Step step, int indexRow, int indexCol) {
 }
 
 void recalculateRecord(db::Table& t, GroupCounts& counts) {
-  USTOBL();
-  if (!OBLP4()) {
-    ++counts.refused;
-    return;
-  }
+  // Locked first: the lock reads the record again, so another workstation's change made since the
+  // walk read it is what gets recalculated, not overwritten.
   if (!kvor::LOCKREC(false)) {
     ++counts.locked;
     return;
   }
-  if (writeCalculation())
+  USTOBL();
+  if (OBLP4() && writeCalculation())
     ++counts.changed;
   else
     ++counts.refused;

@@ -12,8 +12,11 @@
 #include "kvor/data/field_checks.h"
 #include "kvor/data/locks.h"
 #include "kvor/data/work_area_access.h"
+#include "kvor/registers/register_list.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/bget.h"
+#include "kvor/screen/colours.h"
+#include "kvor/screen/draw.h"
 #include "kvor/screen/regions.h"
 #include "rt/cp852_literal.h"
 #include "rt/dates.h"
@@ -363,6 +366,45 @@ rt::Value FRMNRTBL(std::string_view code, const rt::Value& date) {
 
 rt::Value FRMDATETBL(std::string_view code, const rt::Value& date) {
   return rateTableInfo(code, date, "DATA");
+}
+
+void DISPWALWYDRUKU() {
+  const std::string text = "Waluta: " + WALWYDRUKU();
+  const int right = scr().maxCol() - 2;
+  scr().put(MW_LINIA() + 1, right - static_cast<int>(text.size()) + 1, text, variablePair("C_S"));
+}
+
+bool READKURS(ui::Get& field, rt::Value& value, std::string_view code, const rt::Value& date) {
+  rt::Value unit(1);
+  rt::Value quoted = field.varGet().isNumber() ? field.varGet() : rt::Value(0.0, 4);
+  if (!code.empty()) {
+    double rate = 0;
+    if (KURSPOBIERZ(rate, code, rt::Value(dateOrToday(date)))) quoted = rt::Value(rate, 8);
+  }
+  rt::Value converted;
+  auto recompute = [&] {
+    const double u = unit.numOr();
+    converted = u == 0 ? rt::Value(0.0, 8) : XROUND(rt::Value(quoted.numOr() / u, 8), rt::Value(8));
+  };
+  recompute();
+  BGetRef label = ALERTGET(bound(converted), rt::Value("nKurs"), "9999999.99999999",
+                           rt::makeBlock([](rt::Args&) { return rt::Value(false); }), nullptr,
+                           rt::Value("Po przeliczeniu: "));
+  rt::BlockRef redraw = rt::makeBlock([&, label](rt::Args&) {
+    recompute();
+    label->display();
+    return rt::Value(true);
+  });
+  rt::Value form = rt::arrayOf({rt::Value(ALERTGET(bound(unit), rt::Value("nPrzelicz"), "99999", nullptr,
+                                                   redraw, rt::Value("      Jednostka: "))),
+                                rt::Value(ALERTGET(bound(quoted), rt::Value("nKursPrz"), "9999999.9999",
+                                                   nullptr, redraw, rt::Value("           Kurs: "))),
+                                rt::Value(label)});
+  if (MYALERT(rt::Value("Kurs"), form) != 1) return false;
+  recompute();
+  field.varPut(converted);
+  value = converted;
+  return true;
 }
 
 bool SPRAWDZJ(const rt::Value& unit) {

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "rt/value.h"
+#include "ui/get.h"
 
 namespace kvor {
 
@@ -70,6 +71,15 @@ double WARTDOKUMENTU(double amount, double rate, const rt::Value& date, bool& fo
 double FRMKURS(std::string_view code, const rt::Value& date, std::optional<bool> type = std::nullopt);
 rt::Value FRMNRTBL(std::string_view code, const rt::Value& date);
 rt::Value FRMDATETBL(std::string_view code, const rt::Value& date);
+
+// "Waluta: " and the print currency on the row below the register's action bar, ending two columns
+// before the last one.
+void DISPWALWYDRUKU();
+
+// The dialog "Kurs" for a rate field: a unit and a quoted rate (the currency's rate on the date when a
+// code is given, else the field's value) giving the rate per unit.  Confirmed: that rate goes into the
+// field and `value`, true; Esc: both unchanged, false.
+bool READKURS(ui::Get& field, rt::Value& value, std::string_view code = {}, const rt::Value& date = {});
 
 // True for a unit of 1, 10, 100, 1000 or 10000; otherwise says so and returns false.
 bool SPRAWDZJ(const rt::Value& unit);

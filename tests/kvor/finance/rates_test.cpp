@@ -15,6 +15,7 @@
 #include "kvor/data/catalogue.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
+#include "kvor/screen/bget.h"
 #include "kvor/screen/dialog_fixture.h"
 #include "rt/cp852_literal.h"
 #include "rt/dates.h"
@@ -238,6 +239,31 @@ TEST_F(Rates, LookUpsLeaveARegistersTablesWhereTheyWere) {
   ASSERT_TRUE(areas.used(16));
   EXPECT_EQ(areas.orders(16).order(), 2u);
   EXPECT_EQ(areas.tableIn(16)->recNo(), 3u);
+}
+
+TEST_F(Rates, RateDialogForAField) {
+  rt::Value held(5.0, 4);
+  auto field = GETNEW(0, 0, rt::makeBlock([&held](rt::Args& a) {
+                        if (a.count() > 0) held = a[0];
+                        return held;
+                      }),
+                      "KURS", "9999.9999");
+  rt::Value value;
+  script()
+      .untilScreenShows("Po przeliczeniu:")
+      .text("100")
+      .key(term::K_ENTER)
+      .text("12.3456")
+      .key(term::K_ENTER);
+  EXPECT_TRUE(READKURS(*field, value));
+  EXPECT_DOUBLE_EQ(held.num(), 0.123456);
+  EXPECT_DOUBLE_EQ(value.num(), 0.123456);
+
+  // With a currency its rate on the day is offered; Esc changes nothing.
+  base("ZLN");
+  script().untilScreenShows("4.0500").key(term::K_ESC);
+  EXPECT_FALSE(READKURS(*field, value, "USD", day("20090115")));
+  EXPECT_DOUBLE_EQ(held.num(), 0.123456);
 }
 
 TEST_F(Rates, UnitCheck) {
