@@ -1,6 +1,5 @@
-// The price calculation, its record buffers, the in-memory currency and code tables and the
-// calculation sheet of the price-list register.  For now: the buffers are not declared, the tables
-// stay empty, the sheet shows and reads nothing and the calculation menu does nothing.
+// The price calculation's record buffers, the in-memory currency and code tables and the calculation
+// sheet of the price-list register with its calculation menu.  The formulas live in price_formulas.h.
 #pragma once
 
 #include <vector>
@@ -9,24 +8,35 @@
 
 namespace tary {
 
-// Declares the calculation buffers.
+// Declares the calculation buffers (every one emptied).
 void STARTOBL();
 
 // Loads the currency table (TABWAL, TABKURS) and the percentage-code tables (TABKOD, TABPROC,
-// TABPKOD) from the open currencies and codes tables.
+// TABPKOD, TABKKOD) from the currencies and codes tables, as many entries as the tables hold.
 void USTWAL();
 void USTKOD();
 
-// Loads the calculation buffers from the current price-list record.
+// Loads the calculation buffers from the current price-list record: the fields (USTOBL0), the codes'
+// values (USTOBL1), or both.
+void USTOBL0();
+void USTOBL1();
 void USTOBL();
 
 // Writes the calculation buffers to the current price-list record (locked by the caller).
 void ZAPIOBL();
+// The same, telling whether it was written: nothing is written when a value does not fit its field,
+// which the user is told.
+bool writeCalculation();
 
-// The calculation sheet: captions, values, and the sheet's input fields added to a form.
+// The calculation sheet: captions, values, the calculated column, and the sheet's input fields of the
+// menu group WYBOR added to a form.
 void EKROBL();
 void PISZOBL();
+void PISZOBL1();
 void WCZYTOBL(std::vector<ui::GetRef>& fields);
+// The suggested calculation behind most of the sheet's checks: the home-currency price, the suggested
+// column and the retail pair, drawn.
+bool OBLC();
 
 // The calculation menu of the price-list register (F-spec).
 void FUN_OBL();

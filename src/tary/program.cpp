@@ -3,6 +3,7 @@
 #include "kvor/archive/mail.h"
 #include "kvor/data/data_routines.h"
 #include "kvor/finance/banks.h"
+#include "kvor/finance/rates.h"
 #include "kvor/print/print_routines.h"
 #include "kvor/registers/register_routines.h"
 #include "kvor/screen/screen_routines.h"
@@ -23,6 +24,7 @@ int runProgram(const rt::Value& lastArgument) {
   kvor::registerRegisterRoutines();
   kvor::registerMailRoutines();
   kvor::registerBankRoutines();
+  kvor::registerRateRoutines();
   registerTaryRoutines();
   kvor::ERRORSYS();
   kvor::TRACEINIT();

@@ -154,13 +154,14 @@ struct Product {
   double rate;
   double purchase;
   double retail;
+  double weight;  // kilograms: the transport code's rate is per kilogram
 };
 const Product kProducts[] = {
-    {"A001", "Wiertarka udarowa 600W", "A0", "EUR", 45.00, 4.3000, 193.50, 299.00},
-    {"A002", "Szlifierka kątowa 125mm"_cp852, "A0", "EUR", 32.50, 4.3000, 139.75, 219.00},
-    {"B001", "Młotek stolarski 500g"_cp852, "B0", "ZLN", 0.00, 1.0000, 18.40, 29.90},
-    {"B002", "Zestaw wkrętów 200 szt."_cp852, "B0", "ZLN", 0.00, 1.0000, 12.10, 19.90},
-    {"C001", "Latarka LED akumulatorowa", "C0", "USD", 9.80, 3.9500, 38.71, 59.00}};
+    {"A001", "Wiertarka udarowa 600W", "A0", "EUR", 45.00, 4.3000, 193.50, 299.00, 2.100},
+    {"A002", "Szlifierka kątowa 125mm"_cp852, "A0", "EUR", 32.50, 4.3000, 139.75, 219.00, 1.900},
+    {"B001", "Młotek stolarski 500g"_cp852, "B0", "ZLN", 0.00, 1.0000, 18.40, 29.90, 0.600},
+    {"B002", "Zestaw wkrętów 200 szt."_cp852, "B0", "ZLN", 0.00, 1.0000, 12.10, 19.90, 0.450},
+    {"C001", "Latarka LED akumulatorowa", "C0", "USD", 9.80, 3.9500, 38.71, 59.00, 0.350}};
 
 // The product index width of the demo's card file and price list.
 constexpr int kIndexWidth = 13;
@@ -182,7 +183,10 @@ void priceTables() {
                       {"CENNIK", text(p.group)},
                       {"CENNIKPOZ", text(pos)},
                       {"K_CLO", text(p.rate == 1 ? "" : "01")},
+                      {"K_GPO", text(p.rate == 1 ? "" : "01")},
                       {"K_TRA", text("01")},
+                      {"K_INN", text("01")},
+                      {"WAGA", num(p.weight, 3)},
                       {"K_MAD", text("01")},
                       {"K_MAH", text("01")},
                       {"K_VAT", text("23")},

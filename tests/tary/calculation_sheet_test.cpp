@@ -1,0 +1,167 @@
+// The calculation menu on the head-less terminal over a small price list: recalculation and save,
+// Esc without saving, the import of currency prices and the group recalculation with a record held by
+// another process.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "db/table.h"
+#include "support/child_holder.h"
+#include "tary/calculation.h"
+#include "tary/calculation_fixture.h"
+#include "tary/group_operations.h"
+#include "tary/price_import.h"
+#include "term/keys.h"
+
+namespace tary {
+namespace {
+
+using term::K_DOWN;
+using term::K_ENTER;
+using term::K_ESC;
+using term::K_RIGHT;
+
+class Sheet : public testing::CalculationTest {
+ protected:
+  void SetUp() override {
+    CalculationTest::SetUp();
+    openTables({product("A1", "USD", 100, 4, 1.5), product("A10", "EUR", 10, 4.5),
+                product("B1", "ZLN", 50, 1), product("C1", "USD", 20, 4)});
+    kvor::workAreas().current().goTop();
+    // As the register shows its highlighted record.
+    USTOBL();
+    PISZOBL();
+  }
+  // Chooses the n-th item of the calculation menu from the one highlighted.
+  term::HeadlessBackend& item(int steps) {
+    script().untilScreenShows("1 Aktualizacja");
+    for (int i = 0; i < steps; ++i) script().key(K_DOWN);
+    return script().key(K_ENTER);
+  }
+  // Holds the record of the index locked from another process.
+  static kvor_test::Holder holdRecord(uint32_t record) {
+    return kvor_test::Holder([record] {
+      auto t = db::Table::open("\\QZ\\TARVIK\\CE.DBF", db::OpenOptions{true, false});
+      return t->lockRecord(record);
+    });
+  }
+};
+
+TEST_F(Sheet, RecalculateAndSaveWritesTheFormulasPrices) {
+  // The suggested costs form: a new currency price, the rest passed; the suggested costs become the
+  // actual ones, the suggested price the sale price; saved.
+  item(1).text("200").key(K_ENTER);
+  for (int i = 0; i < 5; ++i) script().key(K_ENTER);
+  item(4);
+  item(1);
+  item(2);
+  FUN_OBL();
+  // 200 × 4 = 800; duty 80, import tax 44, transport 3, other 24: 951; net 1188.75, gross 1462.16.
+  EXPECT_DOUBLE_EQ(stored("A1", "CENA_WAL").num(), 200);
+  EXPECT_DOUBLE_EQ(stored("A1", "CENA_ZL").num(), 800);
+  EXPECT_DOUBLE_EQ(stored("A1", "CLO").num(), 80);
+  EXPECT_DOUBLE_EQ(stored("A1", "GPO").num(), 44);
+  EXPECT_DOUBLE_EQ(stored("A1", "TRANSPORT").num(), 3);
+  EXPECT_DOUBLE_EQ(stored("A1", "INNE").num(), 24);
+  EXPECT_DOUBLE_EQ(stored("A1", "CENAZA").num(), 951);
+  EXPECT_DOUBLE_EQ(stored("A1", "CENA_SUG").num(), 1462.16);
+  EXPECT_DOUBLE_EQ(stored("A1", "CENAD").num(), 1462.16);
+  EXPECT_DOUBLE_EQ(stored("A1", "CENADB").num(), 1188.75);
+}
+
+TEST_F(Sheet, EscWithoutSavingAsksAndWritesNothingOnRefusal) {
+  item(5);  // suggested costs to actual
+  script().untilScreenShows("1 Aktualizacja").key(K_ESC);
+  script().untilScreenShows("Obliczenia nie zostały zapisane").key(K_RIGHT).key(K_ENTER);
+  FUN_OBL();
+  EXPECT_DOUBLE_EQ(stored("A1", "CLO").num(), 0);
+
+  // The same with "Zapisanie" writes.
+  item(5);
+  script().untilScreenShows("1 Aktualizacja").key(K_ESC);
+  script().untilScreenShows("Obliczenia nie zostały zapisane").key(K_ENTER);
+  FUN_OBL();
+  EXPECT_DOUBLE_EQ(stored("A1", "CLO").num(), 40);
+  EXPECT_DOUBLE_EQ(stored("A1", "CENAZA").num(), 477);
+}
+
+TEST_F(Sheet, CommissionOfAHundredPercentIsRefusedOnTheSheet) {
+  // The sale-price form: the commission code first.
+  item(3).text("99").key(K_ENTER);
+  script().untilScreenShows("Prowizja musi być mniejsza niż 100%").key(K_ENTER);
+  script().text("00").key(K_ENTER).key(K_ESC);
+  item(5);
+  FUN_OBL();
+  EXPECT_EQ(stored("A1", "K_MAD").text(), "00");
+  // No commission: the suggested price is the total cost with VAT.
+  EXPECT_DOUBLE_EQ(stored("A1", "CENA_SUG").num(), 586.71);
+}
+
+TEST_F(Sheet, ImportCountsEveryLineAndReloadsTheRecord) {
+  put("CenaWal.csv",
+      "A1;12,5\r\n"  // decimal comma
+      "ZZ;3\r\n"     // unknown index
+      "A;1.00\n"     // only A1 and A10 begin with it
+      "C1;7.25\r\n"  // held by another workstation
+      "B1\r\n"       // no price field
+      "A10;abc\r\n"  // no price
+      "A10;8.40\n"
+      "\r\n"
+      "B1;1.00\r\n");  // after the blank line: not read
+  kvor_test::Holder other = holdRecord(4);
+  ASSERT_TRUE(other.taken());
+  item(9).key(K_ENTER);
+  script().untilScreenShows("Pominięte wiersze: 5");
+  script().untilScreenShows("nieznany indeks: 2");
+  script().untilScreenShows("rekord zajęty przez inne stanowisko: 1");
+  script().untilScreenShows("brak ceny lub cena poza zakresem: 1");
+  script().untilScreenShows("mniej niż dwa pola: 1").key(K_ENTER);
+  script().untilScreenShows("1 Aktualizacja").key(K_ESC);
+  FUN_OBL();
+  other.release();
+  EXPECT_DOUBLE_EQ(stored("A1", "CENA_WAL").num(), 12.5);
+  EXPECT_DOUBLE_EQ(stored("A10", "CENA_WAL").num(), 8.4);
+  EXPECT_DOUBLE_EQ(stored("B1", "CENA_WAL").num(), 50);
+  EXPECT_DOUBLE_EQ(stored("C1", "CENA_WAL").num(), 20);
+  // Back on A1, whose buffers hold the imported price: a later save keeps it.
+  EXPECT_EQ(kvor::workAreas().tableIn(170)->recNo(), 1u);
+  EXPECT_DOUBLE_EQ(number("R_CENA_WAL"), 12.5);
+}
+
+TEST_F(Sheet, ImportLinesAsRead) {
+  put("lines.txt", "A1 ; 1,5 ;x;\r\nB1;\t\n   \nC1;2\n");
+  rt::Value rows;
+  int count = 0;
+  ASSERT_TRUE(RDTXTFILE("lines.txt", rows, count, 300));
+  ASSERT_EQ(count, 2);
+  const rt::Array& first = *rows.array()->get(1).array();
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first.get(2).text(), "1,5");
+  EXPECT_EQ(rows.array()->get(2).array()->size(), 1u);
+  EXPECT_FALSE(RDTXTFILE("missing.txt", rows, count, 300));
+}
+
+TEST_F(Sheet, GroupRecalculationSkipsAHeldRecordAndCountsIt) {
+  kvor_test::Holder other = holdRecord(2);
+  ASSERT_TRUE(other.taken());
+  rt::Variables::assign("FGRUPA", rt::Value("A"));
+  GroupCounts counts = recalculateGroup();
+  EXPECT_EQ(counts.changed, 1);
+  EXPECT_EQ(counts.locked, 1);
+  EXPECT_EQ(counts.left, 0);
+  other.release();
+  EXPECT_DOUBLE_EQ(stored("A1", "CENAZA").num(), 477);
+  EXPECT_DOUBLE_EQ(stored("A1", "CENA_SUG").num(), 733.39);
+  EXPECT_DOUBLE_EQ(stored("A10", "CENA_SUG").num(), 0);
+  EXPECT_DOUBLE_EQ(stored("B1", "CENA_SUG").num(), 0);
+
+  // Every group, and Esc waiting: nothing is recalculated and every record is counted as left.
+  rt::Variables::assign("FGRUPA", rt::Value(""));
+  script().key(K_ESC);
+  script().untilScreenShows("Nieprzeliczone po przerwaniu (Esc): 4");
+  PRZELICZGR();
+  EXPECT_DOUBLE_EQ(stored("B1", "CENA_SUG").num(), 0);
+}
+
+}  // namespace
+}  // namespace tary
