@@ -1,7 +1,9 @@
 #include "tary/start.h"
 
+#include "kvor/base/data_set_descriptor.h"
 #include "kvor/base/module_identity.h"
 #include "kvor/data/catalogue.h"
+#include "kvor/data/temp_stem.h"
 #include "kvor/finance/rates.h"
 #include "kvor/start/data_set.h"
 #include "kvor/start/starter.h"
@@ -81,6 +83,14 @@ void declareCardFileParameters() {
   Variables::assign("MKCPICJM", Value("XXX"));
   Variables::assign("MKCKONMAT", Value("331"));
 }
+
+// The temporary tables a program killed during a rewrite or an index build left in the folders this
+// module works in (its data classes and the installation folder) go when work starts there.
+void removeAbandonedTemporaries() {
+  kvor::removeAbandonedStems("\\QZ\\INSTAL\\");
+  for (const char *dataClass : {kPriceListClass, "08_KPR", "05_WAL"})
+    if (std::string dir = kvor::SETDRVRPATH(dataClass); !dir.empty()) kvor::removeAbandonedStems(dir);
+}
 }  // namespace
 
 int TARY(const rt::Value &argument) {
@@ -96,6 +106,7 @@ int TARY(const rt::Value &argument) {
 bool WYBORZESTAWU(const rt::Value &firstCall) {
   if (!kvor::SETDRVRGET(kPriceListClass, firstCall)) return false;
   USTPIC();
+  removeAbandonedTemporaries();
   return true;
 }
 
