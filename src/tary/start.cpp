@@ -6,6 +6,8 @@
 #include "kvor/data/temp_stem.h"
 #include "kvor/finance/rates.h"
 #include "kvor/start/data_set.h"
+#include "kvor/start/program_end.h"
+#include "kvor/start/start_failure.h"
 #include "kvor/start/starter.h"
 #include "rt/clock_source.h"
 #include "rt/cp852_literal.h"
@@ -95,12 +97,23 @@ void removeAbandonedTemporaries() {
 
 int TARY(const rt::Value &argument) {
   fixIdentity();
+  bool loggedIn = false, worked = false;
   while (kvor::STARTER(kModuleNumber, {}, argument)) {
-    if (WYBORZESTAWU(rt::Value(true))) MAINMENU(true, -1, 0, 0);
+    loggedIn = true;
+    // The main menu returns only when its end was confirmed.
+    if (WYBORZESTAWU(rt::Value(true))) {
+      MAINMENU(true, -1, 0, 0);
+      worked = true;
+    }
   }
   DBCOMMITAL();
   kvor::DBCLOSEANY();
-  return 0;
+  // A start that never reached the main menu is a failure, and a caller must be able to tell.
+  if (!loggedIn) kvor::failStart("Nie zalogowano użytkownika - program kończy pracę."_cp852);
+  if (!worked)
+    kvor::failStart(std::string("Nie otwarto zestawu danych cennika (dane "_cp852) + kPriceListClass +
+                    ").;Program kończy pracę."_cp852);
+  return kvor::kExitConfirmed;
 }
 
 bool WYBORZESTAWU(const rt::Value &firstCall) {
