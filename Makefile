@@ -13,9 +13,12 @@ test: deps
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test -j $(JOBS)
 
+# Only the two programs it runs are built; the compiler's output goes to a log, shown when the build
+# fails, so that it does not scroll over the terminal the program then takes.
 run: deps
-	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target wtary wtary-demo >build/run-build.log 2>&1 || \
+	  { cat build/run-build.log; echo "make run: the build failed (build/run-build.log)"; exit 1; }
 	@bash scripts/run.sh
 
 bench: deps

@@ -5,6 +5,7 @@
 
 #include "kvor/start/program_end.h"
 #include "os/clock.h"
+#include "rt/codepage852.h"
 #include "rt/value.h"
 #include "tary/program.h"
 #include "term/terminal.h"
@@ -17,14 +18,14 @@ int main(int argc, char** argv) {
     term::installTerminal(std::make_unique<term::TtyBackend>());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "wtary: %s\n", e.what());
-    return 1;
+    return kvor::kExitStartFailed;
   }
-  int code = 0;
+  int code = kvor::kExitConfirmed;
   try {
     code = tary::runProgram(lastArgument);
   } catch (const kvor::ProgramEnd& end) {
     term::removeTerminal();
-    if (!end.report.empty()) std::fprintf(stderr, "wtary: %s\n", end.report.c_str());
+    if (!end.report.empty()) std::fprintf(stderr, "wtary: %s\n", rt::cp852ToUtf8(end.report).c_str());
     return end.exitCode;
   }
   term::removeTerminal();

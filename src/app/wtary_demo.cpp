@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: wtary-demo DIR\n");
+    std::fprintf(stderr, "użycie: wtary-demo FOLDER (folder, w którym powstanie instalacja pokazowa)\n");
     return 2;
   }
   std::string error = tary::layOutDemo(argv[1]);

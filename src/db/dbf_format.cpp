@@ -8,8 +8,11 @@
 #include <cstring>
 
 #include "rt/clock_source.h"
+#include "rt/cp852_literal.h"
 #include "rt/little_endian.h"
 #include "rt/text.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 
@@ -66,7 +69,7 @@ bool parseSimpleNumber(std::string_view t, double& out) {
 }  // namespace
 
 void validateField(const FieldDesc& f) {
-  if (!validName(f.name)) throw FormatError(ErrorCode::Arg, "invalid field name \"" + f.name + "\"");
+  if (!validName(f.name)) throw FormatError(ErrorCode::Arg, "błędna nazwa pola \""_cp852 + f.name + "\"");
   bool ok = false;
   switch (f.type) {
     case 'C':
@@ -85,14 +88,14 @@ void validateField(const FieldDesc& f) {
       ok = f.len == 10 && f.dec == 0;
       break;
     default:
-      throw FormatError(ErrorCode::Arg, "invalid type of field " + f.name);
+      throw FormatError(ErrorCode::Arg, "błędny typ pola "_cp852 + f.name);
   }
-  if (!ok) throw FormatError(ErrorCode::DataWidth, "invalid width of field " + f.name);
+  if (!ok) throw FormatError(ErrorCode::DataWidth, "błędna szerokość pola "_cp852 + f.name);
 }
 
 DbfHeader makeHeader(std::vector<FieldDesc> fields, UpdateDate updated) {
   if (fields.empty() || fields.size() > size_t(kMaxFields))
-    throw FormatError(ErrorCode::Arg, "bad field count");
+    throw FormatError(ErrorCode::Arg, "błędna liczba pól"_cp852);
   size_t length = 1;
   bool memo = false;
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -101,12 +104,12 @@ DbfHeader makeHeader(std::vector<FieldDesc> fields, UpdateDate updated) {
     validateField(fields[i]);
     for (size_t j = 0; j < i; ++j) {
       if (fields[j].name == fields[i].name)
-        throw FormatError(ErrorCode::Arg, "duplicate field " + fields[i].name);
+        throw FormatError(ErrorCode::Arg, "powtórzone pole "_cp852 + fields[i].name);
     }
     length += size_t(fields[i].len);
     memo = memo || fields[i].type == 'M';
   }
-  if (length > 65535) throw FormatError(ErrorCode::DataWidth, "record too long");
+  if (length > 65535) throw FormatError(ErrorCode::DataWidth, "za długi rekord"_cp852);
   DbfHeader h;
   h.hasMemo = memo;
   h.updated = updated;
@@ -145,20 +148,20 @@ std::array<char, 7> encodeUpdateStamp(UpdateDate updated, uint32_t recordCount) 
 }
 
 uint16_t headerLengthOf(std::string_view prefix) {
-  if (prefix.size() < kDbfPrefixSize) corrupt("table header is shorter than 32 bytes");
+  if (prefix.size() < kDbfPrefixSize) corrupt("nagłówek zbioru krótszy niż 32 bajty"_cp852);
   return rt::loadLE16(prefix, kHeaderLengthOffset);
 }
 
 uint32_t decodeRecordCount(std::string_view countBytes) {
-  if (countBytes.size() < kRecordCountSize) corrupt("record count is cut short");
+  if (countBytes.size() < kRecordCountSize) corrupt("ucięta liczba rekordów"_cp852);
   return rt::loadLE32(countBytes, 0);
 }
 
 DbfHeader decodeHeader(std::string_view b, uint64_t fileSize) {
-  if (b.size() < kDbfPrefixSize) corrupt("table header is shorter than 32 bytes");
+  if (b.size() < kDbfPrefixSize) corrupt("nagłówek zbioru krótszy niż 32 bajty"_cp852);
   uint8_t version = uint8_t(b[0]);
   if ((version & 0x07) != 0x03)
-    corrupt("not a dBASE III table (version byte " + std::to_string(version) + ")");
+    corrupt("to nie jest zbiór dBASE III (bajt wersji "_cp852 + std::to_string(version) + ")");
   DbfHeader h;
   h.hasMemo = (version & 0x80) != 0;
   h.updated = {1900 + uint8_t(b[1]), uint8_t(b[2]), uint8_t(b[3])};
@@ -167,33 +170,33 @@ DbfHeader decodeHeader(std::string_view b, uint64_t fileSize) {
   h.recordLength = rt::loadLE16(b, kRecordLengthOffset);
   if (h.headerLength < kDbfPrefixSize + kFieldDescriptorSize + 1 || h.headerLength > b.size() ||
       h.headerLength > fileSize) {
-    corrupt("bad header length " + std::to_string(h.headerLength));
+    corrupt("błędna długość nagłówka "_cp852 + std::to_string(h.headerLength));
   }
   size_t pos = kDbfPrefixSize;
   size_t length = 1;
   while (pos < h.headerLength && b[pos] != kHeaderTerminator) {
-    if (pos + kFieldDescriptorSize > h.headerLength) corrupt("field descriptor cut by the header end");
+    if (pos + kFieldDescriptorSize > h.headerLength) corrupt("opis pola ucięty przez koniec nagłówka"_cp852);
     std::string_view d = b.substr(pos, kFieldDescriptorSize);
     FieldDesc f;
     f.name = std::string(d.substr(0, std::min<size_t>(d.substr(0, 11).find('\0'), 11)));
     f.type = d[11];
     f.len = uint8_t(d[16]);
     f.dec = uint8_t(d[17]);
-    if (f.type == 'C' && f.dec != 0) corrupt("character field " + f.name + " wider than 255");
+    if (f.type == 'C' && f.dec != 0) corrupt("pole znakowe "_cp852 + f.name + " szersze niż 255"_cp852);
     try {
       validateField(f);
     } catch (const FormatError& e) {
-      corrupt(std::string("bad field descriptor: ") + e.what());
+      corrupt(std::string("błędny opis pola: "_cp852) + e.what());
     }
     length += size_t(f.len);
     h.fields.push_back(std::move(f));
     pos += kFieldDescriptorSize;
   }
-  if (pos >= h.headerLength) corrupt("header terminator missing");
-  if (h.fields.empty()) corrupt("table has no fields");
-  if (length != h.recordLength) corrupt("record length does not match the fields");
+  if (pos >= h.headerLength) corrupt("brak znaku końca nagłówka"_cp852);
+  if (h.fields.empty()) corrupt("zbiór nie ma pól"_cp852);
+  if (length != h.recordLength) corrupt("długość rekordu nie zgadza się z polami"_cp852);
   uint64_t needed = uint64_t(h.headerLength) + uint64_t(h.recordCount) * h.recordLength;
-  if (needed > fileSize) corrupt("header counts more records than the file holds");
+  if (needed > fileSize) corrupt("nagłówek podaje więcej rekordów, niż jest w zbiorze"_cp852);
   return h;
 }
 
@@ -249,7 +252,8 @@ rt::Value decodeField(const FieldDesc& f, std::string_view bytes) {
       return rt::Value(c == 'T' || c == 't' || c == 'Y' || c == 'y');
     }
     default:
-      throw FormatError(ErrorCode::DataType, "field " + f.name + " is not read as a plain value");
+      throw FormatError(ErrorCode::DataType,
+                        "pole "_cp852 + f.name + " nie jest czytane jako zwykła wartość"_cp852);
   }
 }
 
@@ -280,7 +284,9 @@ bool formatNumber(double v, int width, int dec, char* out) {
 }
 
 void encodeField(const FieldDesc& f, const rt::Value& v, char* out) {
-  auto wrongType = [&] { throw FormatError(ErrorCode::DataType, "wrong type of value for field " + f.name); };
+  auto wrongType = [&] {
+    throw FormatError(ErrorCode::DataType, "zły typ wartości dla pola "_cp852 + f.name);
+  };
   switch (f.type) {
     case 'C': {
       if (!v.isText()) wrongType();
@@ -293,7 +299,7 @@ void encodeField(const FieldDesc& f, const rt::Value& v, char* out) {
     case 'N':
       if (!v.isNumber()) wrongType();
       if (!formatNumber(v.num(), f.len, f.dec, out)) {
-        throw FormatError(ErrorCode::DataWidth, "number does not fit field " + f.name);
+        throw FormatError(ErrorCode::DataWidth, "liczba nie mieści się w polu "_cp852 + f.name);
       }
       return;
     case 'D': {
@@ -313,7 +319,8 @@ void encodeField(const FieldDesc& f, const rt::Value& v, char* out) {
       out[0] = v.logical() ? 'T' : 'F';
       return;
     default:
-      throw FormatError(ErrorCode::DataType, "field " + f.name + " is not written as a plain value");
+      throw FormatError(ErrorCode::DataType,
+                        "pole "_cp852 + f.name + " nie jest zapisywane jako zwykła wartość"_cp852);
   }
 }
 
@@ -321,9 +328,9 @@ uint32_t memoBlockOf(std::string_view bytes) {
   std::string_view t = trimBlanks(bytes);
   uint64_t n = 0;
   for (char c : t) {
-    if (c < '0' || c > '9') corrupt("memo field holds no block number");
+    if (c < '0' || c > '9') corrupt("pole memo nie zawiera numeru bloku");
     n = n * 10 + uint64_t(c - '0');
-    if (n > 0xFFFFFFFFu) corrupt("memo block number out of range");
+    if (n > 0xFFFFFFFFu) corrupt("numer bloku memo poza zakresem");
   }
   return uint32_t(n);
 }

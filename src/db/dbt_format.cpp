@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "rt/cp852_literal.h"
 #include "rt/little_endian.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 
@@ -13,9 +16,11 @@ std::string encodeMemoHeader(uint32_t nextFree) {
 }
 
 uint32_t decodeNextFree(std::string_view header) {
-  if (header.size() < 4) throw FormatError(rt::ErrorCode::Corruption, "memo file header is cut short");
+  if (header.size() < 4)
+    throw FormatError(rt::ErrorCode::Corruption, "nagłówek zbioru memo jest ucięty"_cp852);
   const uint32_t next = rt::loadLE32(header, 0);
-  if (next == 0) throw FormatError(rt::ErrorCode::Corruption, "memo file header points at itself");
+  if (next == 0)
+    throw FormatError(rt::ErrorCode::Corruption, "nagłówek zbioru memo wskazuje sam na siebie"_cp852);
   return next;
 }
 
@@ -29,7 +34,7 @@ uint32_t memoBlockCount(size_t textLength) {
 
 std::string encodeMemo(std::string_view text) {
   if (text.find(kMemoEnd) != std::string_view::npos) {
-    throw FormatError(rt::ErrorCode::DataType, "memo text holds the end-of-memo byte 0x1A");
+    throw FormatError(rt::ErrorCode::DataType, "tekst memo zawiera znak końca memo 0x1A"_cp852);
   }
   std::string out(size_t(memoBlockCount(text.size())) * kMemoBlockSize, '\0');
   out.replace(0, text.size(), text);

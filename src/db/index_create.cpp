@@ -6,6 +6,9 @@
 #include "db/table_error.h"
 #include "os/atomic_write.h"
 #include "os/path_mapper.h"
+#include "rt/cp852_literal.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 namespace {
@@ -33,7 +36,7 @@ NtxScan scanOf(Table& table, const IndexKey& key, const Scope& scope) {
     table.visit(recno);
     if (scope.whileCondition && !scope.whileCondition()) return false;
     rt::Value v = key.value();
-    if (v.type() != type) failTable(ErrorCode::DataType, "Index key changes its type", table.path());
+    if (v.type() != type) failTable(ErrorCode::DataType, "Klucz indeksu zmienia typ", table.path());
     item.recno = recno;
     item.key = IndexKey::keyBytes(v, key.shape());
     item.included = key.included();
@@ -50,7 +53,7 @@ std::unique_ptr<Order> writeIndex(OrderList& list, const std::string& givenPath,
   Table& table = list.table();
   table.flush();
   auto mapped = os::mapPath(path);
-  if (!mapped.ok()) failTable(ErrorCode::Create, "Create error", path, mapped.error, "DBCREATEINDEX");
+  if (!mapped.ok()) failTable(ErrorCode::Create, "Błąd tworzenia"_cp852, path, mapped.error, "DBCREATEINDEX");
   options.keyText = key.keyText();
   options.forText = key.forText();
   options.keySize = key.shape().size;
@@ -79,7 +82,7 @@ std::unique_ptr<Order> writeIndex(OrderList& list, const std::string& givenPath,
       raiseIndexError(e, mapped.value.dosPath, "DBCREATEINDEX");
     }
   }
-  if (code != 0) failTable(ErrorCode::Create, "Create error", path, code, "DBCREATEINDEX");
+  if (code != 0) failTable(ErrorCode::Create, "Błąd tworzenia"_cp852, path, code, "DBCREATEINDEX");
   const OrderTexts texts{key.keyText(), key.forText(), key.mode()};
   return Order::open(path, table.shared(), table.readOnly(), &texts);
 }
@@ -94,7 +97,7 @@ KeyShape shapeHere(OrderList& list, const IndexKey& key) {
 
 void createIndex(OrderList& list, const IndexSpec& request) {
   if (list.table().readOnly())
-    failTable(ErrorCode::ReadOnly, "Table is read-only", list.table().path(), 0, "DBCREATEINDEX");
+    failTable(ErrorCode::ReadOnly, "Zbiór tylko do odczytu"_cp852, list.table().path(), 0, "DBCREATEINDEX");
   list.table().flush();
   IndexKey key(request.keyText, request.forText, request.mode, {});
   key.setShape(shapeHere(list, key));
@@ -144,7 +147,7 @@ void repairIndex(OrderList& list, const std::string& path) {
   NtxHeader h;
   try {
     auto f = os::File::open(path, os::Access::Read);
-    if (!f.ok()) failTable(ErrorCode::Open, "Open error", path, f.error, "DBREINDEX");
+    if (!f.ok()) failTable(ErrorCode::Open, "Błąd otwarcia"_cp852, path, f.error, "DBREINDEX");
     NtxFile file(std::move(f.value));
     NtxPageBytes b;
     file.readPage(0, b);

@@ -3,8 +3,11 @@
 #include "db/ntx_format.h"
 #include "db/ntx_key.h"
 #include "db/table_error.h"
+#include "rt/cp852_literal.h"
 #include "rt/numbers.h"
 #include "rt/text.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 namespace {
@@ -14,7 +17,7 @@ using rt::ErrorCode;
 rt::ExpressionRef compileText(std::string_view text, rt::ExprMode mode) {
   rt::ErrorRef error;
   rt::ExpressionRef e = rt::compileExpression(text, mode, &error);
-  if (!e) rt::throwError(error ? error : rt::ErrorObject::make(ErrorCode::Syntax, "Syntax error"));
+  if (!e) rt::throwError(error ? error : rt::ErrorObject::make(ErrorCode::Syntax, "Błąd składni"_cp852));
   return e;
 }
 
@@ -41,7 +44,7 @@ std::string IndexKey::evaluate() const { return keyBytes(key_->eval(), shape_); 
 bool IndexKey::included() const {
   if (!for_) return true;
   rt::Value v = for_->eval();
-  if (!v.isLogical()) failTable(ErrorCode::DataType, "FOR condition is not a logical expression", {});
+  if (!v.isLogical()) failTable(ErrorCode::DataType, "Warunek FOR nie jest wyrażeniem logicznym"_cp852, {});
   return v.logical();
 }
 
@@ -55,14 +58,14 @@ std::string IndexKey::keyBytes(const rt::Value& value, KeyShape shape, bool pad)
   if (value.isNumber()) return numericKey(value.num(), shape.size, shape.decimals);
   if (value.isDate()) return dateKey(value.date());
   if (value.isLogical()) return value.logical() ? "T" : "F";
-  failTable(ErrorCode::DataType, "Index key of a type that cannot be indexed", {});
+  failTable(ErrorCode::DataType, "Klucz indeksu typu, którego nie można indeksować"_cp852, {});
 }
 
 KeyShape IndexKey::shapeOf(const rt::Value& value, const Table& table, std::string_view keyText) {
   KeyShape s;
   if (value.isText()) {
     if (value.text().empty() || value.text().size() > kNtxMaxKeySize)
-      failTable(ErrorCode::DataWidth, "Index key length must be 1 to 256", {});
+      failTable(ErrorCode::DataWidth, "Długość klucza indeksu musi wynosić od 1 do 256"_cp852, {});
     s.size = uint16_t(value.text().size());
   } else if (value.isNumber()) {
     int f = table.fieldIndex(bareFieldName(keyText));
@@ -78,7 +81,7 @@ KeyShape IndexKey::shapeOf(const rt::Value& value, const Table& table, std::stri
   } else if (value.isLogical()) {
     s.size = 1;
   } else {
-    failTable(ErrorCode::DataType, "Index key of a type that cannot be indexed", {});
+    failTable(ErrorCode::DataType, "Klucz indeksu typu, którego nie można indeksować"_cp852, {});
   }
   return s;
 }

@@ -7,6 +7,9 @@
 #include "db/lock_wait.h"
 #include "db/table_error.h"
 #include "os/clock.h"
+#include "rt/cp852_literal.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 
@@ -18,24 +21,26 @@ constexpr double kMemoLockBudget = 5.0;
 
 void MemoFile::create(std::string_view dosPath) {
   auto f = os::File::create(dosPath);
-  if (!f.ok()) failTable(rt::ErrorCode::Create, "Create error", std::string(dosPath), f.error, "DBCREATE");
+  if (!f.ok())
+    failTable(rt::ErrorCode::Create, "Błąd tworzenia"_cp852, std::string(dosPath), f.error, "DBCREATE");
   std::string header = encodeMemoHeader(1);
   auto w = f.value.writeAt(0, header.data(), header.size());
-  if (!w.ok()) failTable(rt::ErrorCode::Write, "Write error", std::string(dosPath), w.error, "DBCREATE");
+  if (!w.ok())
+    failTable(rt::ErrorCode::Write, "Błąd zapisu"_cp852, std::string(dosPath), w.error, "DBCREATE");
 }
 
 std::string MemoFile::read(uint32_t block) {
   if (block == 0) return {};
   auto size = file_.size();
-  if (!size.ok()) failTable(rt::ErrorCode::Read, "Read error", name_, size.error);
+  if (!size.ok()) failTable(rt::ErrorCode::Read, "Błąd odczytu"_cp852, name_, size.error);
   uint64_t at = uint64_t(block) * kMemoBlockSize;
-  if (at >= size.value) failTable(rt::ErrorCode::Corruption, "Memo block beyond the end of the file", name_);
+  if (at >= size.value) failTable(rt::ErrorCode::Corruption, "Blok memo poza końcem zbioru"_cp852, name_);
   std::string text;
   char chunk[4 * kMemoBlockSize];
   while (at < size.value) {
     size_t want = size_t(std::min<uint64_t>(sizeof chunk, size.value - at));
     auto r = file_.readAt(at, chunk, want);
-    if (!r.ok()) failTable(rt::ErrorCode::Read, "Read error", name_, r.error);
+    if (!r.ok()) failTable(rt::ErrorCode::Read, "Błąd odczytu"_cp852, name_, r.error);
     if (r.value == 0) break;
     std::string_view got(chunk, r.value);
     size_t end = memoTextEnd(got);
@@ -46,19 +51,19 @@ std::string MemoFile::read(uint32_t block) {
     text.append(got);
     at += r.value;
   }
-  failTable(rt::ErrorCode::Corruption, "Memo without its end mark", name_);
+  failTable(rt::ErrorCode::Corruption, "Memo bez znaku końca"_cp852, name_);
 }
 
 size_t MemoFile::storedLength(uint32_t block) { return read(block).size(); }
 
 void MemoFile::writeBytes(uint64_t offset, std::string_view bytes) {
   auto w = file_.writeAt(offset, bytes.data(), bytes.size());
-  if (!w.ok()) failTable(rt::ErrorCode::Write, "Write error", name_, w.error);
+  if (!w.ok()) failTable(rt::ErrorCode::Write, "Błąd zapisu"_cp852, name_, w.error);
 }
 
 uint32_t MemoFile::append(std::string_view bytes) {
   if (shared_ && waitForLock([&] { return file_.lock(kMemoLockOffset, 1, true); }, kMemoLockBudget) != 0)
-    failTable(rt::ErrorCode::Lock, "Memo file locked", name_, os::dos::kLock);
+    failTable(rt::ErrorCode::Lock, "Zbiór memo zablokowany"_cp852, name_, os::dos::kLock);
   struct Unlock {
     MemoFile* m;
     ~Unlock() {
@@ -69,7 +74,7 @@ uint32_t MemoFile::append(std::string_view bytes) {
   auto r = file_.readAt(0, header, sizeof header);
   auto size = file_.size();
   if (!r.ok() || !size.ok() || r.value != sizeof header)
-    failTable(rt::ErrorCode::Read, "Read error", name_, r.error);
+    failTable(rt::ErrorCode::Read, "Błąd odczytu"_cp852, name_, r.error);
   uint32_t next = 0;
   try {
     next = decodeNextFree(std::string_view(header, sizeof header));
@@ -81,7 +86,8 @@ uint32_t MemoFile::append(std::string_view bytes) {
   // between the two) keeps the blocks it reserved out of our way.  Neither stops the write.
   const uint32_t block = std::max(next, memoBlocksIn(size.value));
   const uint32_t blocks = uint32_t(bytes.size() / kMemoBlockSize);
-  if (uint64_t(block) + blocks > 0xFFFFFFFFu) failTable(rt::ErrorCode::Write, "Memo file full", name_);
+  if (uint64_t(block) + blocks > 0xFFFFFFFFu)
+    failTable(rt::ErrorCode::Write, "Zbiór memo jest pełny"_cp852, name_);
   // The text first, then the pointer, both under the lock: whoever reads the pointer next finds the
   // file already reaching it, and a writer that dies in between leaves the pointer where it was.
   writeBytes(uint64_t(block) * kMemoBlockSize, bytes);
@@ -107,13 +113,13 @@ uint32_t MemoFile::write(uint32_t oldBlock, std::string_view text) {
 
 void MemoFile::reset() {
   int rc = file_.resize(0);
-  if (rc != 0) failTable(rt::ErrorCode::Write, "Write error", name_, rc);
+  if (rc != 0) failTable(rt::ErrorCode::Write, "Błąd zapisu"_cp852, name_, rc);
   writeBytes(0, encodeMemoHeader(1));
 }
 
 void MemoFile::sync() {
   int rc = file_.sync();
-  if (rc != 0) failTable(rt::ErrorCode::Write, "Write error", name_, rc);
+  if (rc != 0) failTable(rt::ErrorCode::Write, "Błąd zapisu"_cp852, name_, rc);
 }
 
 }  // namespace db

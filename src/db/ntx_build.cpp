@@ -8,6 +8,9 @@
 #include "db/ntx_error.h"
 #include "db/ntx_index.h"
 #include "db/ntx_key.h"
+#include "rt/cp852_literal.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 namespace {
@@ -53,7 +56,8 @@ class TreeWriter {
     }
     unweighInPlace(page.keys.data(), page.keys.size());
     const uint64_t offset = next_;
-    if (offset + kNtxPageSize > UINT32_MAX) throw NtxError(NtxError::Kind::Io, "the index file is full", 29);
+    if (offset + kNtxPageSize > UINT32_MAX)
+      throw NtxError(NtxError::Kind::Io, "zbiór indeksowy jest pełny"_cp852, 29);
     file_.writePage(uint32_t(offset), encodePage(h_, page));
     next_ += kNtxPageSize;
     return uint32_t(offset);
@@ -84,7 +88,7 @@ NtxHeader headerFor(const NtxBuildOptions& o) {
   h.descending = o.descending;
   h.signature = uint16_t(kNtxSignature | (o.forText.empty() ? 0 : kNtxSignatureFor) |
                          (o.partialScope ? kNtxSignaturePartial : 0));
-  if (h.keyText.empty()) throw NtxError(NtxError::Kind::BadKey, "an index needs a key text");
+  if (h.keyText.empty()) throw NtxError(NtxError::Kind::BadKey, "indeks wymaga wyrażenia klucza"_cp852);
   encodeHeader(h);  // refuses texts that do not fit before the file is touched
   return h;
 }
@@ -116,7 +120,8 @@ std::unique_ptr<NtxIndex> NtxIndex::build(PageFile& file, const NtxBuildOptions&
   while (scan(item)) {
     ++scanned;
     if (item.included) {
-      if (item.recno == 0) throw NtxError(NtxError::Kind::BadKey, "record number 0 cannot be indexed");
+      if (item.recno == 0)
+        throw NtxError(NtxError::Kind::BadKey, "rekordu numer 0 nie można indeksować"_cp852);
       const size_t at = keys.size();
       keys.append(item.key, 0, std::min(ks, item.key.size()));
       keys.resize(at + ks, ' ');
@@ -126,7 +131,8 @@ std::unique_ptr<NtxIndex> NtxIndex::build(PageFile& file, const NtxBuildOptions&
       options.progress(scanned);
     item = NtxScanItem{};
   }
-  if (recnos.size() >= UINT32_MAX) throw NtxError(NtxError::Kind::BadKey, "too many keys for one index");
+  if (recnos.size() >= UINT32_MAX)
+    throw NtxError(NtxError::Kind::BadKey, "za dużo kluczy w jednym indeksie"_cp852);
   weighInPlace(keys);
 
   std::vector<uint32_t> order(recnos.size());

@@ -6,6 +6,9 @@
 #include "db/lock_offsets.h"
 #include "db/lock_wait.h"
 #include "db/ntx_error.h"
+#include "rt/cp852_literal.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 namespace {
@@ -58,7 +61,7 @@ void NtxFile::unlock() { releaseLock(file_, kIndexLockOffset, 1); }
 
 NtxLockGuard::NtxLockGuard(NtxFile& file, double budget) : file_(file) {
   const int e = waitForLock([&] { return file.tryLock(); }, budget);
-  if (e != 0) throw NtxError(NtxError::Kind::Io, "the index is locked by another user", e);
+  if (e != 0) throw NtxError(NtxError::Kind::Io, "indeks zablokowany przez innego użytkownika"_cp852, e);
 }
 
 }  // namespace db

@@ -38,7 +38,10 @@
 #include <cstring>
 
 #include "db/ntx_error.h"
+#include "rt/cp852_literal.h"
 #include "rt/little_endian.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 namespace {
@@ -51,14 +54,14 @@ constexpr size_t kOffSignature = 0, kOffUpdate = 2, kOffRoot = 4, kOffFree = 8, 
 
 std::string getText(const uint8_t* p, size_t room, const char* what) {
   const uint8_t* end = std::find(p, p + room, 0);
-  if (end == p + room) corrupt(std::string("the ") + what + " text is not terminated");
+  if (end == p + room) corrupt(std::string("wyrażenie "_cp852) + what + " nie ma znaku końca"_cp852);
   return std::string(reinterpret_cast<const char*>(p), size_t(end - p));
 }
 
 void putText(uint8_t* p, const std::string& text, const char* what) {
   if (text.size() >= kNtxExprSize || text.find('\0') != std::string::npos)
     throw NtxError(NtxError::Kind::BadKey,
-                   std::string("the ") + what + " text does not fit the index header");
+                   std::string("wyrażenie "_cp852) + what + " nie mieści się w nagłówku indeksu"_cp852);
   std::memcpy(p, text.data(), text.size());
 }
 
@@ -72,7 +75,7 @@ size_t firstItemOffset(const NtxHeader& h) { return 2 + 2 * (size_t(h.maxItems) 
 
 NtxHeader ntxGeometry(uint16_t keySize) {
   if (keySize == 0 || keySize > kNtxMaxKeySize)
-    throw NtxError(NtxError::Kind::BadKey, "an index key must be 1 to 256 bytes long");
+    throw NtxError(NtxError::Kind::BadKey, "klucz indeksu musi mieć od 1 do 256 bajtów"_cp852);
   NtxHeader h;
   h.keySize = keySize;
   h.itemSize = uint16_t(keySize + 8);
@@ -93,10 +96,10 @@ NtxPageBytes encodeHeader(const NtxHeader& h) {
   rt::storeLE16(&b[kOffKeyDec], h.keyDecimals);
   rt::storeLE16(&b[kOffMaxItems], h.maxItems);
   rt::storeLE16(&b[kOffHalf], h.halfPage);
-  putText(&b[kOffKeyText], h.keyText, "key");
+  putText(&b[kOffKeyText], h.keyText, "klucza");
   b[kOffUnique] = h.unique ? 1 : 0;
   b[kOffDescend] = h.descending ? 1 : 0;
-  putText(&b[kOffForText], h.forText, "FOR");
+  putText(&b[kOffForText], h.forText, "warunku FOR");
   b[kOffUpdating] = h.updating ? 1 : 0;
   return b;
 }
@@ -106,7 +109,7 @@ NtxHeader decodeHeader(std::span<const uint8_t, kNtxPageSize> bytes, uint64_t fi
   NtxHeader h;
   h.signature = rt::loadLE16(b + kOffSignature);
   if ((h.signature & ~uint16_t(kNtxSignatureFor | kNtxSignaturePartial)) != kNtxSignature)
-    corrupt("not an index file (signature " + std::to_string(h.signature) + ")");
+    corrupt("to nie jest zbiór indeksowy (sygnatura "_cp852 + std::to_string(h.signature) + ")");
   h.updateCount = rt::loadLE16(b + kOffUpdate);
   h.root = rt::loadLE32(b + kOffRoot);
   h.freeList = rt::loadLE32(b + kOffFree);
@@ -116,18 +119,20 @@ NtxHeader decodeHeader(std::span<const uint8_t, kNtxPageSize> bytes, uint64_t fi
   h.maxItems = rt::loadLE16(b + kOffMaxItems);
   h.halfPage = rt::loadLE16(b + kOffHalf);
   if (h.keySize == 0 || h.keySize > kNtxMaxKeySize || h.itemSize != h.keySize + 8)
-    corrupt("bad key size " + std::to_string(h.keySize) + " / item size " + std::to_string(h.itemSize));
+    corrupt("błędna długość klucza "_cp852 + std::to_string(h.keySize) + " albo pozycji "_cp852 +
+            std::to_string(h.itemSize));
   if (h.maxItems < 2 || 2 + (size_t(h.maxItems) + 1) * (h.itemSize + 2) > kNtxPageSize)
-    corrupt("bad number of keys per page " + std::to_string(h.maxItems));
-  if (h.halfPage > h.maxItems / 2) corrupt("bad half page " + std::to_string(h.halfPage));
-  if (!pageOffsetValid(h.root, fileSize)) corrupt("bad root page offset " + std::to_string(h.root));
+    corrupt("błędna liczba kluczy na stronie "_cp852 + std::to_string(h.maxItems));
+  if (h.halfPage > h.maxItems / 2) corrupt("błędna połowa strony "_cp852 + std::to_string(h.halfPage));
+  if (!pageOffsetValid(h.root, fileSize))
+    corrupt("błędne położenie strony głównej "_cp852 + std::to_string(h.root));
   if (h.freeList != 0 && !pageOffsetValid(h.freeList, fileSize))
-    corrupt("bad unused page offset " + std::to_string(h.freeList));
-  h.keyText = getText(b + kOffKeyText, kNtxExprSize, "key");
-  if (h.keyText.empty()) corrupt("the key text is empty");
+    corrupt("błędne położenie wolnej strony "_cp852 + std::to_string(h.freeList));
+  h.keyText = getText(b + kOffKeyText, kNtxExprSize, "klucza");
+  if (h.keyText.empty()) corrupt("puste wyrażenie klucza"_cp852);
   h.unique = b[kOffUnique] != 0;
   h.descending = b[kOffDescend] != 0;
-  h.forText = getText(b + kOffForText, kNtxExprSize, "FOR");
+  h.forText = getText(b + kOffForText, kNtxExprSize, "warunku FOR");
   h.updating = b[kOffUpdating] != 0;
   return h;
 }
@@ -135,7 +140,7 @@ NtxHeader decodeHeader(std::span<const uint8_t, kNtxPageSize> bytes, uint64_t fi
 NtxPageBytes encodePage(const NtxHeader& h, const NtxPage& page) {
   const size_t n = page.count();
   if (n > h.maxItems || page.child.size() != n + 1 || page.keys.size() != n * h.keySize)
-    throw NtxError(NtxError::Kind::Corrupt, "a page to be written is malformed");
+    throw NtxError(NtxError::Kind::Corrupt, "zapisywana strona indeksu jest błędna"_cp852);
   NtxPageBytes b{};
   rt::storeLE16(&b[0], uint16_t(n));
   const size_t first = firstItemOffset(h);
@@ -154,9 +159,9 @@ void decodePageInto(const NtxHeader& h, std::span<const uint8_t, kNtxPageSize> b
                     uint32_t offset, NtxPage& page) {
   const uint8_t* b = bytes.data();
   // Built only on the way to a failure: a walk decodes a page every few dozen steps.
-  auto where = [offset] { return " in the page at " + std::to_string(offset); };
+  auto where = [offset] { return " na stronie w pozycji " + std::to_string(offset); };
   const size_t n = rt::loadLE16(b);
-  if (n > h.maxItems) corrupt("key count " + std::to_string(n) + where());
+  if (n > h.maxItems) corrupt("liczba kluczy " + std::to_string(n) + where());
   page.child.resize(n + 1);
   page.recno.resize(n);
   page.keys.resize(n * h.keySize);
@@ -167,16 +172,17 @@ void decodePageInto(const NtxHeader& h, std::span<const uint8_t, kNtxPageSize> b
     // Items sit in whole slots after the offset array; two keys never share one.
     if (at < first || at + h.itemSize > kNtxPageSize || (at - first) % h.itemSize != 0 ||
         used[(at - first) / h.itemSize])
-      corrupt("bad item offset " + std::to_string(at) + where());
+      corrupt("błędne położenie pozycji "_cp852 + std::to_string(at) + where());
     used[(at - first) / h.itemSize] = true;
     const uint8_t* item = b + at;
     page.child[i] = rt::loadLE32(item);
     if (page.child[i] != 0 && !pageOffsetValid(page.child[i], fileSize))
-      corrupt("bad child page offset " + std::to_string(page.child[i]) + where());
-    if ((page.child[i] == 0) != (page.child[0] == 0)) corrupt("a page mixes leaf and branch items" + where());
+      corrupt("błędne położenie strony podrzędnej "_cp852 + std::to_string(page.child[i]) + where());
+    if ((page.child[i] == 0) != (page.child[0] == 0))
+      corrupt("strona łączy pozycje liści i gałęzi"_cp852 + where());
     if (i == n) break;
     page.recno[i] = rt::loadLE32(item + 4);
-    if (page.recno[i] == 0) corrupt("record number 0" + where());
+    if (page.recno[i] == 0) corrupt("numer rekordu 0" + where());
     std::memcpy(page.keys.data() + i * h.keySize, item + 8, h.keySize);
   }
 }

@@ -5,6 +5,9 @@
 
 #include "db/ntx_error.h"
 #include "db/ntx_key.h"
+#include "rt/cp852_literal.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 namespace {
@@ -14,7 +17,7 @@ constexpr size_t kMaxDepth = 40;
 
 void checkFinished(const NtxHeader& h) {
   if (h.updating)
-    throw NtxError(NtxError::Kind::Unfinished, "a change to the index was begun and never finished");
+    throw NtxError(NtxError::Kind::Unfinished, "zmiana indeksu została rozpoczęta i nie zakończona"_cp852);
 }
 
 }  // namespace
@@ -105,7 +108,7 @@ NtxIndex::Path NtxIndex::descend(std::string_view key, bool withRecno, uint32_t 
   Path path;
   uint32_t offset = header_.root;
   for (;;) {
-    if (path.size() == kMaxDepth) throw NtxError(NtxError::Kind::Corrupt, "the index tree has a cycle");
+    if (path.size() == kMaxDepth) throw NtxError(NtxError::Kind::Corrupt, "drzewo indeksu zawiera cykl");
     auto p = page(offset);
     size_t lo = 0, hi = p->count();
     while (lo < hi) {
@@ -139,7 +142,7 @@ bool NtxIndex::climbBackward(Path& path) {
 
 bool NtxIndex::descendLeftmost(Path& path, uint32_t offset) {
   for (;;) {
-    if (path.size() >= kMaxDepth) throw NtxError(NtxError::Kind::Corrupt, "the index tree has a cycle");
+    if (path.size() >= kMaxDepth) throw NtxError(NtxError::Kind::Corrupt, "drzewo indeksu zawiera cykl");
     auto p = page(offset);
     path.push_back({offset, 0});
     if (p->leaf()) return settleForward(path);
@@ -149,7 +152,7 @@ bool NtxIndex::descendLeftmost(Path& path, uint32_t offset) {
 
 bool NtxIndex::descendRightmost(Path& path, uint32_t offset) {
   for (;;) {
-    if (path.size() >= kMaxDepth) throw NtxError(NtxError::Kind::Corrupt, "the index tree has a cycle");
+    if (path.size() >= kMaxDepth) throw NtxError(NtxError::Kind::Corrupt, "drzewo indeksu zawiera cykl");
     auto p = page(offset);
     path.push_back({offset, p->count()});
     if (p->leaf()) return climbBackward(path);
@@ -370,13 +373,15 @@ uint32_t NtxIndex::allocatePage() {
     const uint32_t next = decodeFreePage(b);
     if (next != 0 &&
         (next % kNtxPageSize != 0 || uint64_t(next) + kNtxPageSize > fileSize_ || next == offset))
-      throw NtxError(NtxError::Kind::Corrupt, "bad unused page chain at " + std::to_string(offset));
+      throw NtxError(NtxError::Kind::Corrupt,
+                     "błędny łańcuch wolnych stron w pozycji "_cp852 + std::to_string(offset));
     header_.freeList = next;
     cache_.erase(offset);
     return offset;
   }
   const uint64_t offset = (fileSize_ + kNtxPageSize - 1) / kNtxPageSize * kNtxPageSize;
-  if (offset + kNtxPageSize > UINT32_MAX) throw NtxError(NtxError::Kind::Io, "the index file is full", 29);
+  if (offset + kNtxPageSize > UINT32_MAX)
+    throw NtxError(NtxError::Kind::Io, "zbiór indeksowy jest pełny"_cp852, 29);
   fileSize_ = offset + kNtxPageSize;
   return uint32_t(offset);
 }
@@ -395,7 +400,7 @@ bool NtxIndex::insert(std::string_view key, uint32_t recno) {
 }
 
 bool NtxIndex::insertWanted(const std::string& k, uint32_t recno) {
-  if (recno == 0) throw NtxError(NtxError::Kind::BadKey, "record number 0 cannot be indexed");
+  if (recno == 0) throw NtxError(NtxError::Kind::BadKey, "rekordu numer 0 nie można indeksować"_cp852);
   if (!header_.unique) return true;
   Path found = descend(k, false, 0);
   return !(settleForward(found) && compare(keyAt(*page(found.back().page), found.back().index), k) == 0);
@@ -509,14 +514,14 @@ void NtxIndex::removeAt(Path& path) {
     // A key in a branch page is replaced by the last key of its left subtree, taken from a leaf.
     uint32_t down = p->child[i];
     for (;;) {
-      if (path.size() >= kMaxDepth) throw NtxError(NtxError::Kind::Corrupt, "the index tree has a cycle");
+      if (path.size() >= kMaxDepth) throw NtxError(NtxError::Kind::Corrupt, "drzewo indeksu zawiera cykl");
       auto q = page(down);
       path.push_back({down, q->count()});
       if (q->leaf()) break;
       down = q->child[q->count()];
     }
     auto leaf = page(path.back().page);
-    if (leaf->count() == 0) throw NtxError(NtxError::Kind::Corrupt, "an empty leaf page in the index");
+    if (leaf->count() == 0) throw NtxError(NtxError::Kind::Corrupt, "pusta strona liści w indeksie"_cp852);
     const size_t last = leaf->count() - 1;
     p->keys.replace(i * ks, ks, leaf->keys, last * ks, ks);
     p->recno[i] = leaf->recno[last];
@@ -546,7 +551,7 @@ void NtxIndex::rebalance(Path& path, size_t level) {
     const uint32_t parentOffset = path[level - 1].page;
     auto parent = page(parentOffset);
     const size_t c = path[level - 1].index;
-    if (parent->count() == 0) throw NtxError(NtxError::Kind::Corrupt, "a branch page without keys");
+    if (parent->count() == 0) throw NtxError(NtxError::Kind::Corrupt, "strona gałęzi bez kluczy"_cp852);
     if (c > 0) {
       auto left = page(parent->child[c - 1]);
       if (left->count() > half) {

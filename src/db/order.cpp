@@ -16,7 +16,8 @@ using rt::ErrorCode;
 void raiseIndexError(const NtxError& e, const std::string& path, const std::string& operation) {
   switch (e.kind()) {
     case NtxError::Kind::Corrupt:
-      failTable(ErrorCode::Corruption, std::string("Index file damaged: ") + e.what(), path, 0, operation);
+      failTable(ErrorCode::Corruption, std::string("Uszkodzony zbiór indeksowy: "_cp852) + e.what(), path, 0,
+                operation);
     case NtxError::Kind::Unfinished:
       // Seen by a process that still works on the table: it must not go on in a wrong order, and
       // the user should know what happens next.
@@ -46,10 +47,10 @@ std::unique_ptr<Order> Order::open(std::string_view path, bool shared, bool read
   const std::string name = indexFileName(path);
   const std::string_view dosPath = name;
   auto mapped = os::mapPath(dosPath);
-  if (!mapped.ok()) failTable(ErrorCode::Open, "Open error", name, mapped.error, "ORDLISTADD");
+  if (!mapped.ok()) failTable(ErrorCode::Open, "Błąd otwarcia"_cp852, name, mapped.error, "ORDLISTADD");
   auto f = os::File::open(dosPath, readOnly ? os::Access::Read : os::Access::ReadWrite,
                           shared ? os::Share::DenyNone : os::Share::Exclusive);
-  if (!f.ok()) failTable(ErrorCode::Open, "Open error", name, f.error, "ORDLISTADD");
+  if (!f.ok()) failTable(ErrorCode::Open, "Błąd otwarcia"_cp852, name, f.error, "ORDLISTADD");
   std::unique_ptr<Order> o(new Order);
   o->fullPath_ = mapped.value.dosPath;
   o->file_ = std::make_unique<NtxFile>(std::move(f.value), !shared);

@@ -58,7 +58,7 @@ void OrderList::closeFile(const std::string& fullPath) {
 
 void OrderList::setOrder(size_t n) {
   if (n > orders_.size())
-    failTable(ErrorCode::NoOrder, "No such index order", table_.path(), 0, "DBSETORDER");
+    failTable(ErrorCode::NoOrder, "Brak indeksu o tym numerze", table_.path(), 0, "DBSETORDER");
   controlling_ = n;
   positionStale_ = true;
   attach();
@@ -67,7 +67,7 @@ void OrderList::setOrder(size_t n) {
 Order& OrderList::at(size_t n) {
   size_t i = n == 0 ? controlling_ : n;
   if (i == 0 || i > orders_.size())
-    failTable(ErrorCode::NoOrder, "No such index order", table_.path(), 0, "ORDKEY");
+    failTable(ErrorCode::NoOrder, "Brak indeksu o tym numerze", table_.path(), 0, "ORDKEY");
   return *orders_[i - 1];
 }
 

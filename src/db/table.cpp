@@ -7,7 +7,10 @@
 #include "db/lock_wait.h"
 #include "db/table_error.h"
 #include "rt/clock_source.h"
+#include "rt/cp852_literal.h"
 #include "rt/sets.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 
@@ -48,11 +51,11 @@ void Table::create(std::string_view dosPath, const std::vector<FieldDesc>& field
   bytes += kEndOfFile;
   if (h.hasMemo) MemoFile::create(memoPathFor(dosPath));
   auto f = os::File::create(dosPath);
-  if (!f.ok()) failTable(ErrorCode::Create, "Create error", name, f.error, "DBCREATE");
+  if (!f.ok()) failTable(ErrorCode::Create, "Błąd tworzenia"_cp852, name, f.error, "DBCREATE");
   auto w = f.value.writeAt(0, bytes.data(), bytes.size());
-  if (!w.ok()) failTable(ErrorCode::Write, "Write error", name, w.error, "DBCREATE");
+  if (!w.ok()) failTable(ErrorCode::Write, "Błąd zapisu"_cp852, name, w.error, "DBCREATE");
   int rc = f.value.sync();
-  if (rc != 0) failTable(ErrorCode::Write, "Write error", name, rc, "DBCREATE");
+  if (rc != 0) failTable(ErrorCode::Write, "Błąd zapisu"_cp852, name, rc, "DBCREATE");
 }
 
 std::unique_ptr<Table> Table::open(std::string_view dosPath, OpenOptions options) {
@@ -62,7 +65,7 @@ std::unique_ptr<Table> Table::open(std::string_view dosPath, OpenOptions options
   for (;;) {
     auto f = os::File::open(dosPath, access, share);
     if (!f.ok()) {
-      auto e = tableError(ErrorCode::Open, "Open error", name, f.error, "DBUSEAREA");
+      auto e = tableError(ErrorCode::Open, "Błąd otwarcia"_cp852, name, f.error, "DBUSEAREA");
       e->canDefault = true;
       if (rt::raiseRetry(e)) continue;
       return nullptr;
@@ -74,7 +77,7 @@ std::unique_ptr<Table> Table::open(std::string_view dosPath, OpenOptions options
     if (memoFields) {
       std::string memoName = memoPathFor(dosPath);
       auto m = os::File::open(memoName, access, share);
-      if (!m.ok()) failTable(ErrorCode::Open, "Open error", memoName, m.error, "DBUSEAREA");
+      if (!m.ok()) failTable(ErrorCode::Open, "Błąd otwarcia"_cp852, memoName, m.error, "DBUSEAREA");
       t->memo_ = std::make_unique<MemoFile>(std::move(m.value), memoName, options.shared);
     }
     t->goTop();
@@ -105,23 +108,23 @@ void Table::close() {
   const std::string memoName = memo_ ? memo_->name() : std::string();
   const int memoCode = memo_ ? memo_->close() : 0;
   memo_.reset();
-  if (tableCode != 0) failTable(ErrorCode::Close, "Close error", path_, tableCode, "DBCLOSEAREA");
-  if (memoCode != 0) failTable(ErrorCode::Close, "Close error", memoName, memoCode, "DBCLOSEAREA");
+  if (tableCode != 0) failTable(ErrorCode::Close, "Błąd zamknięcia"_cp852, path_, tableCode, "DBCLOSEAREA");
+  if (memoCode != 0) failTable(ErrorCode::Close, "Błąd zamknięcia"_cp852, memoName, memoCode, "DBCLOSEAREA");
 }
 
 void Table::readHeader() {
   char prefix[kDbfPrefixSize];
   auto r = file_.readAt(0, prefix, sizeof prefix);
-  if (!r.ok()) failTable(ErrorCode::Read, "Read error", path_, r.error);
+  if (!r.ok()) failTable(ErrorCode::Read, "Błąd odczytu"_cp852, path_, r.error);
   try {
     std::string_view p(prefix, r.value);
     std::string bytes(headerLengthOf(p), '\0');
     auto h = file_.readAt(0, bytes.data(), bytes.size());
-    if (!h.ok()) failTable(ErrorCode::Read, "Read error", path_, h.error);
+    if (!h.ok()) failTable(ErrorCode::Read, "Błąd odczytu"_cp852, path_, h.error);
     bytes.resize(h.value);
     // The size is taken after the count: an appender writes its record before the count that shows it.
     auto size = file_.size();
-    if (!size.ok()) failTable(ErrorCode::Read, "Read error", path_, size.error);
+    if (!size.ok()) failTable(ErrorCode::Read, "Błąd odczytu"_cp852, path_, size.error);
     DbfHeader header = decodeHeader(bytes, size.value);
     layout_ = RecordLayout(std::move(header.fields));
     headerLength_ = header.headerLength;
@@ -136,7 +139,7 @@ void Table::refreshCount() {
   if (!options_.shared) return;
   char b[kRecordCountSize];
   auto r = file_.readAt(kRecordCountOffset, b, sizeof b);
-  if (!r.ok() || r.value != sizeof b) failTable(ErrorCode::Read, "Read error", path_, r.error);
+  if (!r.ok() || r.value != sizeof b) failTable(ErrorCode::Read, "Błąd odczytu"_cp852, path_, r.error);
   count_ = decodeRecordCount(std::string_view(b, sizeof b));
 }
 
@@ -180,8 +183,8 @@ void Table::readRecord(uint32_t record, bool sequential, bool backward) {
   }
   window_.resize(size_t(n) * len);
   auto r = file_.readAt(recordOffset(first), window_.data(), window_.size());
-  if (!r.ok()) failTable(ErrorCode::Read, "Read error", path_, r.error);
-  if (r.value < window_.size()) failTable(ErrorCode::Corruption, "Record beyond the end of the file", path_);
+  if (!r.ok()) failTable(ErrorCode::Read, "Błąd odczytu"_cp852, path_, r.error);
+  if (r.value < window_.size()) failTable(ErrorCode::Corruption, "Rekord poza końcem zbioru"_cp852, path_);
   windowFirst_ = first;
   windowCount_ = sequential ? n : 0;
   takeRecord(window_.data() + size_t(record - first) * len);
@@ -351,7 +354,7 @@ uint32_t Table::recCount() {
 
 rt::Value Table::get(int index) {
   if (index < 0 || size_t(index) >= layout_.fieldCount()) {
-    failTable(ErrorCode::Arg, "No such field", path_, 0, "FIELDGET");
+    failTable(ErrorCode::Arg, "Brak pola o tej nazwie", path_, 0, "FIELDGET");
   }
   const FieldDesc& f = layout_.fields()[size_t(index)];
   std::string_view bytes = std::string_view(record_).substr(layout_.offset(size_t(index)), size_t(f.len));
@@ -371,8 +374,9 @@ std::string Table::memoText(int index) {
 }
 
 void Table::requireWritable(const char* operation) {
-  if (options_.readOnly) failTable(ErrorCode::ReadOnly, "Table is read-only", path_, 0, operation);
-  if (!eof_ && !isLocked(recno_)) failTable(ErrorCode::Unlocked, "Record not locked", path_, 0, operation);
+  if (options_.readOnly) failTable(ErrorCode::ReadOnly, "Zbiór tylko do odczytu"_cp852, path_, 0, operation);
+  if (!eof_ && !isLocked(recno_))
+    failTable(ErrorCode::Unlocked, "Rekord nie jest zablokowany", path_, 0, operation);
 }
 
 bool Table::isLocked(uint32_t record) const {
@@ -382,7 +386,7 @@ bool Table::isLocked(uint32_t record) const {
 
 void Table::put(int index, const rt::Value& value) {
   if (index < 0 || size_t(index) >= layout_.fieldCount()) {
-    failTable(ErrorCode::Arg, "No such field", path_, 0, "FIELDPUT");
+    failTable(ErrorCode::Arg, "Brak pola o tej nazwie", path_, 0, "FIELDPUT");
   }
   requireWritable("FIELDPUT");
   if (eof_) return;  // the end position is no record: nothing to write into
@@ -391,7 +395,8 @@ void Table::put(int index, const rt::Value& value) {
   char* out = &record_[layout_.offset(size_t(index))];
   try {
     if (f.type == 'M') {
-      if (!value.isText()) throw FormatError(ErrorCode::DataType, "wrong type of value for field " + f.name);
+      if (!value.isText())
+        throw FormatError(ErrorCode::DataType, "zły typ wartości dla pola "_cp852 + f.name);
       uint32_t old = memoBlockOf(std::string_view(out, size_t(f.len)));
       encodeMemoBlock(memo_->write(old, value.text()), out);
     } else {
@@ -407,7 +412,7 @@ void Table::writeRecord() {
   std::string bytes = record_;
   if (appendPending_) bytes += kEndOfFile;
   auto w = file_.writeAt(recordOffset(recno_), bytes.data(), bytes.size());
-  if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error);
+  if (!w.ok()) failTable(ErrorCode::Write, "Błąd zapisu"_cp852, path_, w.error);
 }
 
 void Table::writeStamp() {
@@ -421,7 +426,7 @@ void Table::writeStamp() {
   auto stamp = encodeUpdateStamp(date, count_);
   size_t n = options_.shared ? 3 : stamp.size();
   auto w = file_.writeAt(kUpdateStampOffset, stamp.data(), n);
-  if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error);
+  if (!w.ok()) failTable(ErrorCode::Write, "Błąd zapisu"_cp852, path_, w.error);
   stampedDate_ = date;
   stampDirty_ = false;
 }
@@ -467,12 +472,12 @@ void Table::commit() {
   if (stampDirty_) writeStamp();
   if (options_.readOnly) return;
   int rc = file_.sync();
-  if (rc != 0) failTable(ErrorCode::Write, "Write error", path_, rc, "DBCOMMIT");
+  if (rc != 0) failTable(ErrorCode::Write, "Błąd zapisu"_cp852, path_, rc, "DBCOMMIT");
   if (memo_) memo_->sync();
 }
 
 bool Table::appendBlank(bool releaseLocks) {
-  if (options_.readOnly) failTable(ErrorCode::ReadOnly, "Table is read-only", path_, 0, "DBAPPEND");
+  if (options_.readOnly) failTable(ErrorCode::ReadOnly, "Zbiór tylko do odczytu"_cp852, path_, 0, "DBAPPEND");
   flush();
   dropWindow();
   if (!options_.shared) {
@@ -520,11 +525,11 @@ bool Table::appendBlank(bool releaseLocks) {
   try {
     std::string bytes = layout_.blankRecord() + kEndOfFile;
     auto w = file_.writeAt(recordOffset(record), bytes.data(), bytes.size());
-    if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error, "DBAPPEND");
+    if (!w.ok()) failTable(ErrorCode::Write, "Błąd zapisu"_cp852, path_, w.error, "DBAPPEND");
     const UpdateDate date = today();
     auto stamp = encodeUpdateStamp(date, record);
     w = file_.writeAt(kUpdateStampOffset, stamp.data(), stamp.size());
-    if (!w.ok()) failTable(ErrorCode::Write, "Write error", path_, w.error, "DBAPPEND");
+    if (!w.ok()) failTable(ErrorCode::Write, "Błąd zapisu"_cp852, path_, w.error, "DBAPPEND");
     stampedDate_ = date;
   } catch (...) {
     if (observer_) observer_->writeFailed(*this);
@@ -601,8 +606,9 @@ void Table::unlockAll() {
 }
 
 void Table::zap() {
-  if (options_.readOnly) failTable(ErrorCode::ReadOnly, "Table is read-only", path_, 0, "__DBZAP");
-  if (options_.shared) failTable(ErrorCode::Shared, "Exclusive use required", path_, 0, "__DBZAP");
+  if (options_.readOnly) failTable(ErrorCode::ReadOnly, "Zbiór tylko do odczytu"_cp852, path_, 0, "__DBZAP");
+  if (options_.shared)
+    failTable(ErrorCode::Shared, "Wymagane otwarcie na wyłączność"_cp852, path_, 0, "__DBZAP");
   dirty_ = appendPending_ = false;
   dropWindow();
   view_ = {};
@@ -610,7 +616,8 @@ void Table::zap() {
   int rc = file_.resize(headerLength_);
   const char eofByte = kEndOfFile;
   auto w = file_.writeAt(headerLength_, &eofByte, 1);
-  if (rc != 0 || !w.ok()) failTable(ErrorCode::Write, "Write error", path_, rc ? rc : w.error, "__DBZAP");
+  if (rc != 0 || !w.ok())
+    failTable(ErrorCode::Write, "Błąd zapisu"_cp852, path_, rc ? rc : w.error, "__DBZAP");
   writeStamp();
   if (memo_) memo_->reset();
   if (observer_) observer_->zapped(*this);

@@ -3,7 +3,10 @@
 #include <cctype>
 
 #include "db/table_error.h"
+#include "rt/cp852_literal.h"
 #include "rt/text.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 
@@ -20,7 +23,8 @@ const std::vector<FieldDesc> kExtendedFields = {{"FIELD_NAME", 'C', 10, 0},
 // elsewhere.
 void appendOrFail(Table& t) {
   while (!t.appendBlank()) {
-    auto e = tableError(ErrorCode::AppendLock, "Append lock failed", t.path(), 33, "DBAPPEND");
+    auto e = tableError(ErrorCode::AppendLock, "Nie udało się zablokować dopisywania"_cp852, t.path(), 33,
+                        "DBAPPEND");
     if (!rt::raiseRetry(e)) throw rt::ErrorException(e);
   }
 }
@@ -42,7 +46,7 @@ std::vector<FieldDesc> fieldsFromStructure(const rt::Array& structure) {
     const rt::Array* r = row.isArray() ? row.array().get() : nullptr;
     if (!r || r->size() < 3 || !r->get(1).isText() || !r->get(2).isText() || r->get(2).text().empty() ||
         !r->get(3).isNumber()) {
-      failTable(ErrorCode::Arg, "Bad structure row", {}, 0, "DBCREATE");
+      failTable(ErrorCode::Arg, "Błędny wiersz struktury"_cp852, {}, 0, "DBCREATE");
     }
     FieldDesc f;
     f.name = rt::upperAscii(r->get(1).text());
@@ -63,7 +67,7 @@ void copyStructure(const Table& table, std::string_view dosPath, const std::vect
   if (names.empty()) fields = table.layout().fields();
   for (const std::string& n : names) {
     int i = table.fieldIndex(n);
-    if (i < 0) failTable(ErrorCode::NoVar, "Variable does not exist", table.path(), 0, n);
+    if (i < 0) failTable(ErrorCode::NoVar, "Brak zmiennej", table.path(), 0, n);
     fields.push_back(table.layout().fields()[size_t(i)]);
   }
   Table::create(dosPath, fields);
@@ -72,7 +76,8 @@ void copyStructure(const Table& table, std::string_view dosPath, const std::vect
 void copyStructureExtended(const Table& table, std::string_view dosPath) {
   Table::create(dosPath, kExtendedFields);
   auto out = Table::open(dosPath, {.shared = false});
-  if (!out) failTable(ErrorCode::Open, "Open error", std::string(dosPath), 0, "COPY STRUCTURE EXTENDED");
+  if (!out)
+    failTable(ErrorCode::Open, "Błąd otwarcia"_cp852, std::string(dosPath), 0, "COPY STRUCTURE EXTENDED");
   for (const FieldDesc& f : table.layout().fields()) {
     appendOrFail(*out);
     out->put(0, rt::Value(f.name));

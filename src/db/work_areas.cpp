@@ -3,7 +3,10 @@
 #include <exception>
 
 #include "db/table_error.h"
+#include "rt/cp852_literal.h"
 #include "rt/text.h"
+
+using namespace rt::cp852_literals;
 
 namespace db {
 
@@ -27,7 +30,7 @@ std::string defaultAlias(std::string_view dosPath) {
 rt::ExpressionRef compileRestricted(std::string_view text) {
   rt::ErrorRef error;
   rt::ExpressionRef e = rt::compileExpression(text, rt::ExprMode::Restricted, &error);
-  if (!e) rt::throwError(error ? error : rt::ErrorObject::make(ErrorCode::Syntax, "Syntax error"));
+  if (!e) rt::throwError(error ? error : rt::ErrorObject::make(ErrorCode::Syntax, "Błąd składni"_cp852));
   return e;
 }
 
@@ -54,7 +57,7 @@ WorkAreas::~WorkAreas() {
 OrderList& WorkAreas::orders(int area) {
   const int n = areaNumber(area);
   Area& a = areas_[size_t(n)];
-  if (!a.table) failArea(ErrorCode::NoTable, "Work area not in use", "ORDLISTADD");
+  if (!a.table) failArea(ErrorCode::NoTable, "Obszar roboczy nie jest używany"_cp852, "ORDLISTADD");
   if (!a.orders) a.orders = std::make_unique<OrderList>(*this, n, *a.table);
   return *a.orders;
 }
@@ -67,12 +70,13 @@ void WorkAreas::seekInChild(Table& child, const rt::Value& key) {
     a.orders->seek(key, false);
     return;
   }
-  failArea(ErrorCode::NoOrder, "Relation by key needs an index of the child", "DBSETRELATION");
+  failArea(ErrorCode::NoOrder, "Relacja po kluczu wymaga indeksu zbioru podrzędnego"_cp852, "DBSETRELATION");
 }
 
 int WorkAreas::areaNumber(int area) const {
   int n = area == 0 ? current_ : area;
-  if (n < 1 || n > kAreaCount) failArea(ErrorCode::Arg, "Work area out of range", "DBSELECTAREA");
+  if (n < 1 || n > kAreaCount)
+    failArea(ErrorCode::Arg, "Numer obszaru roboczego poza zakresem", "DBSELECTAREA");
   return n;
 }
 
@@ -84,7 +88,7 @@ Table* WorkAreas::tableIn(int area) const {
 
 Table& WorkAreas::current() {
   Table* t = tableIn(0);
-  if (!t) failArea(ErrorCode::NoTable, "Work area not in use", "DBUSEAREA");
+  if (!t) failArea(ErrorCode::NoTable, "Obszar roboczy nie jest używany"_cp852, "DBUSEAREA");
   return *t;
 }
 
@@ -94,7 +98,7 @@ bool WorkAreas::use(int area, std::string_view dosPath, std::string_view alias, 
   current_ = n;
   std::string name = alias.empty() ? defaultAlias(dosPath) : rt::upperAscii(alias);
   if (aliasArea(name) != 0)
-    failTable(ErrorCode::DupAlias, "Alias already in use", std::string(dosPath), 0, "DBUSEAREA");
+    failTable(ErrorCode::DupAlias, "Alias jest już używany"_cp852, std::string(dosPath), 0, "DBUSEAREA");
   std::unique_ptr<Table> t = Table::open(dosPath, options);
   if (!t) return false;
   Area& a = areas_[size_t(n)];
@@ -145,7 +149,7 @@ int WorkAreas::select(int area) {
 
 int WorkAreas::select(std::string_view alias) {
   int n = aliasArea(rt::upperAscii(alias));
-  if (n == 0) failArea(ErrorCode::NoAlias, "Alias does not exist", "DBSELECTAREA");
+  if (n == 0) failArea(ErrorCode::NoAlias, "Brak aliasu", "DBSELECTAREA");
   return select(n);
 }
 
@@ -165,19 +169,19 @@ int WorkAreas::aliasArea(std::string_view alias) const {
 
 rt::Value WorkAreas::field(std::string_view alias, std::string_view name) {
   int n = aliasArea(alias);
-  if (n == 0) failArea(ErrorCode::NoAlias, "Alias does not exist", std::string(alias));
+  if (n == 0) failArea(ErrorCode::NoAlias, "Brak aliasu", std::string(alias));
   Table& t = *areas_[size_t(n)].table;
   int i = t.fieldIndex(name);
-  if (i < 0) failArea(ErrorCode::NoVar, "Variable does not exist", std::string(name));
+  if (i < 0) failArea(ErrorCode::NoVar, "Brak zmiennej", std::string(name));
   return t.get(i);
 }
 
 void WorkAreas::putField(std::string_view alias, std::string_view name, const rt::Value& value) {
   int n = aliasArea(alias);
-  if (n == 0) failArea(ErrorCode::NoAlias, "Alias does not exist", std::string(alias));
+  if (n == 0) failArea(ErrorCode::NoAlias, "Brak aliasu", std::string(alias));
   Table& t = *areas_[size_t(n)].table;
   int i = t.fieldIndex(name);
-  if (i < 0) failArea(ErrorCode::NoVar, "Variable does not exist", std::string(name));
+  if (i < 0) failArea(ErrorCode::NoVar, "Brak zmiennej", std::string(name));
   t.put(i, value);
 }
 
@@ -213,7 +217,7 @@ void WorkAreas::setFilter(std::string_view text) {
       [e] {
         rt::Value v = e->eval();
         if (!v.isLogical())
-          failArea(ErrorCode::DataType, "Filter is not a logical expression", "DBSETFILTER");
+          failArea(ErrorCode::DataType, "Filtr nie jest wyrażeniem logicznym"_cp852, "DBSETFILTER");
         return v.logical();
       },
       std::string(text));
@@ -232,7 +236,8 @@ void WorkAreas::setRelation(int childArea, std::string_view keyText) {
     return;
   }
   const int c = areaNumber(childArea);
-  if (!tableIn(c) || c == p) failArea(ErrorCode::NoTable, "Relation to an area not in use", "DBSETRELATION");
+  if (!tableIn(c) || c == p)
+    failArea(ErrorCode::NoTable, "Relacja do nieużywanego obszaru roboczego"_cp852, "DBSETRELATION");
   areas_[size_t(p)].relationKey = compileRestricted(keyText);
   areas_[size_t(p)].relationChild = c;
   parent.setAfterMove([this, p] { positionChild(p); });
@@ -271,7 +276,8 @@ void WorkAreas::positionChild(int parent) {
   } else if (seeker_) {
     seeker_(*child, key);
   } else {
-    failArea(ErrorCode::NoOrder, "Relation by key needs an index of the child", "DBSETRELATION");
+    failArea(ErrorCode::NoOrder, "Relacja po kluczu wymaga indeksu zbioru podrzędnego"_cp852,
+             "DBSETRELATION");
   }
 }
 
@@ -286,13 +292,13 @@ int WorkAreas::fieldIndex(std::string_view name) const {
 
 rt::Value WorkAreas::getField(int index) const {
   Table* t = tableIn(0);
-  if (!t) failArea(ErrorCode::NoTable, "Work area not in use", "FIELDGET");
+  if (!t) failArea(ErrorCode::NoTable, "Obszar roboczy nie jest używany"_cp852, "FIELDGET");
   return t->get(index);
 }
 
 void WorkAreas::putField(int index, const rt::Value& value) {
   Table* t = tableIn(0);
-  if (!t) failArea(ErrorCode::NoTable, "Work area not in use", "FIELDPUT");
+  if (!t) failArea(ErrorCode::NoTable, "Obszar roboczy nie jest używany"_cp852, "FIELDPUT");
   t->put(index, value);
 }
 

@@ -1,7 +1,10 @@
 #include "rt/compare.h"
 
 #include "rt/collation.h"
+#include "rt/cp852_literal.h"
 #include "rt/error.h"
+
+using namespace rt::cp852_literals;
 
 namespace rt {
 
@@ -24,7 +27,7 @@ int compareSameType(const Value& a, const Value& b, bool exact, bool& ok) {
 }
 
 [[noreturn]] void argumentError(const Value& a, const Value& b, const char* operation) {
-  auto e = ErrorObject::make(ErrorCode::Arg, "Argument error", operation);
+  auto e = ErrorObject::make(ErrorCode::Arg, "Błędny argument"_cp852, operation);
   e->args = arrayOf({a, b});
   throwError(e);
 }

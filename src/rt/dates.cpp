@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "rt/clock_source.h"
+#include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/routines.h"
 #include "rt/sets.h"
+
+using namespace rt::cp852_literals;
 
 namespace rt {
 
@@ -144,7 +147,7 @@ namespace {
 
 // A wrong argument type: the handler may substitute the result, else the function gives nil.
 Value argumentError(std::string_view name, const Args& args) {
-  auto e = ErrorObject::make(ErrorCode::Arg, "Argument error", std::string(name));
+  auto e = ErrorObject::make(ErrorCode::Arg, "Błędny argument"_cp852, std::string(name));
   auto list = Array::make();
   for (size_t i = 0; i < args.count(); ++i) list->add(args[i]);
   e->args = Value(list);

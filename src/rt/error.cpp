@@ -84,7 +84,7 @@ Value breakingHandler() {
 Value ERREXECUTE(Value& result, const Value& block, Args& args) {
   result = Value();
   if (!block.isBlock()) {
-    auto e = ErrorObject::make(ErrorCode::Arg, "Argument error", "ERREXECUTE");
+    auto e = ErrorObject::make(ErrorCode::Arg, "Błędny argument"_cp852, "ERREXECUTE");
     return Value(ObjectRef(e));
   }
   Value produced;

@@ -116,14 +116,14 @@ Token Lexer::next(bool operandExpected, bool afterMacroName) {
     default:
       break;
   }
-  throw SyntaxError{"unexpected character", start};
+  throw SyntaxError{"nieoczekiwany znak", start};
 }
 
 // .T. .F. .Y. .N. .AND. .OR. .NOT., letters in any case.
 Token Lexer::lexDotWord(size_t start) {
   size_t end = start + 1;
   while (end < src_.size() && std::isalpha(static_cast<unsigned char>(src_[end]))) ++end;
-  if (end >= src_.size() || src_[end] != '.') throw SyntaxError{"unexpected '.'", start};
+  if (end >= src_.size() || src_[end] != '.') throw SyntaxError{"nieoczekiwana kropka", start};
   std::string word = upperAscii(src_.substr(start + 1, end - start - 1));
   pos_ = end + 1;
   if (word == "T" || word == "Y") return {Tok::True, {}, start};

@@ -3,10 +3,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/expr_nesting.h"
 #include "rt/fields.h"
 #include "rt/operators.h"
+
+using namespace rt::cp852_literals;
 
 namespace rt::expr {
 
@@ -51,19 +54,19 @@ Value failOrSubstitute(const ErrorRef& e) {
 }
 
 Value noVariable(const std::string& name) {
-  auto e = ErrorObject::make(ErrorCode::NoVar, "Variable does not exist", name);
+  auto e = ErrorObject::make(ErrorCode::NoVar, "Brak zmiennej", name);
   e->subCode = 1003;
   return failOrSubstitute(e);
 }
 
 Value noField(const std::string& name) {
-  auto e = ErrorObject::make(ErrorCode::NoVar, "Field does not exist", name);
+  auto e = ErrorObject::make(ErrorCode::NoVar, "Brak pola", name);
   e->subCode = 1003;
   return failOrSubstitute(e);
 }
 
 [[noreturn]] void noAlias(const std::string& alias) {
-  auto e = ErrorObject::make(ErrorCode::NoAlias, "Alias does not exist", alias);
+  auto e = ErrorObject::make(ErrorCode::NoAlias, "Brak aliasu", alias);
   e->subCode = 1002;
   throwError(e);
 }
@@ -342,8 +345,8 @@ class Macro : public Node {
     MacroGuard expanding(text);
     if (!e) return;
     if (!e->assignable()) {
-      auto err =
-          ErrorObject::make(ErrorCode::Syntax, "Syntax error: not a target of assignment", e->source());
+      auto err = ErrorObject::make(ErrorCode::Syntax, "Błąd składni: temu nie można przypisać wartości"_cp852,
+                                   e->source());
       err->subCode = 1449;
       throwError(err);
     }
@@ -375,7 +378,8 @@ class Subscript : public Node {
   Value eval(Context& cx) const override {
     Value base = base_->eval(cx);
     Value index = index_->eval(cx);
-    if (!base.isArray() || !index.isNumber()) return operatorError("array access", 1068, base, index);
+    if (!base.isArray() || !index.isNumber())
+      return operatorError("Błędny dostęp do tablicy"_cp852, 1068, base, index);
     return base.array()->at(position(index));
   }
   bool assignable() const override { return true; }
@@ -424,7 +428,8 @@ class Call : public Node {
     }
     if (routine_ && restricted_ && !(routine_->flags & kRoutinePure)) {
       // Redefined without the pure flag after the text was compiled.
-      auto e = ErrorObject::make(ErrorCode::Syntax, "Function not allowed in a stored expression", name_);
+      auto e =
+          ErrorObject::make(ErrorCode::Syntax, "Funkcja niedozwolona w zapisanym wyrażeniu"_cp852, name_);
       e->subCode = 1450;
       throwError(e);
     }

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "rt/cp852_literal.h"
 #include "rt/expr_lexer.h"
+
+using namespace rt::cp852_literals;
 
 namespace rt::expr {
 
@@ -31,7 +34,7 @@ class Parser {
   Parsed parseAll() {
     Parsed out;
     out.root = bounded(expression());
-    if (tok_.kind != Tok::End) fail("unexpected text after the expression");
+    if (tok_.kind != Tok::End) fail("nadmiarowy tekst po wyrażeniu"_cp852);
     out.callsProgram = callsProgram_;
     out.tokens = tokens_;
     return out;
@@ -122,7 +125,7 @@ class Parser {
   }
 
   void requireTarget(const Node& n) const {
-    if (!n.assignable()) fail("the left side cannot take a value");
+    if (!n.assignable()) fail("lewej stronie nie można przypisać wartości"_cp852);
   }
 
   NodePtr orExpr() {
@@ -285,9 +288,9 @@ class Parser {
       case Tok::Name:
         return named();
       case Tok::End:
-        fail("an operand is missing");
+        fail("brak argumentu operatora");
       default:
-        fail("unexpected operator");
+        fail("nieoczekiwany operator");
     }
   }
 
@@ -308,7 +311,7 @@ class Parser {
     std::vector<std::string> params;
     if (tok_.kind != Tok::Pipe) {
       for (;;) {
-        if (tok_.kind != Tok::Name) fail("expected a parameter name");
+        if (tok_.kind != Tok::Name) fail("oczekiwana nazwa parametru");
         params.push_back(tok_.text);
         advance();
         if (!accept(Tok::Comma)) break;
@@ -324,7 +327,7 @@ class Parser {
       while (accept(Tok::Comma)) body.push_back(expression());
     }
     scopes_.pop_back();
-    if (tok_.kind != Tok::RBrace) fail("expected '}'");
+    if (tok_.kind != Tok::RBrace) fail("brak '}'");
     std::string source(text_.substr(start, tok_.pos + 1 - start));
     advance();
     return makeBlockLiteral(std::move(source), params.size(), std::move(body), enclosing, inside);
@@ -344,7 +347,7 @@ class Parser {
       expect(Tok::RParen, "')'");
       return makeMacro(std::move(inner), {}, mode_);
     }
-    if (tok_.kind != Tok::Name) fail("expected a name after '&'");
+    if (tok_.kind != Tok::Name) fail("brak nazwy po '&'");
     NodePtr source = nameReference(tok_.text);
     advance();
     std::string suffix;
@@ -386,7 +389,7 @@ class Parser {
       expect(Tok::RParen, "')'");
       return makeAliasExpr(alias, std::move(inner));
     }
-    if (tok_.kind != Tok::Name) fail("expected a name after '->'");
+    if (tok_.kind != Tok::Name) fail("brak nazwy po '->'");
     std::string name = tok_.text;
     advance();
     if (alias == "FIELD" || alias == "_FIELD") return makeFieldName(name);

@@ -5,10 +5,13 @@
 #include <unordered_map>
 
 #include "rt/codepage852.h"
+#include "rt/cp852_literal.h"
 #include "rt/expr_lexer.h"
 #include "rt/expr_nesting.h"
 #include "rt/expr_nodes.h"
 #include "rt/expr_parser.h"
+
+using namespace rt::cp852_literals;
 
 namespace rt {
 
@@ -63,7 +66,7 @@ ErrorRef syntaxError(std::string_view text, const expr::SyntaxError& e) {
   std::string position = std::to_string(e.pos + 1);
   std::string description = e.tooComplex ? utf8ToCp852(std::string("Wyrażenie zbyt złożone: ") +
                                                        e.tooComplex + " (pozycja " + position + ")")
-                                         : "Syntax error: " + e.message + " at position " + position;
+                                         : "Błąd składni: "_cp852 + e.message + " (pozycja " + position + ")";
   auto err = ErrorObject::make(ErrorCode::Syntax, std::move(description), std::string(text));
   err->subCode = 1449;
   return err;

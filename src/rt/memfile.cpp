@@ -36,10 +36,13 @@
 #include <set>
 
 #include "rt/clock_source.h"
+#include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/little_endian.h"
 #include "rt/text.h"
 #include "rt/variables.h"
+
+using namespace rt::cp852_literals;
 
 namespace rt {
 
@@ -72,7 +75,7 @@ void putDouble(std::string& out, double d) {
 }
 
 [[noreturn]] void limitError(const std::string& detail) {
-  auto e = ErrorObject::make(ErrorCode::Limit, "Limit exceeded: " + detail, "SAVE");
+  auto e = ErrorObject::make(ErrorCode::Limit, "Przekroczony limit: " + detail, "SAVE");
   throwError(e);
 }
 
@@ -82,7 +85,7 @@ bool encodeVariable(std::string& out, const std::string& name, const Value& v) {
   std::string data;
   if (v.isText()) {
     if (v.text().size() > kTextMax)
-      limitError("text of " + name + " is longer than " + std::to_string(kTextMax) + " bytes");
+      limitError("tekst "_cp852 + name + " dłuższy niż "_cp852 + std::to_string(kTextMax) + " bajtów"_cp852);
     size_t stored = v.text().size() + 1;
     header[kTypeAt] = static_cast<char>(kText);
     // A text's length + 1 takes the length and decimals bytes together, low byte first.
@@ -107,7 +110,7 @@ bool encodeVariable(std::string& out, const std::string& name, const Value& v) {
     return false;
   }
   if (name.size() > kMemNameMax)
-    limitError("name " + name + " is longer than " + std::to_string(kMemNameMax) + " characters");
+    limitError("nazwa "_cp852 + name + " dłuższa niż "_cp852 + std::to_string(kMemNameMax) + " znaków"_cp852);
   header.replace(0, std::min(name.size(), kShortName), name, 0, kShortName);
   if (name.size() > kShortName) header.replace(kNameRestAt, name.size() - kShortName, name, kShortName);
   out += header;
@@ -133,7 +136,7 @@ class Decoder {
   std::vector<MemVariable> run() {
     std::vector<MemVariable> vars;
     while (true) {
-      if (pos_ >= bytes_.size()) fail("the end mark is missing");
+      if (pos_ >= bytes_.size()) fail("brak znaku końca zbioru"_cp852);
       if (bytes_[pos_] == kEndMark) return vars;
       vars.push_back(readVariable());
     }
@@ -142,18 +145,18 @@ class Decoder {
  private:
   MemVariable readVariable() {
     size_t start = pos_;
-    need(kHeaderSize, "the header at byte " + std::to_string(start) + " is cut short");
+    need(kHeaderSize, "nagłówek w bajcie "_cp852 + std::to_string(start) + " jest ucięty"_cp852);
     std::string_view header = bytes_.substr(pos_, kHeaderSize);
     pos_ += kHeaderSize;
     std::string name = upperAscii(readName(header));
-    if (name.empty()) fail("the variable at byte " + std::to_string(start) + " has no name");
+    if (name.empty()) fail("zmienna w bajcie "_cp852 + std::to_string(start) + " nie ma nazwy"_cp852);
     auto type = static_cast<unsigned char>(header[kTypeAt]);
     auto decimals = static_cast<unsigned char>(header[kDecimalsAt]);
-    std::string cut = "the data of " + name + " runs past the end";
+    std::string cut = "dane zmiennej "_cp852 + name + " sięgają poza koniec zbioru"_cp852;
     switch (type) {
       case kText: {
         size_t stored = loadLE16(header, kLengthAt);
-        if (stored == 0) fail("the text " + name + " has no length");
+        if (stored == 0) fail("tekst "_cp852 + name + " nie ma długości"_cp852);
         need(stored, cut);
         Value v(std::string(bytes_.substr(pos_, stored - 1)));
         pos_ += stored;
@@ -171,7 +174,7 @@ class Decoder {
         pos_ += 8;
         static const double kLastDay = dayNumber(9999, 12, 31);
         if (!(d >= 0 && d <= kLastDay && d == std::floor(d)))
-          fail("the date " + name + " holds no day number");
+          fail("data "_cp852 + name + " nie zawiera numeru dnia"_cp852);
         return {name, Value(Date{static_cast<int32_t>(d)})};
       }
       case kLogical: {
@@ -182,7 +185,7 @@ class Decoder {
       }
       default: {
         static const char* kHex = "0123456789ABCDEF";
-        fail("the variable " + name + " has the unknown type byte 0x" + kHex[type >> 4] + kHex[type & 15]);
+        fail("zmienna "_cp852 + name + " ma nieznany bajt typu 0x"_cp852 + kHex[type >> 4] + kHex[type & 15]);
       }
     }
   }
@@ -192,7 +195,7 @@ class Decoder {
   }
 
   [[noreturn]] void fail(const std::string& detail) {
-    auto e = ErrorObject::make(ErrorCode::Corruption, "Corruption detected: " + detail, "RESTORE");
+    auto e = ErrorObject::make(ErrorCode::Corruption, "Uszkodzone dane: " + detail, "RESTORE");
     e->filename = std::string(fileName_);
     throwError(e);
   }

@@ -142,7 +142,7 @@ Value MOD(const Value& a, const Value& b) {
   if (!a.isNumber() || !b.isNumber()) return numberArgError("MOD", a, b);
   int dec = std::max(a.decimals(), b.decimals());
   if (b.num() == 0) {
-    auto e = ErrorObject::make(ErrorCode::ZeroDiv, "Zero divisor", "%");
+    auto e = ErrorObject::make(ErrorCode::ZeroDiv, "Dzielenie przez zero", "%");
     e->args = arrayOf({a, b});
     e->canSubstitute = true;
     Value r = raiseError(e, Value(0));

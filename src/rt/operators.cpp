@@ -7,10 +7,13 @@
 
 #include "rt/clock_source.h"
 #include "rt/compare.h"
+#include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/numbers.h"
 #include "rt/sets.h"
 #include "rt/strings.h"
+
+using namespace rt::cp852_literals;
 
 namespace rt {
 
@@ -22,7 +25,7 @@ constexpr int kSubIdentical = 1070, kSubEquals = 1071, kSubNotEquals = 1072, kSu
               kSubStep = 1086, kSubPower = 1088, kSubContains = 1109, kSubZeroDiv = 1340;
 
 Value zeroDivide(const char* op, const Value& a, const Value& b) {
-  auto e = ErrorObject::make(ErrorCode::ZeroDiv, "Zero divisor", op);
+  auto e = ErrorObject::make(ErrorCode::ZeroDiv, "Dzielenie przez zero", op);
   e->subCode = kSubZeroDiv;
   e->args = arrayOf({a, b});
   e->canSubstitute = true;
@@ -65,7 +68,7 @@ int order(const Value& a, const Value& b) { return compareValues(a, b, sets().ex
 }  // namespace
 
 Value operatorError(const char* op, int subCode, const Value& a, const Value& b) {
-  auto e = ErrorObject::make(ErrorCode::Arg, "Argument error", op);
+  auto e = ErrorObject::make(ErrorCode::Arg, "Błędny argument"_cp852, op);
   e->subCode = subCode;
   e->args = arrayOf({a, b});
   e->canSubstitute = true;

@@ -66,7 +66,7 @@ bool routineExists(std::string_view name) { return findRoutine(name) != nullptr;
 Value callRoutine(std::string_view name, Args& args) {
   const Routine* r = findRoutine(name);
   if (!r) {
-    auto e = ErrorObject::make(ErrorCode::NoFunc, "Undefined function", upperAscii(name));
+    auto e = ErrorObject::make(ErrorCode::NoFunc, "Nieznana funkcja", upperAscii(name));
     e->subCode = 1001;
     e->severity = 2;
     throwError(e);

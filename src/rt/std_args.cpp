@@ -5,7 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "rt/cp852_literal.h"
 #include "rt/error.h"
+
+using namespace rt::cp852_literals;
 
 namespace rt {
 
@@ -19,7 +22,7 @@ struct Substitute {
 }  // namespace
 
 void argumentError(std::string_view function, const Args& args) {
-  auto e = ErrorObject::make(ErrorCode::Arg, "Argument error", std::string(function));
+  auto e = ErrorObject::make(ErrorCode::Arg, "Błędny argument"_cp852, std::string(function));
   auto list = Array::make();
   for (size_t i = 0; i < args.count(); ++i) list->add(args[i]);
   e->args = Value(list);

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/sets.h"
+
+using namespace rt::cp852_literals;
 
 namespace rt {
 
@@ -98,7 +101,7 @@ namespace {
 const Value kNil;
 
 [[noreturn]] void boundError(size_t i, size_t size) {
-  auto e = ErrorObject::make(ErrorCode::Bound, "array access");
+  auto e = ErrorObject::make(ErrorCode::Bound, "Błędny dostęp do tablicy"_cp852);
   e->subCode = 1132;
   e->args = arrayOf({Value(static_cast<long long>(i)), Value(static_cast<long long>(size))});
   throwError(e);

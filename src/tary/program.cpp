@@ -10,6 +10,7 @@
 #include "kvor/start/fatal_error.h"
 #include "kvor/start/help.h"
 #include "kvor/start/program_end.h"
+#include "kvor/start/start_failure.h"
 #include "kvor/start/trace_slots.h"
 #include "tary/start.h"
 
@@ -27,6 +28,8 @@ int runProgram(const rt::Value& lastArgument) {
   kvor::registerRateRoutines();
   registerTaryRoutines();
   kvor::ERRORSYS();
+  // Nothing is opened or written (not even the trace file) in a folder that holds no installation.
+  if (std::string missing = kvor::missingInstallation(); !missing.empty()) kvor::failStart(missing);
   kvor::TRACEINIT();
   kvor::TR35INIT();
   try {

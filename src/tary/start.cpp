@@ -4,11 +4,15 @@
 #include <string_view>
 #include <vector>
 
+#include "kvor/base/data_set_descriptor.h"
 #include "kvor/base/module_identity.h"
 #include "kvor/data/catalogue.h"
+#include "kvor/data/temp_stem.h"
 #include "kvor/finance/rates.h"
 #include "kvor/start/data_set.h"
 #include "kvor/start/module_parameters.h"
+#include "kvor/start/program_end.h"
+#include "kvor/start/start_failure.h"
 #include "kvor/start/starter.h"
 #include "rt/clock_source.h"
 #include "rt/cp852_literal.h"
@@ -92,21 +96,41 @@ void declareCardFileParameters() {
   Variables::assign("MKCPICJM", Value("XXX"));
   Variables::assign("MKCKONMAT", Value("331"));
 }
+
+// The temporary tables a program killed during a rewrite or an index build left in the folders this
+// module works in (its data classes and the installation folder) go when work starts there.
+void removeAbandonedTemporaries() {
+  kvor::removeAbandonedStems("\\QZ\\INSTAL\\");
+  for (const char *dataClass : {kPriceListClass, "08_KPR", "05_WAL"})
+    if (std::string dir = kvor::SETDRVRPATH(dataClass); !dir.empty()) kvor::removeAbandonedStems(dir);
+}
 }  // namespace
 
 int TARY(const rt::Value &argument) {
   fixIdentity();
+  bool loggedIn = false, worked = false;
   while (kvor::STARTER(kModuleNumber, {}, argument)) {
-    if (WYBORZESTAWU(rt::Value(true))) MAINMENU(true, -1, 0, 0);
+    loggedIn = true;
+    // The main menu returns only when its end was confirmed.
+    if (WYBORZESTAWU(rt::Value(true))) {
+      MAINMENU(true, -1, 0, 0);
+      worked = true;
+    }
   }
   DBCOMMITAL();
   kvor::DBCLOSEANY();
-  return 0;
+  // A start that never reached the main menu is a failure, and a caller must be able to tell.
+  if (!loggedIn) kvor::failStart("Nie zalogowano użytkownika - program kończy pracę."_cp852);
+  if (!worked)
+    kvor::failStart(std::string("Nie otwarto zestawu danych cennika (dane "_cp852) + kPriceListClass +
+                    ").;Program kończy pracę."_cp852);
+  return kvor::kExitConfirmed;
 }
 
 bool WYBORZESTAWU(const rt::Value &firstCall) {
   if (!kvor::SETDRVRGET(kPriceListClass, firstCall)) return false;
   USTPIC();
+  removeAbandonedTemporaries();
   return true;
 }
 

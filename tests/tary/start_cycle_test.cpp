@@ -2,7 +2,6 @@
 // administration menu, out through the end question; the "KEYB=" keys; declining the end.
 #include <string>
 
-#include "kvor/start/program_end.h"
 #include "kvor/start/trace_slots.h"
 #include "os/mem_file.h"
 #include "rt/codepage852.h"
@@ -115,21 +114,6 @@ TEST_F(StartTest, SecondStarterCallIsFalseAndKeysAreNotReplayed) {
   kvor::SETKBUFFER(rt::Value(""));
   EXPECT_FALSE(kvor::STARTER(8, {}, rt::Value("KEYB=12")));
   EXPECT_EQ(kvor::keyBuffer(), "");
-}
-
-TEST_F(StartTest, MissingUsersTableFailsTheLoginAndEndsWithZero) {
-  std::filesystem::remove(dir_ + "/QZ/INSTAL/UZYTK.DBF");
-  // The opener tells it twice: at the login's own open and at the login dialog's.
-  script().untilScreenShows("UZYTK.DBF").key(term::K_ENTER).untilScreenShows("UZYTK.DBF").key(term::K_ENTER);
-  // The login dialog cannot work without the table: it ends the program at once, with code 0.
-  try {
-    runProgram(rt::Value("KEYB=1"));
-    ADD_FAILURE() << "the program went on without the users table";
-  } catch (const kvor::ProgramEnd& end) {
-    EXPECT_EQ(end.exitCode, 0);
-  }
-  EXPECT_EQ(kvor::keyBuffer(), "");
-  EXPECT_FALSE(script().shows("A Administracja"));
 }
 
 }  // namespace

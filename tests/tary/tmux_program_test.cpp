@@ -9,7 +9,10 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "db/table.h"
+#include "os/path_mapper.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -20,12 +23,22 @@ class TmuxProgram : public kvor_test::TmuxTest {
  protected:
   // Lays out a fresh demo installation and starts the program on it; the shell reports its exit code.
   void startOnDemo() {
+    layOutDemo();
+    startOn(demo_);
+  }
+  void layOutDemo() {
     std::string demo = (dir_ / "demo").string();
     ASSERT_EQ(std::system((std::string(KVOR_WTARY_DEMO) + " " + demo).c_str()), 0);
     demo_ = demo;
-    std::string command = "cd " + demo + " && KVOR_ROOT=" + demo + " TERM=xterm-256color " + KVOR_WTARY +
+  }
+  void startOn(const std::string& root) {
+    std::string command = "cd " + root + " && KVOR_ROOT=" + root + " TERM=xterm-256color " + KVOR_WTARY +
                           " 2>" + (dir_ / "stderr.txt").string() + "; echo EXIT=$?; sleep 60";
     start(command);
+  }
+  std::string errorOutput() {
+    std::ifstream in(dir_ / "stderr.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   std::string demo_;  // the demo installation's folder
 };
@@ -83,5 +96,54 @@ TEST_F(TmuxProgram, ClerkIsRefusedAWrongPasswordAndThenSeesLevelFiveMenus) {
   keys("T");
   ASSERT_TRUE(waitFor("EXIT=0")) << screen();
 }
+
+// A damaged copy of the demo: what the real program shows, and the exit code it ends with.
+struct DamagedDemo {
+  const char* name;
+  void (*damage)(const std::string& demo);
+  std::vector<const char*> shown;  // UTF-8, each answered by Enter
+  const char* errorOutput;         // UTF-8, a part of what the program writes to the error output
+};
+
+void deactivateEveryUser(const std::string& demo) {
+  os::setRoot(demo);
+  auto users = db::Table::open("\\QZ\\INSTAL\\UZYTK.DBF", db::OpenOptions{false, false});
+  ASSERT_TRUE(users);
+  for (uint32_t r = 1; r <= users->recCount(); ++r) {
+    users->goTo(r);
+    users->put(users->fieldIndex("AKTYWNY"), rt::Value(false));
+  }
+  users->close();
+}
+
+class TmuxDamagedDemo : public TmuxProgram, public ::testing::WithParamInterface<DamagedDemo> {};
+
+TEST_P(TmuxDamagedDemo, ShowsWhatIsWrongAndEndsWithExitCodeOne) {
+  const DamagedDemo& c = GetParam();
+  layOutDemo();
+  c.damage(demo_);
+  startOn(demo_);
+  for (const char* text : c.shown) {
+    ASSERT_TRUE(waitFor(text)) << screen();
+    keys("Enter");
+  }
+  ASSERT_TRUE(waitFor("EXIT=1")) << screen();
+  EXPECT_NE(errorOutput().find(c.errorOutput), std::string::npos) << errorOutput();
+}
+
+const DamagedDemo kDamagedDemos[] = {
+    {"NoInstallation",
+     [](const std::string& demo) { fs::remove_all(fs::path(demo) / "QZ"); },
+     {"Nie znaleziono instalacji programu w folderze:"},
+     "wtary-demo FOLDER"},
+    {"UsersTableMissing",
+     [](const std::string& demo) { fs::remove(fs::path(demo) / "QZ" / "INSTAL" / "UZYTK.DBF"); },
+     {"UZYTK.DBF", "Brak zbioru użytkowników:"},
+     "QZ/INSTAL/UZYTK.DBF"},
+    {"NoActiveUser", deactivateEveryUser, {"nie ma żadnego aktywnego użytkownika"}, "QZ/INSTAL/UZYTK.DBF"},
+};
+
+INSTANTIATE_TEST_SUITE_P(RealProgram, TmuxDamagedDemo, ::testing::ValuesIn(kDamagedDemos),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

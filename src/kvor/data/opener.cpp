@@ -165,7 +165,7 @@ rt::ErrorRef OpenRun::openAndWait(bool exclusive) {
       exclusiveNow_ = exclusive;
       return nullptr;
     }
-    if (!error) error = textError("Open refused");
+    if (!error) error = textError("Odmowa otwarcia");
     bool heldElsewhere =
         error->genCode == int(rt::ErrorCode::Open) && error->osCode == 32 && error->canDefault;
     if (!heldElsewhere) {
@@ -232,7 +232,7 @@ bool OpenRun::rebuildAndOpen(const std::string &suffix) {
 bool OpenRun::run() {
   db::WorkAreas &areas = workAreas();
   if (area_ < 1 || area_ > db::WorkAreas::kAreaCount)
-    return fail("", textError("Work area " + std::to_string(area_) + " out of range"));
+    return fail("", textError("Numer obszaru roboczego "_cp852 + std::to_string(area_) + " poza zakresem"));
   areas.select(area_);
   std::string &checked = checkedTables()[static_cast<size_t>(area_)];
   // Already open and checked here: nothing to do but what "C" asks at the end.

@@ -5,6 +5,7 @@
 
 #include "db/index_create.h"
 #include "db/table_ops.h"
+#include "kvor/base/paths.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/temp_stem.h"
 #include "kvor/data/work_area_access.h"
@@ -34,7 +35,8 @@ rt::ErrorRef filesError(int osCode, const std::string &file = {}) {
 }
 
 rt::ErrorRef notExclusive(const std::string &dbfPath) {
-  rt::ErrorRef e = rt::ErrorObject::make(rt::ErrorCode::Shared, "Table not held exclusively", "REGENERATE");
+  rt::ErrorRef e = rt::ErrorObject::make(rt::ErrorCode::Shared, "Zbiór nie jest otwarty na wyłączność"_cp852,
+                                         "REGENERATE");
   e->subsystem = "KVOR";
   e->filename = dbfPath;
   return e;
@@ -150,6 +152,8 @@ rt::ErrorRef REGENERATE(int area, const std::string &dbfPath, const std::string 
   db::WorkAreas &areas = workAreas();
   db::Table *old = areas.tableIn(area);
   if (!old || old->shared()) return notExclusive(dbfPath);
+  // What a rewrite killed halfway left here goes before this one adds its own.
+  removeAbandonedStems(directory);
   std::optional<TempStem> stem = TempStem::claim(directory);
   if (!stem) return filesError(os::lastError() ? os::lastError() : os::dos::kAccessDenied, directory);
   int scratch = scratchArea();
@@ -181,6 +185,7 @@ rt::ErrorRef MAKEINDEX(int area, const TableDefinition &def, const std::string &
   db::WorkAreas &areas = workAreas();
   db::Table *table = areas.tableIn(area);
   if (!table || table->shared()) return notExclusive(dbfPath);
+  removeAbandonedStems(EXTRACTPATH(dbfPath));
   db::OrderList &orders = areas.orders(area);
   orders.clear();
   uint64_t count = table->recCount();

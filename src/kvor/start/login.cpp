@@ -3,13 +3,18 @@
 #include "db/table.h"
 #include "kvor/base/current_user.h"
 #include "kvor/base/typed_text.h"
+#include "kvor/data/catalogue.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/start/parameters.h"
 #include "kvor/start/password_hash.h"
 #include "kvor/start/shell_registry.h"
+#include "kvor/start/start_failure.h"
 #include "kvor/start/user_login.h"
+#include "rt/cp852_literal.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
@@ -101,7 +106,13 @@ bool shellLogin(const rt::ArrayRef& user) {
 
 bool UZYTKOWNIK(bool change, const rt::Value& module, const rt::Value&, const rt::Value& identifier,
                 const rt::Value& password) {
-  OPENUSER();
+  // Without the users table, or with nobody in it who may log in, no dialog can succeed: the user is
+  // told why at once instead of after five vain attempts.
+  if (!OPENUSER()) failStart(usersTableProblem());
+  if (!anyActiveUser(*workAreas().tableIn(kUsersTable)))
+    failStart("W zbiorze użytkowników nie ma żadnego aktywnego użytkownika:;"_cp852 +
+              pathForUser(std::string(KVORDBF(kUsersTable).textOr())) +
+              ";Nikt nie może się zalogować - program kończy pracę."_cp852);
   USER_SYSTEM(rt::Value(module.isNumber() ? static_cast<int>(module.num()) : 0));
   rt::ArrayRef shellUser;
   if (!change && IS_SHELL()) {

@@ -4,13 +4,13 @@
 
 namespace kvor {
 
-void QUITPROGRAM() {
+void QUITPROGRAM(const std::string& report) {
   if (term::hasTerminal()) {
     term::Screen& s = term::terminal().screen();
     s.setColour("W/N");
     s.clearAll();
   }
-  throw ProgramEnd{0, {}};
+  throw ProgramEnd{kExitStartFailed, report};
 }
 
 }  // namespace kvor

@@ -16,7 +16,9 @@ struct ProgramEnd {
   std::string report;  // what main writes to the error output after the terminal is put back
 };
 
-// Resets the colour, clears the screen and ends the program (exit code 0).
-[[noreturn]] void QUITPROGRAM();
+// Resets the colour, clears the screen and ends the program.  Its callers end a start that cannot go
+// on (a default printer that cannot be selected, a users table that cannot be opened), so the exit
+// code is kExitStartFailed; the report, when given, goes to the error output.
+[[noreturn]] void QUITPROGRAM(const std::string& report = {});
 
 }  // namespace kvor

@@ -17,6 +17,7 @@
 #include "kvor/start/program_end.h"
 #include "kvor/start/user_login.h"
 #include "os/files.h"
+#include "rt/cp852_literal.h"
 #include "rt/routines.h"
 #include "rt/sets.h"
 #include "rt/strings.h"
@@ -24,6 +25,8 @@
 #include "rt/variables.h"
 #include "term/hot_keys.h"
 #include "term/keys.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 
@@ -149,8 +152,10 @@ void printersAndKeys(const std::string& modes) {
   if (modes.find('P') == std::string::npos) {
     callAbove("CZYT_PAR_DRUK");
     std::string printer(callAbove("GETDEFPRINTERNAME").textOr());
-    // Selecting the default printer belongs to the printer set-up; with none there is nothing to select.
-    if (!printer.empty()) QUITPROGRAM();
+    // Selecting the default printer belongs to the printer set-up, which tells the user why it
+    // failed; with no printer named there is nothing to select.
+    if (!printer.empty() && !callAbove("USTAW_SETPRN", {rt::Value(printer)}).logicalOr(false))
+      QUITPROGRAM("nie można ustawić drukarki domyślnej "_cp852 + printer);
   }
   READTKLAW();
   bindFunctionKeys();

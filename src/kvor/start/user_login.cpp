@@ -19,6 +19,7 @@
 #include "kvor/start/password_hash.h"
 #include "kvor/start/program_end.h"
 #include "kvor/start/shell_registry.h"
+#include "kvor/start/start_failure.h"
 #include "os/atomic_write.h"
 #include "os/files.h"
 #include "rt/cp852_literal.h"
@@ -138,7 +139,7 @@ rt::Value askIdentifier(std::string offered) {
   }
   resetColourAndClear();
   // A refused login is a failure, whatever ends it: the exit code says so.
-  throw ProgramEnd{1, ""};
+  throw ProgramEnd{kExitStartFailed, "próba uruchomienia programu przez osobę nieupoważnioną"_cp852};
 }
 
 // Lets go of the previous user's row once the new one holds its own.
@@ -210,15 +211,37 @@ rt::ArrayRef userRecordOfRow(db::Table& users) {
                         field(users, "AKTYWNY")});
 }
 
+namespace {
+// A deleted row is nobody, whatever SET DELETED says while the table is read.
+bool activeRow(db::Table& users) { return !users.deleted() && field(users, "AKTYWNY").logicalOr(false); }
+}  // namespace
+
 bool findActiveUser(db::Table& users, std::string_view identifier) {
   std::string wanted = rt::ALLTRIM(identifier);
   if (wanted.empty()) return false;
   auto& orders = workAreas().orders(kUsersTable);
   if (orders.count() > 0) orders.setOrder(1);
   for (users.goTop(); !users.eof(); users.skip(1))
-    if (rt::ALLTRIM(field(users, "IDENT").textOr()) == wanted && field(users, "AKTYWNY").logicalOr(false))
-      return true;
+    if (rt::ALLTRIM(field(users, "IDENT").textOr()) == wanted && activeRow(users)) return true;
   return false;
+}
+
+bool anyActiveUser(db::Table& users) {
+  const uint32_t before = users.recNo();
+  bool found = false;
+  for (uint32_t row = 1; row <= users.recCount() && !found; ++row) {
+    users.goTo(row);
+    found = activeRow(users);
+  }
+  users.goTo(before);
+  return found;
+}
+
+std::string usersTableProblem() {
+  std::string dbf(KVORDBF(kUsersTable).textOr());
+  std::string what = os::exists(dbf) ? "Zbiór użytkowników jest uszkodzony albo niedostępny:;"_cp852
+                                     : "Brak zbioru użytkowników:;"_cp852;
+  return what + pathForUser(dbf) + ";Nikt nie może się zalogować - program kończy pracę."_cp852;
 }
 
 bool H_CHECK(bool skipRights, const rt::Value&, const rt::Value& module, const rt::Value& identifier,
@@ -226,7 +249,7 @@ bool H_CHECK(bool skipRights, const rt::Value&, const rt::Value& module, const r
   if (module.isNumber()) USER_SYSTEM(module);
   const rt::ArrayRef previous = H_SETGET();
   KeepSelectedArea keepArea;
-  if (!OPENUSER()) QUITPROGRAM();
+  if (!OPENUSER()) failStart(usersTableProblem());
   const bool identifierPassed = identifier.isText();
   const bool passwordPassed = password.isText();
   std::string offered = lastIdentifier();
@@ -279,7 +302,7 @@ bool HASLO(const rt::Value& module) {
   if (USER_SYSTEM() == 0) message("Nie zainicjowane hasła"_cp852);
   if (!H_CHECK()) {
     resetColourAndClear();
-    throw ProgramEnd{1, ""};
+    throw ProgramEnd{kExitStartFailed, "logowanie do modułu nie powiodło się"_cp852};
   }
   return true;
 }

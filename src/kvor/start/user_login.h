@@ -26,6 +26,10 @@ rt::ArrayRef userRecordOfRow(db::Table& users);
 // Finds the active user with this trimmed identifier from the top of the first order; false when
 // there is none.  The table stands on the row found.
 bool findActiveUser(db::Table& users, std::string_view identifier);
+// True when some row that is not deleted holds an active user; the table's position is kept.
+bool anyActiveUser(db::Table& users);
+// Why the users table could not be opened, for the user (code page 852, ";" between lines).
+std::string usersTableProblem();
 
 // The login dialog: up to five attempts at identifier and password; the sixth start ends the program.
 // The user found, checked (and, unless skipRights, holding level 5 or better for the module) and

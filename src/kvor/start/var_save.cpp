@@ -16,7 +16,7 @@ namespace kvor {
 namespace {
 void saveOnce(std::string_view fileName, std::string_view mask) {
   if (int code = os::saveMemFile(fileName, mask)) {
-    auto e = rt::ErrorObject::make(rt::ErrorCode::Create, "Create error", "VARSAVE");
+    auto e = rt::ErrorObject::make(rt::ErrorCode::Create, "Błąd tworzenia"_cp852, "VARSAVE");
     e->osCode = code;
     e->filename = std::string(fileName);
     rt::throwError(e);

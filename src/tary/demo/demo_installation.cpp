@@ -15,6 +15,7 @@
 #include "os/files.h"
 #include "os/mem_file.h"
 #include "os/path_mapper.h"
+#include "rt/codepage852.h"
 #include "rt/cp852_literal.h"
 #include "rt/dates.h"
 #include "rt/error.h"
@@ -41,14 +42,14 @@ rt::Value num(double v, int dec = 0) { return rt::Value(v, dec); }
 void makeTable(int number, const char *directory, const std::vector<db::FieldDesc> &mustExist,
                const std::vector<Row> &rows) {
   std::optional<kvor::TableDefinition> def = kvor::KVORFILE(number);
-  if (!def) fail("the catalogue does not know table " + std::to_string(number));
+  if (!def) fail("katalog zbiorów nie zna zbioru nr " + std::to_string(number));
   kvor::KVORPREPARE(*def, {}, nullptr, std::string(directory));
   const std::string dbf = kvor::dbfPathOf(*def);
   if (!mustExist.empty()) db::Table::create(dbf, mustExist);
-  if (!kvor::KVOROPEN(number, {}, "AEP", nullptr, std::string(directory))) fail("cannot open " + dbf);
+  if (!kvor::KVOROPEN(number, {}, "AEP", nullptr, std::string(directory))) fail("nie można otworzyć " + dbf);
   db::Table &t = kvor::workAreas().current();
   for (const Row &row : rows) {
-    if (!t.appendBlank()) fail("cannot append to " + dbf);
+    if (!t.appendBlank()) fail("nie można dopisać rekordu do " + dbf);
     for (const auto &[name, value] : row) {
       int i = t.fieldIndex(name);
       if (i < 0) fail(dbf + " has no field " + name);
@@ -296,7 +297,7 @@ void parameterFile(const char *directory, bool retail) {
   scope.declare("MEM2WAL", rt::Value(false));
   std::string path = std::string(directory) + "TARYMEM.MEM";
   if (int code = os::saveMemFile(path, "MEM*"); code != 0)
-    fail("cannot write " + path + " (DOS " + std::to_string(code) + ")");
+    fail("nie można zapisać " + path + " (DOS " + std::to_string(code) + ")");
 }
 
 }  // namespace
@@ -304,9 +305,9 @@ void parameterFile(const char *directory, bool retail) {
 std::string layOutDemo(const std::string &hostDir) {
   std::error_code ec;
   std::filesystem::create_directories(hostDir, ec);
-  if (ec) return "cannot make " + hostDir + ": " + ec.message();
+  if (ec) return "nie można utworzyć folderu " + hostDir + ": " + ec.message();
   os::setRoot(hostDir);
-  if (os::exists("\\QZ\\INSTAL\\UZYTK.DBF")) return hostDir + " already holds an installation";
+  if (os::exists("\\QZ\\INSTAL\\UZYTK.DBF")) return "w folderze " + hostDir + " jest już instalacja";
   std::string error;
   rt::ErrorRef e = rt::guarded([&] {
     try {
@@ -322,7 +323,7 @@ std::string layOutDemo(const std::string &hostDir) {
     }
   });
   kvor::workAreas().closeAllExcept({});
-  if (e) error = e->description + " " + e->filename;
+  if (e) error = rt::cp852ToUtf8(e->description) + " " + e->filename;
   return error;
 }
 

@@ -10,7 +10,8 @@ namespace tary {
 
 // Lays the installation out under the host directory, which becomes the current drive's root
 // ("\QZ\INSTAL\" is hostDir/QZ/INSTAL).  Refuses (with the reason) a directory that already holds an
-// installation, so nothing there is overwritten.  Returns the error text, empty on success.
+// installation, so nothing there is overwritten.  Returns the error text (Polish, UTF-8), empty on
+// success.
 std::string layOutDemo(const std::string& hostDir);
 
 // The demo's second user: level 5 (no administration), with a password that the README gives, since

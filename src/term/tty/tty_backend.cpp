@@ -25,7 +25,7 @@ TtyBackend::TtyBackend() {
   TerminfoKeys info = loadTerminfoKeys();
   for (auto& [seq, event] : info.keys) decoder_.addSequence(seq, event);
   if (!guard_.start(ansi::enterProgramMode(info.keypadOn)))
-    throw std::runtime_error("no terminal (/dev/tty)");
+    throw std::runtime_error("brak terminala (/dev/tty): program trzeba uruchomić w oknie terminala");
   struct sigaction sa {};
   sa.sa_handler = onWinch;
   sigemptyset(&sa.sa_mask);
