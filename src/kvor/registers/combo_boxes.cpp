@@ -189,6 +189,20 @@ size_t firstRowBeginning(const ArrayCombo& combo, const std::string& text, Of of
   return 0;
 }
 
+// The window row of the current record: half-way down, but lower when too few records of the
+// prefix follow it to fill the window, and higher when too few precede it.
+int middleRow(int rows, const std::string& prefix) {
+  const uint32_t here = table().recNo();
+  int after = 0, before = 0;
+  for (table().skip(1); after < rows && currentKeyBegins(prefix); table().skip(1)) ++after;
+  table().goTo(here);
+  for (table().skip(-1); before < rows && !table().bof() && currentKeyBegins(prefix); table().skip(-1))
+    ++before;
+  table().goTo(here);
+  const int lowest = std::max(1, before + 1), highest = std::max(1, rows - after);
+  return std::min(std::max((rows + 1) / 2, highest), lowest);
+}
+
 }  // namespace
 
 std::string DDDBDISPLAY(const rt::Value& valueBlock, const rt::Value& keyBlock, const rt::Value& textBlock,
@@ -256,7 +270,7 @@ void DDDBEDIT(ui::Get& field, const rt::Value& valueBlock, const rt::Value& keyB
   if (!prefix.empty())
     browse.setSkipBlock(
         [listKeyBlock, prefix](long n) { return DDSKIP(n, listKeyBlock, rt::Value(prefix)); });
-  browse.setRowPos((count + 1) / 2);
+  browse.setRowPos(middleRow(count, prefix));
   for (;;) {
     browse.forceStable();
     const int key = keys().inkey(0);

@@ -135,6 +135,7 @@ TEST_F(ComboTest, TableDropDownListsThePrefixFromTheCurrentValue) {
       {"03", "B", {K_HOME, K_UP, K_ENTER}, "01   ", 0},  // Up at the top stays on B01, not A10
       {"03", "B", {K_ESC}, "03", 0},
       {"08", "B", {K_ENTER}, "08   ", 0},  // opens half-way down on the current record
+      {"15", "B", {K_ENTER}, "15   ", 0},  // the last: lower down, so that the window is full
       {"99", "B", {}, "99", 1},            // the current value has no record
       {"1", "X", {}, "1", 1},              // the prefix has no record
   };
@@ -146,6 +147,7 @@ TEST_F(ComboTest, TableDropDownListsThePrefixFromTheCurrentValue) {
     const size_t tonesBefore = clock_->tones().size();
     if (!c.keys.empty()) script_->untilScreenShows(std::string("Nazwa ") + c.prefix + c.value);
     if (std::string(c.value) == "08") script_->untilScreenShows("Nazwa B04").untilScreenShows("Nazwa B12");
+    if (std::string(c.value) == "15") script_->untilScreenShows("Nazwa B07");
     for (int k : c.keys) script_->key(k);
     DDDBEDIT(*field, rt::Value(getSet(value)), codeAfter(1), column(1), rt::Value(1), rt::Value(1),
              rt::Value(c.prefix));
