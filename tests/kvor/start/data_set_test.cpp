@@ -280,6 +280,26 @@ TEST_F(DataSetChoice, LastChoiceNotTakenLeadsToTheSetDialog) {
   }
 }
 
+TEST_F(DataSetChoice, TakingADescriptorRestoresItsSetParametersAndRefreshesTheRegisters) {
+  rt::ArrayRef retail = emptyDescriptor(), wholesale = emptyDescriptor();
+  {
+    registry::OpenTables tables({20, 21, 22, 23});
+    ASSERT_TRUE(SETDRVRREAD(retail, 1, 1));
+    ASSERT_TRUE(SETDRVRREAD(wholesale, 1, 2));
+  }
+  // Neither set has the class "00_SE0": its file is looked for in the current directory.
+  saveParameters("TARYMEM.MEM", {{"MEMILWAL", rt::Value(70)}});
+  EXPECT_TRUE(WCZYTAJZESTAW(rt::Value(retail)));
+  EXPECT_EQ(member(1), 1);
+  EXPECT_EQ(IDENTFA(), "FA01  ");
+  EXPECT_EQ(rt::Variables::get("MEMILWAL").numOr(0), 70);
+  ASSERT_EQ(os::eraseFile("TARYMEM.MEM"), 0);
+  script().untilScreenShows("Brak zbioru parametrów modułu").key(term::K_ENTER);
+  EXPECT_FALSE(WCZYTAJZESTAW(rt::Value(wholesale)));
+  EXPECT_EQ(member(1), 2);
+  EXPECT_EQ(IDENTFA(), "");
+}
+
 TEST_F(DataSetChoice, HostileLastChoiceFilesAreNotBelieved) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"empty", ""},
