@@ -8,6 +8,7 @@
 
 #include "db/table.h"
 #include "kvor/start/program_end.h"
+#include "os/path_mapper.h"
 #include "rt/codepage852.h"
 #include "start_fixture.h"
 #include "tary/program.h"
@@ -68,6 +69,10 @@ const DamagedStart kDamagedStarts[] = {
      [](const std::string& root) { std::filesystem::remove_all(root + "/QZ/INSTAL"); },
      {{"Nie znaleziono instalacji programu", "", term::K_ENTER}},
      "KVOR_ROOT"},
+    {"RootFolderMissing",
+     [](const std::string& root) { os::setRoot(root + "/nowhere"); },
+     {{"Taki folder nie istnieje", "", term::K_ENTER}},
+     "/nowhere"},
     {"UsersTableMissing",
      [](const std::string& root) { std::filesystem::remove(root + "/QZ/INSTAL/UZYTK.DBF"); },
      {{"UZYTK.DBF", "", term::K_ENTER}, {"Brak zbioru użytkowników", "", term::K_ENTER}},
