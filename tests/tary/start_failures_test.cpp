@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "db/table.h"
-#include "kvor/data/catalogue.h"
 #include "kvor/start/program_end.h"
+#include "os/path_mapper.h"
 #include "rt/codepage852.h"
 #include "start_fixture.h"
 #include "tary/program.h"
@@ -17,9 +17,9 @@
 namespace tary::testing {
 namespace {
 
-// Writes a value into a field of every row of a catalogue table, or marks every row deleted.
-void changeEveryRow(int table, const std::function<void(db::Table&)>& change) {
-  auto t = db::Table::open(kvor::KVORDBF(table).textOr(), db::OpenOptions{false, false});
+// Changes every row of a table of the installation folder (a field's value, the deleted mark).
+void changeEveryRow(const char* dbf, const std::function<void(db::Table&)>& change) {
+  auto t = db::Table::open(std::string("\\QZ\\INSTAL\\") + dbf, db::OpenOptions{false, false});
   ASSERT_TRUE(t);
   for (uint32_t r = 1; r <= t->recCount(); ++r) {
     t->goTo(r);
@@ -28,8 +28,8 @@ void changeEveryRow(int table, const std::function<void(db::Table&)>& change) {
   t->commit();
 }
 
-void setEveryRow(int table, const char* field, const rt::Value& value) {
-  changeEveryRow(table, [&](db::Table& t) { t.put(t.fieldIndex(field), value); });
+void setEveryRow(const char* dbf, const char* field, const rt::Value& value) {
+  changeEveryRow(dbf, [&](db::Table& t) { t.put(t.fieldIndex(field), value); });
 }
 
 struct DamagedStart {
@@ -69,6 +69,10 @@ const DamagedStart kDamagedStarts[] = {
      [](const std::string& root) { std::filesystem::remove_all(root + "/QZ/INSTAL"); },
      {{"Nie znaleziono instalacji programu", "", term::K_ENTER}},
      "KVOR_ROOT"},
+    {"RootFolderMissing",
+     [](const std::string& root) { os::setRoot(root + "/nowhere"); },
+     {{"Taki folder nie istnieje", "", term::K_ENTER}},
+     "/nowhere"},
     {"UsersTableMissing",
      [](const std::string& root) { std::filesystem::remove(root + "/QZ/INSTAL/UZYTK.DBF"); },
      {{"UZYTK.DBF", "", term::K_ENTER}, {"Brak zbioru użytkowników", "", term::K_ENTER}},
@@ -78,11 +82,11 @@ const DamagedStart kDamagedStarts[] = {
      {{"UZYTK.DBF", "", term::K_ENTER}, {"Zbiór użytkowników jest uszkodzony", "", term::K_ENTER}},
      "/QZ/INSTAL/UZYTK.DBF"},
     {"OnlyInactiveUsers",
-     [](const std::string&) { setEveryRow(3, "AKTYWNY", rt::Value(false)); },
+     [](const std::string&) { setEveryRow("UZYTK.DBF", "AKTYWNY", rt::Value(false)); },
      {{"nie ma żadnego aktywnego użytkownika", "", term::K_ENTER}},
      "/QZ/INSTAL/UZYTK.DBF"},
     {"OnlyDeletedUsers",
-     [](const std::string&) { changeEveryRow(3, [](db::Table& t) { t.markDeleted(); }); },
+     [](const std::string&) { changeEveryRow("UZYTK.DBF", [](db::Table& t) { t.markDeleted(); }); },
      {{"nie ma żadnego aktywnego użytkownika", "", term::K_ENTER}},
      "/QZ/INSTAL/UZYTK.DBF"},
     {"LoginGivenUp",
@@ -90,7 +94,7 @@ const DamagedStart kDamagedStarts[] = {
      {{"Podaj identyfikator", "", term::K_ESC}, {"Nie zalogowano użytkownika", "", term::K_ENTER}},
      "Nie zalogowano"},
     {"NoDataSetForTheModule",
-     [](const std::string&) { setEveryRow(20, "SYSTEMS", rt::Value("9  ")); },
+     [](const std::string&) { setEveryRow("SETHEADS.DBF", "SYSTEMS", rt::Value("9  ")); },
      {{"Podaj identyfikator", "ADMIN", term::K_ENTER},
       {"Nie otwarto zestawu danych cennika", "", term::K_ENTER}},
      "00_CEN"},

@@ -31,9 +31,10 @@ class TmuxProgram : public kvor_test::TmuxTest {
     ASSERT_EQ(std::system((std::string(KVOR_WTARY_DEMO) + " " + demo).c_str()), 0);
     demo_ = demo;
   }
+  // The exit code is the program's: "$?" is escaped from the shell that hands the command to tmux.
   void startOn(const std::string& root) {
     std::string command = "cd " + root + " && KVOR_ROOT=" + root + " TERM=xterm-256color " + KVOR_WTARY +
-                          " 2>" + (dir_ / "stderr.txt").string() + "; echo EXIT=$?; sleep 60";
+                          " 2>" + (dir_ / "stderr.txt").string() + "; echo EXIT=\\$?; sleep 60";
     start(command);
   }
   std::string errorOutput() {

@@ -3,7 +3,6 @@
 #include "db/table.h"
 #include "kvor/base/current_user.h"
 #include "kvor/base/typed_text.h"
-#include "kvor/data/catalogue.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/start/parameters.h"
 #include "kvor/start/password_hash.h"
@@ -111,8 +110,7 @@ bool UZYTKOWNIK(bool change, const rt::Value& module, const rt::Value&, const rt
   if (!OPENUSER()) failStart(usersTableProblem());
   if (!anyActiveUser(*workAreas().tableIn(kUsersTable)))
     failStart("W zbiorze użytkowników nie ma żadnego aktywnego użytkownika:;"_cp852 +
-              pathForUser(std::string(KVORDBF(kUsersTable).textOr())) +
-              ";Nikt nie może się zalogować - program kończy pracę."_cp852);
+              pathForUser(usersTablePath()) + ";Nikt nie może się zalogować - program kończy pracę."_cp852);
   USER_SYSTEM(rt::Value(module.isNumber() ? static_cast<int>(module.num()) : 0));
   rt::ArrayRef shellUser;
   if (!change && IS_SHELL()) {

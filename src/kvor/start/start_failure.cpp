@@ -52,8 +52,10 @@ std::string missingInstallation() {
   std::string named = os::getEnv("KVOR_ROOT").empty()
                           ? "(bieżący folder, bo KVOR_ROOT nie jest ustawiona)"_cp852
                           : "(wskazany zmienną KVOR_ROOT)"_cp852;
-  return "Nie znaleziono instalacji programu w folderze:;"_cp852 + root + ";" + named + ";;" +
-         "Brakuje w nim folderu QZ/INSTAL z użytkownikami i zestawami danych.;"_cp852 +
+  std::string lacks = os::exists("\\")
+                          ? "Brakuje w nim folderu QZ/INSTAL z użytkownikami i zestawami danych.;"_cp852
+                          : "Taki folder nie istnieje.;"_cp852;
+  return "Nie znaleziono instalacji programu w folderze:;"_cp852 + root + ";" + named + ";;" + lacks +
          "Wskaż folder instalacji zmienną środowiskową KVOR_ROOT,;"_cp852 +
          "a instalację pokazową załóż poleceniem: wtary-demo FOLDER"_cp852;
 }

@@ -8,6 +8,7 @@
 #include "kvor/base/current_user.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/locks.h"
+#include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/colours.h"
@@ -237,8 +238,13 @@ bool anyActiveUser(db::Table& users) {
   return found;
 }
 
+std::string usersTablePath() {
+  std::optional<TableDefinition> def = KVORFILE(kUsersTable);
+  return def ? dbfPathOf(KVORPREPARE(*def)) : std::string();
+}
+
 std::string usersTableProblem() {
-  std::string dbf(KVORDBF(kUsersTable).textOr());
+  std::string dbf = usersTablePath();
   std::string what = os::exists(dbf) ? "Zbiór użytkowników jest uszkodzony albo niedostępny:;"_cp852
                                      : "Brak zbioru użytkowników:;"_cp852;
   return what + pathForUser(dbf) + ";Nikt nie może się zalogować - program kończy pracę."_cp852;

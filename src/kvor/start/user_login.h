@@ -28,6 +28,8 @@ rt::ArrayRef userRecordOfRow(db::Table& users);
 bool findActiveUser(db::Table& users, std::string_view identifier);
 // True when some row that is not deleted holds an active user; the table's position is kept.
 bool anyActiveUser(db::Table& users);
+// Where the users table is, as the catalogue and the opener find it.
+std::string usersTablePath();
 // Why the users table could not be opened, for the user (code page 852, ";" between lines).
 std::string usersTableProblem();
 

@@ -12,7 +12,7 @@ namespace {
 using TmuxForm = kvor_test::TmuxTest;
 
 TEST_F(TmuxForm, FieldsCheckBoxDropDownsComboAndOk) {
-  start("TERM=xterm-256color " + std::string(KVOR_FORM_DEMO) + "; echo EXIT=$?; sleep 60");
+  start("TERM=xterm-256color " + std::string(KVOR_FORM_DEMO) + "; echo EXIT=\\$?; sleep 60");
   ASSERT_TRUE(waitFor("Formularz próbny")) << screen();
   ASSERT_TRUE(waitFor("Nazwa:")) << screen();
   EXPECT_NE(line(4).find("Ilość:     1,500"), std::string::npos) << screen();
@@ -74,7 +74,7 @@ TEST_F(TmuxForm, FieldsCheckBoxDropDownsComboAndOk) {
 }
 
 TEST_F(TmuxForm, EscLeavesWithoutChecks) {
-  start("TERM=xterm-256color " + std::string(KVOR_FORM_DEMO) + "; echo EXIT=$?; sleep 60");
+  start("TERM=xterm-256color " + std::string(KVOR_FORM_DEMO) + "; echo EXIT=\\$?; sleep 60");
   ASSERT_TRUE(waitFor("Nazwa:")) << screen();
   keys("Escape");
   ASSERT_TRUE(waitFor("Koniec=ESC Zmiany=N")) << screen();
