@@ -77,7 +77,8 @@ std::string systemSection() {
   os::SystemVersion v = os::systemVersion();
   std::string s =
       stars() + line("Major: " + rt::PADL(num(v.major), 2) + " Minor: " + rt::PADL(num(v.minor), 2));
-  std::string name = windowsName(v.major, v.minor);
+  // The names are those of the other system's versions; a kernel's numbers must not be read as them.
+  std::string name = v.text.starts_with("Windows") ? windowsName(v.major, v.minor) : "";
   if (!name.empty()) s += line(name);
   // The flag only says whether the start looked; the width itself is the system's.
   if (GETARCHOS() != 0) s += line(os::is64BitSystem() ? "64-bity" : "32-bity");
