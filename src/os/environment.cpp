@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string_view>
 
 namespace os {
 
@@ -29,6 +31,25 @@ bool is64BitSystem() {
   utsname u{};
   if (uname(&u) != 0) return sizeof(void*) == 8;
   return std::strstr(u.machine, "64") != nullptr;
+}
+
+namespace {
+// The number after "name:" in a /proc file of "name: value kB" lines.
+long long procFigure(const char* file, std::string_view name) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() > name.size() && line.compare(0, name.size(), name) == 0 && line[name.size()] == ':')
+      return std::strtoll(line.c_str() + name.size() + 1, nullptr, 10);
+  }
+  return 0;
+}
+}  // namespace
+
+std::array<long long, 5> memoryFiguresKb() {
+  return {procFigure("/proc/meminfo", "MemTotal"), procFigure("/proc/meminfo", "MemFree"),
+          procFigure("/proc/meminfo", "MemAvailable"), procFigure("/proc/meminfo", "SwapFree"),
+          procFigure("/proc/self/status", "VmRSS")};
 }
 
 }  // namespace os

@@ -1,6 +1,7 @@
 // Environment variables and the questions the program asks about the system it runs on.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace os {
@@ -22,5 +23,9 @@ SystemVersion systemVersion();
 bool isWow64Process();
 // Whether the system runs a 64-bit kernel.
 bool is64BitSystem();
+
+// Five memory figures in kilobytes for error reports: total, free and available memory of the
+// system, free swap, and what this process holds resident.  A figure the system does not tell is 0.
+std::array<long long, 5> memoryFiguresKb();
 
 }  // namespace os

@@ -21,6 +21,8 @@ struct Settings {
   int decimals = 2;                     // decimals of computed numbers that are not whole
   std::string dateFormat = "yy.mm.dd";  // "yyyy.mm.dd" once the century is shown
   std::string device = "SCREEN";
+  bool printer = false;   // printed output also goes to the printer (or print file)
+  std::string printFile;  // where printed output goes; "" the printer itself
   std::string codePage = "PL852";
 };
 

@@ -11,6 +11,7 @@
 #include "kvor/screen/regions.h"
 #include "kvor/screen/title_lines.h"
 #include "kvor/start/end_of_work.h"
+#include "kvor/start/function_keys.h"
 #include "kvor/start/help.h"
 #include "kvor/start/module_info.h"
 #include "kvor/start/user_login.h"

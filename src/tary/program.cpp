@@ -2,6 +2,7 @@
 
 #include "kvor/archive/mail.h"
 #include "kvor/data/data_routines.h"
+#include "kvor/data/work_area_access.h"
 #include "kvor/finance/banks.h"
 #include "kvor/finance/rates.h"
 #include "kvor/print/print_routines.h"
@@ -38,6 +39,8 @@ int runProgram(const rt::Value& lastArgument) {
     return code;
   } catch (const kvor::ProgramEnd&) {
     kvor::writeTraceSlots();
+    // Every routine on the way out has let go of its tables by now.
+    kvor::workAreas().closeAllExcept({});
     throw;
   }
 }

@@ -21,9 +21,10 @@ namespace fs = std::filesystem;
 
 class TmuxProgram : public kvor_test::TmuxTest {
  protected:
-  // Lays out a fresh demo installation and starts the program on it; the shell reports its exit code.
+  // Lays out a fresh demo installation and starts the program on it; the shell reports its exit code
+  // and whether the terminal was put back (the "$" is escaped from the shell that runs tmux).
   void startOnDemo() {
-    layOutDemo();
+    if (demo_.empty()) layOutDemo();
     startOn(demo_);
   }
   void layOutDemo() {
@@ -33,8 +34,10 @@ class TmuxProgram : public kvor_test::TmuxTest {
   }
   // The exit code is the program's: "$?" is escaped from the shell that hands the command to tmux.
   void startOn(const std::string& root) {
-    std::string command = "cd " + root + " && KVOR_ROOT=" + root + " TERM=xterm-256color " + KVOR_WTARY +
-                          " 2>" + (dir_ / "stderr.txt").string() + "; echo EXIT=\\$?; sleep 60";
+    std::string command =
+        "cd " + root + " && KVOR_ROOT=" + root + " TERM=xterm-256color " + KVOR_WTARY + " 2>" +
+        (dir_ / "stderr.txt").string() +
+        "; echo EXIT=\\$?; stty -a | grep -q -- -icanon && echo TTY=RAW || echo TTY=COOKED; sleep 60";
     start(command);
   }
   std::string errorOutput() {
@@ -146,5 +149,49 @@ const DamagedDemo kDamagedDemos[] = {
 
 INSTANTIATE_TEST_SUITE_P(RealProgram, TmuxDamagedDemo, ::testing::ValuesIn(kDamagedDemos),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TmuxProgram, F1ShowsTheMenusHelpTextFromTheHelpTable) {
+  startOnDemo();
+  ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
+  keys("ADMIN Enter");
+  ASSERT_TRUE(waitFor("A Administracja")) << screen();
+  keys("Down");
+  ASSERT_TRUE(waitFor("Wybierz pozycj\xC4\x99 strza\xC5\x82kami i naci\xC5\x9Bnij Enter")) << screen();
+  EXPECT_NE(line(24).find(" F1-POMOC"), std::string::npos) << screen();
+  keys("F1");
+  ASSERT_TRUE(waitFor("P O M O C")) << screen();
+  EXPECT_NE(screen().find("Menu modu\xC5\x82u cen"), std::string::npos) << screen();
+  // The key help of the main menu, spliced in from the help dictionary.
+  EXPECT_NE(screen().find("Program TARVIK s\xC5\x82u\xC5\xBC"), std::string::npos) << screen();
+  EXPECT_NE(line(24).find("Strza\xC5\x82ki - przewijanie, Esc - wyj\xC5\x9B\x63ie"), std::string::npos)
+      << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("A Administracja")) << screen();
+  EXPECT_EQ(screen().find("P O M O C"), std::string::npos) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("Koniec pracy modu\xC5\x82u TARVIK ?")) << screen();
+  keys("T");
+  ASSERT_TRUE(waitFor("EXIT=0")) << screen();
+}
+
+TEST_F(TmuxProgram, DamagedHelpTextEndsWithTheReportAndANonZeroExit) {
+  layOutDemo();
+  // The help texts' memo file cut back to its header: the menu's help look-up reads past its end.
+  fs::resize_file(fs::path(demo_) / "QZ" / "INSTAL" / "KVORHELP.DBT", 512);
+  startOnDemo();
+  ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
+  keys("ADMIN Enter");
+  ASSERT_TRUE(waitFor("A Administracja")) << screen();
+  keys("Down");
+  ASSERT_TRUE(waitFor("przeka\xC5\xBC do firmy KvorPlus")) << screen();
+  EXPECT_NE(screen().find("Blok memo poza ko\xC5\x84cem zbioru"), std::string::npos) << screen();
+  keys("K");
+  ASSERT_TRUE(waitFor("EXIT=2")) << screen();
+  ASSERT_TRUE(waitFor("TTY=COOKED")) << screen();
+  EXPECT_TRUE(fs::exists(fs::path(demo_) / "QZ" / "INSTAL" / "ERRORLOG.DBF"));
+  std::ifstream err(dir_ / "stderr.txt");
+  std::string message((std::istreambuf_iterator<char>(err)), {});
+  EXPECT_NE(message.find("Blok memo poza ko\xC5\x84cem zbioru"), std::string::npos) << message;
+}
 
 }  // namespace

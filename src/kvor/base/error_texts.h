@@ -9,10 +9,14 @@
 
 namespace kvor {
 
-// Text of a DOS error code.  For now the empty text for every code.
+// The Polish text of a DOS or network error code: "" for 0, "; Zarezerwowane." for a reserved or
+// negative code, "Nierozpoznany błąd." above the last known one.
 std::string ERRDOSDESC(int code);
 // Description + " " + file name + " " + operation (the last two when not empty).
 std::string ERRDESC(const rt::ErrorObject& e);
+// The severity's name ("Ostrzeżenie", "Błąd", "Błąd krytyczny", else "Sytuacja"), " ", subsystem
+// ("???" when it has none), "/", sub-code.
+std::string ERRTYPE(const rt::ErrorObject& e);
 // ";" + ERRDOSDESC(os code) + " (DOS " + code + ")".
 std::string ERRDOS(const rt::ErrorObject& e);
 

@@ -1,8 +1,9 @@
 // The fatal-error handler installed before the module starts.  It settles quietly what the program
-// goes on after (division by zero gives 0; an open refused because another workstation holds the
-// file, and a refused append lock, fail with the network-error flag set) and ends the program on
-// anything else.  The error report (error-log table, ERRORS.TXT, the dialog) is not written yet: the
-// description goes with the end to main, which shows it once the terminal is put back.
+// goes on after (division by zero gives 0 and is noted in the error output; an open refused because
+// another workstation holds the file, and a refused append lock, fail with the network-error flag
+// set), asks what to do about a printer error, and ends the program on anything else: the login
+// record is removed, the report goes to the error-log table and, when asked, to ERRORS.TXT.  Every
+// end after an error leaves through one path that commits the tables and exits non-zero.
 #pragma once
 
 #include <string>
@@ -17,7 +18,17 @@ void ERRORSYS();
 rt::Value fatalErrorHandler(const rt::ErrorRef& e);
 // Set by a settled sharing conflict; the caller that tests it clears it.
 bool& networkError();
-// The one-line description of an error that ended the program.
-std::string fatalErrorText(const rt::ErrorObject& e);
+
+// The print-file question after a printer error: true when a file name was accepted and made the
+// print file.
+bool askPrintFile();
+
+// The one way out after an error: commits every table, removes the login record when the handler has
+// not yet, and ends the program with kExitFatalError, the text going to the error output once the
+// terminal is put back.  The tables are closed where the end is caught (tary::runProgram).
+[[noreturn]] void leaveAfterError(const std::string& text);
+
+// Forgets that a handler ran (tests run it more than once in one process).
+void resetFatalErrorHandler();
 
 }  // namespace kvor

@@ -12,7 +12,8 @@
 #include "kvor/screen/messages.h"
 #include "kvor/screen/regions.h"
 #include "kvor/screen/title_lines.h"
-#include "kvor/start/help.h"
+#include "kvor/start/error_report.h"
+#include "kvor/start/function_keys.h"
 #include "kvor/start/parameters.h"
 #include "kvor/start/program_end.h"
 #include "kvor/start/user_login.h"
@@ -108,30 +109,7 @@ void createProgramVariables() {
                                                     {"DODXMLOPEN", Value(false)},
                                                     {"FLAGMTEWID", Value(false)}};
   for (const auto& [name, value] : defaults) Variables::assign(name, value);
-  Variables::assign("TKLAWSTRING", Value(rt::Array::make(12)));
-  Variables::assign("TKLAWBLOCK", Value(rt::Array::make(12)));
-  rt::ArrayRef eval = rt::Array::make(12);
-  for (size_t slot = 2; slot <= 12; ++slot)
-    eval->at(slot) = Value(rt::makeBlock([slot](rt::Args&) {
-      rt::Value blocks = rt::Variables::get("TKLAWBLOCK");
-      rt::Value block = blocks.isArray() ? blocks.array()->get(slot) : rt::Value();
-      if (block.isBlock()) {
-        rt::Value typed = (*block.block())();
-        if (typed.isText()) keys().stuffText(typed.text());
-      }
-      return rt::Value();
-    }));
-  Variables::assign("TKLAWEVAL", Value(eval));
-}
-
-// F2 to F10, F11 and F12 run slots 2 to 12 of TKLAWEVAL.
-void bindFunctionKeys() {
-  const int codes[] = {term::K_F2, -2, -3, -4, -5, -6, -7, -8, term::K_F10, term::K_F11, term::K_F12};
-  rt::Value eval = rt::Variables::get("TKLAWEVAL");
-  for (size_t i = 0; i < std::size(codes); ++i) {
-    rt::Value block = eval.isArray() ? eval.array()->get(i + 2) : rt::Value();
-    if (block.isBlock()) keys().hotKeys().set(codes[i], block.block());
-  }
+  createFunctionKeyArrays();
 }
 
 void firstSetUp(const rt::Value&) {
@@ -158,7 +136,7 @@ void printersAndKeys(const std::string& modes) {
       QUITPROGRAM("nie można ustawić drukarki domyślnej "_cp852 + printer);
   }
   READTKLAW();
-  bindFunctionKeys();
+  CZYT_DEF_KLAW();
   callAbove("ABANKINIT");
   ZMIAINI();
 }
@@ -200,20 +178,7 @@ bool FGDZIE(const rt::Value& fileName) {
                      std::string(GCFGNSSS().textOr()) + "/" + std::string(GCFGNSSSS().textOr()) + "\r\n";
   text += "cursorPos: " + number(scr().cursorRow()) + "," + number(scr().cursorCol()) + "\r\n";
   text += scr().rowText(0) + "\r\n" + scr().rowText(1) + "\r\n";
-  for (int area = 1; area <= 255; ++area) {
-    rt::Value name = ERRRETFILE(area);
-    if (!name.isText() || name.text().empty()) continue;
-    db::Table* t = workAreas().tableIn(area);
-    std::string alias = workAreas().alias(area);
-    std::string where =
-        alias.empty() || !t
-            ? rt::SPACE(25)
-            : rt::PADR(alias + " " + number(int(t->recNo())) + "/" + number(int(t->recCount())) + "[" +
-                           number(int(workAreas().orders(area).order())) + "]",
-                       25);
-    text += std::string(area == workAreas().selected() ? "-->" : "   ") + rt::PADL(number(area), 3) + ". " +
-            where + rt::ALLTRIM(name.text()) + "\r\n";
-  }
+  text += workAreaLines();
   text += "\x0C";
   if (os::exists(file)) os::eraseFile(file);
   return os::writeFile(file, text) == 0;

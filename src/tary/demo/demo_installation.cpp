@@ -227,6 +227,25 @@ void priceTables() {
   makeTable(71, kDemoStockDir, {{"SWW", 'C', kIndexWidth, 0}, {"STANAKT", 'N', 12, 3}}, cards);
 }
 
+// A few entries of the suite's help table: the module's menus and the login's identifier field.
+// The menu text splices in the key help of the current screen; its blank-looking line is a no-break
+// space, so that the window counts it among the text's first lines.
+void helpTexts() {
+  auto entry = [](const char *key, int system, const char *hint, const std::string &longText) {
+    return Row{
+        {"POLE", text(key)}, {"SYSTEM", num(system)}, {"LINIA", text(hint)}, {"TEKST", rt::Value(longText)}};
+  };
+  makeTable(1, kInstal, {},
+            {entry("_TARVIK", 8, "Wybierz pozycję strzałkami i naciśnij Enter"_cp852,
+                   "   Menu modułu cen: strzałki wybierają pozycję, Enter ją uruchamia,\r\n"_cp852
+                   "   Esc wraca do poprzedniego menu.\r\n"_cp852
+                   "\u00A0\r\n"
+                   "$KLAWISZEFUNKCYJNE"_cp852),
+             entry("_PASSIDENT", 0, "Podaj identyfikator użytkownika"_cp852,
+                   "   Identyfikator nadaje administrator programu.\r\n"_cp852
+                   "   Przykładowa instalacja zna użytkowników ADMIN i KASIA."_cp852)});
+}
+
 void codesAndCurrencies() {
   struct Code {
     const char *code;
@@ -316,6 +335,7 @@ std::string layOutDemo(const std::string &hostDir) {
       dataSetRegistry();
       priceTables();
       codesAndCurrencies();
+      helpTexts();
       parameterFile(kDemoPriceDir, true);
       parameterFile(kDemoWholesaleDir, false);
     } catch (const std::runtime_error &failure) {
