@@ -59,19 +59,19 @@ TEST_F(TmuxProgram, StartsAdministersAndEndsWithExitCodeZero) {
   ASSERT_TRUE(waitFor("A Administracja")) << screen();
   EXPECT_NE(line(1).find("Cennik hurtowy"), std::string::npos) << screen();
   EXPECT_EQ(line(0).substr(0, 7), "TARVIK ");
-  EXPECT_NE(line(0).find("Modu\xC5\x82 naliczania cen  wersja 765.003"), std::string::npos) << screen();
+  EXPECT_NE(line(0).find("Moduł naliczania cen  wersja 765.003"), std::string::npos) << screen();
   EXPECT_EQ(line(4),
-            "  \xE2\x95\x91 0 Zako\xC5\x84"
-            "czenie pracy modu\xC5\x82u            \xE2\x95\x91");
-  EXPECT_NE(screen().find("Poziom uprawnie\xC5\x84: 0"), std::string::npos) << screen();
+            "  ║ 0 Zakoń"
+            "czenie pracy modułu            ║");
+  EXPECT_NE(screen().find("Poziom uprawnień: 0"), std::string::npos) << screen();
 
   keys("A");
   ASSERT_TRUE(waitFor("Administracja systemu")) << screen();
-  EXPECT_NE(line(12).find("0 Powr\xC3\xB3t"), std::string::npos) << screen();
+  EXPECT_NE(line(12).find("0 Powrót"), std::string::npos) << screen();
   keys("Escape");
-  ASSERT_TRUE(waitFor("Modu\xC5\x82 naliczania cen  wersja")) << screen();
+  ASSERT_TRUE(waitFor("Moduł naliczania cen  wersja")) << screen();
   keys("Escape");
-  ASSERT_TRUE(waitFor("Koniec pracy modu\xC5\x82u TARVIK ?")) << screen();
+  ASSERT_TRUE(waitFor("Koniec pracy modułu TARVIK ?")) << screen();
   keys("T");
   ASSERT_TRUE(waitFor("EXIT=0")) << screen();
   EXPECT_TRUE(fs::exists(fs::path(demo_) / "LAST_TRC.CFG"));
@@ -82,21 +82,21 @@ TEST_F(TmuxProgram, ClerkIsRefusedAWrongPasswordAndThenSeesLevelFiveMenus) {
 
   ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
   keys("KASIA Enter");
-  ASSERT_TRUE(waitFor("KASIA podaj has\xC5\x82o")) << screen();
+  ASSERT_TRUE(waitFor("KASIA podaj hasło")) << screen();
   keys("zle Enter");
-  ASSERT_TRUE(waitFor("Poda\xC5\x82\x65\xC5\x9B b\xC5\x82\xC4\x99\x64ne dane !")) << screen();
+  ASSERT_TRUE(waitFor("Podałeś błędne dane !")) << screen();
   EXPECT_EQ(screen().find("zle"), std::string::npos);  // the password never shows
   keys("Enter");
   ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
   keys("Enter");
-  ASSERT_TRUE(waitFor("KASIA podaj has\xC5\x82o")) << screen();
+  ASSERT_TRUE(waitFor("KASIA podaj hasło")) << screen();
   keys("cennik Enter");
-  ASSERT_TRUE(waitFor("1 Obs\xC5\x82uga cennika")) << screen();
-  EXPECT_NE(screen().find("Poziom uprawnie\xC5\x84: 5"), std::string::npos) << screen();
+  ASSERT_TRUE(waitFor("1 Obsługa cennika")) << screen();
+  EXPECT_NE(screen().find("Poziom uprawnień: 5"), std::string::npos) << screen();
   EXPECT_EQ(screen().find("2 Przeniesienie"), std::string::npos) << screen();
   EXPECT_EQ(screen().find("3 Pobranie"), std::string::npos) << screen();
   keys("Escape");
-  ASSERT_TRUE(waitFor("Koniec pracy modu\xC5\x82u TARVIK ?")) << screen();
+  ASSERT_TRUE(waitFor("Koniec pracy modułu TARVIK ?")) << screen();
   keys("T");
   ASSERT_TRUE(waitFor("EXIT=0")) << screen();
 }
@@ -156,20 +156,19 @@ TEST_F(TmuxProgram, F1ShowsTheMenusHelpTextFromTheHelpTable) {
   keys("ADMIN Enter");
   ASSERT_TRUE(waitFor("A Administracja")) << screen();
   keys("Down");
-  ASSERT_TRUE(waitFor("Wybierz pozycj\xC4\x99 strza\xC5\x82kami i naci\xC5\x9Bnij Enter")) << screen();
+  ASSERT_TRUE(waitFor("Wybierz pozycję strzałkami i naciśnij Enter")) << screen();
   EXPECT_NE(line(24).find(" F1-POMOC"), std::string::npos) << screen();
   keys("F1");
   ASSERT_TRUE(waitFor("P O M O C")) << screen();
-  EXPECT_NE(screen().find("Menu modu\xC5\x82u cen"), std::string::npos) << screen();
+  EXPECT_NE(screen().find("Menu modułu cen"), std::string::npos) << screen();
   // The key help of the main menu, spliced in from the help dictionary.
-  EXPECT_NE(screen().find("Program TARVIK s\xC5\x82u\xC5\xBC"), std::string::npos) << screen();
-  EXPECT_NE(line(24).find("Strza\xC5\x82ki - przewijanie, Esc - wyj\xC5\x9B\x63ie"), std::string::npos)
-      << screen();
+  EXPECT_NE(screen().find("Program TARVIK służ"), std::string::npos) << screen();
+  EXPECT_NE(line(24).find("Strzałki - przewijanie, Esc - wyjście"), std::string::npos) << screen();
   keys("Escape");
   ASSERT_TRUE(waitFor("A Administracja")) << screen();
   EXPECT_EQ(screen().find("P O M O C"), std::string::npos) << screen();
   keys("Escape");
-  ASSERT_TRUE(waitFor("Koniec pracy modu\xC5\x82u TARVIK ?")) << screen();
+  ASSERT_TRUE(waitFor("Koniec pracy modułu TARVIK ?")) << screen();
   keys("T");
   ASSERT_TRUE(waitFor("EXIT=0")) << screen();
 }
@@ -183,15 +182,15 @@ TEST_F(TmuxProgram, DamagedHelpTextEndsWithTheReportAndANonZeroExit) {
   keys("ADMIN Enter");
   ASSERT_TRUE(waitFor("A Administracja")) << screen();
   keys("Down");
-  ASSERT_TRUE(waitFor("przeka\xC5\xBC do firmy KvorPlus")) << screen();
-  EXPECT_NE(screen().find("Blok memo poza ko\xC5\x84cem zbioru"), std::string::npos) << screen();
+  ASSERT_TRUE(waitFor("przekaż do firmy KvorPlus")) << screen();
+  EXPECT_NE(screen().find("Blok memo poza końcem zbioru"), std::string::npos) << screen();
   keys("K");
   ASSERT_TRUE(waitFor("EXIT=2")) << screen();
   ASSERT_TRUE(waitFor("TTY=COOKED")) << screen();
   EXPECT_TRUE(fs::exists(fs::path(demo_) / "QZ" / "INSTAL" / "ERRORLOG.DBF"));
   std::ifstream err(dir_ / "stderr.txt");
   std::string message((std::istreambuf_iterator<char>(err)), {});
-  EXPECT_NE(message.find("Blok memo poza ko\xC5\x84cem zbioru"), std::string::npos) << message;
+  EXPECT_NE(message.find("Blok memo poza końcem zbioru"), std::string::npos) << message;
 }
 
 }  // namespace
