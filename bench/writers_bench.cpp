@@ -57,8 +57,11 @@ void makeTable(bool memo) {
   rt::installFieldAccess(previous);
 }
 
-// One writer's operations; a lock held by another writer is waited for in short pauses, as a
-// workstation's program retries.
+// One writer's operations.  A record or file lock held by another writer is waited for in the
+// engine, as a program that waits for it anyway would (the program's default budget of 5 seconds,
+// tried again when it runs out); a retry loop of its own that sleeps between tries would leave locks
+// standing free, and a file lock tried now and then hardly ever finds a moment with no record
+// locked.  An append the engine gave up is tried again after a short pause.
 void writer(unsigned start, bool memo) {
   db::WorkAreas areas;
   rt::installFieldAccess(&areas);
@@ -68,29 +71,33 @@ void writer(unsigned start, bool memo) {
   areas.orders().setOrder(2);
   db::Table& t = areas.current();
   std::mt19937 random(start);
-  auto wait = [](auto&& lock) {
-    while (!lock()) usleep(50);
+  constexpr double kBudget = 5;
+  auto lockRecord = [&](uint32_t record) {
+    while (!t.waitLockRecord(record, kBudget)) {
+    }
   };
   for (int n = 0; n < kOperationsPerWriter; ++n) {
     const int kind = int(random() % 20);
     const std::string name = "name " + std::to_string(random() % kRecords);
     const uint32_t record = 1 + random() % kRecords;
     if (kind < 4) {
-      wait([&] { return t.appendBlank(); });
+      while (!t.appendBlank()) usleep(50);
       t.put(0, rt::Value(name));
       t.put(1, rt::Value(double(random() % 100000) / 100, 2));
       if (memo) t.put(2, rt::Value(std::string(100 + random() % 600, 'm')));
     } else if (kind < 11) {
-      if (kind == 4)
-        wait([&] { return t.lockFile(); });
-      else
-        wait([&] { return t.lockRecord(record); });
+      if (kind == 4) {
+        while (!t.waitLockFile(kBudget)) {
+        }
+      } else {
+        lockRecord(record);
+      }
       t.goTo(record);
       t.put(0, rt::Value(name));
       t.put(1, rt::Value(double(random() % 100000) / 100, 2));
       if (memo && kind < 7) t.put(2, rt::Value(std::string(100 + random() % 900, 'n')));
     } else if (kind < 13) {
-      wait([&] { return t.lockRecord(record); });
+      lockRecord(record);
       t.goTo(record);
       if (t.deleted())
         t.recall();

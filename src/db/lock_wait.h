@@ -1,8 +1,8 @@
-// Waiting for the locks that holders keep only for the length of one change: the memo space, an
-// index's update byte, the append byte.  Such a lock is free again within microseconds, so a waiter
-// tries again after pauses that start short and double up to a cap: it takes the lock soon after its
-// release without spinning on the processor the holder needs.  A fixed pause of milliseconds made
-// several writers spend most of their time asleep while the lock stood free.
+// Waiting for the memo space, which its holders keep only for the length of one allocation: the
+// lock is free again within microseconds, so a waiter tries again after pauses that start short and
+// double up to a cap, through the program's clock.  A fixed pause of milliseconds made several
+// writers spend most of their time asleep while the lock stood free.  (The index and append bytes,
+// taken by every record write, are waited for in the kernel instead: os/waiting_lock.h.)
 #pragma once
 
 #include "os/clock.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "db/lock_offsets.h"
-#include "db/lock_wait.h"
 #include "db/ntx_error.h"
+#include "os/waiting_lock.h"
 #include "rt/cp852_literal.h"
 
 using namespace rt::cp852_literals;
@@ -55,12 +55,10 @@ void NtxFile::sync() {
   if (int e = file_.sync()) failed("a flush", 0, e);
 }
 
-int NtxFile::tryLock() { return file_.lock(kIndexLockOffset, 1, true); }
-
 void NtxFile::unlock() { releaseLock(file_, kIndexLockOffset, 1); }
 
 NtxLockGuard::NtxLockGuard(NtxFile& file, double budget) : file_(file) {
-  const int e = waitForLock([&] { return file.tryLock(); }, budget);
+  const int e = os::lockWaiting(file.file(), kIndexLockOffset, 1, true, budget);
   if (e != 0) throw NtxError(NtxError::Kind::Io, "indeks zablokowany przez innego użytkownika"_cp852, e);
 }
 

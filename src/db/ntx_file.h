@@ -27,9 +27,6 @@ class NtxFile : public PageFile {
   void truncate(uint64_t length) override;
   void sync() override;
 
-  // Takes the update lock without waiting: 0, or the DOS code (33 while another holds it).  The
-  // caller's time-out loop retries.
-  [[nodiscard]] int tryLock();
   void unlock();
   os::File& file() { return file_; }
 
@@ -39,7 +36,8 @@ class NtxFile : public PageFile {
   os::FileView view_;  // made again when a page beyond it is read
 };
 
-// Holds the index lock for a scope, waiting for it in short sleeps (see lock_wait.h).
+// Holds the index lock for a scope, waiting for it in the kernel (see os/waiting_lock.h): a writer
+// holds it for one change only, and the waiter takes it the moment it goes.
 class NtxLockGuard {
  public:
   // Throws NtxError(Io, code 33) when the lock is not had after budget seconds of waiting.

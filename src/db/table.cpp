@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "db/lock_offsets.h"
-#include "db/lock_wait.h"
 #include "db/table_error.h"
+#include "os/waiting_lock.h"
 #include "rt/clock_source.h"
 #include "rt/cp852_literal.h"
 #include "rt/sets.h"
@@ -492,8 +492,7 @@ bool Table::appendBlank(bool releaseLocks) {
   }
   if (releaseLocks) unlockAll();
   // Others hold the append byte only for the length of one append.
-  if (waitForLock([&] { return file_.lock(kAppendLockOffset, 1, true); }, kAppendLockBudget) != 0)
-    return false;
+  if (os::lockWaiting(file_, kAppendLockOffset, 1, true, kAppendLockBudget) != 0) return false;
   struct AppendLock {
     os::File& f;
     ~AppendLock() { releaseLock(f, kAppendLockOffset, 1); }
@@ -563,22 +562,26 @@ void Table::rereadCurrent() {
   if (!eof_ && recno_ <= count_) readRecord(recno_, false);
 }
 
-bool Table::lockRecord(uint32_t record, bool addToList) {
+bool Table::lockRecord(uint32_t record, bool addToList) { return waitLockRecord(record, 0, addToList); }
+
+bool Table::lockFile() { return waitLockFile(0); }
+
+bool Table::waitLockRecord(uint32_t record, double seconds, bool addToList) {
   if (!options_.shared || fileLocked_) return true;
   if (!addToList) unlockAll();
   if (std::find(lockedRecords_.begin(), lockedRecords_.end(), record) == lockedRecords_.end()) {
     flush();
-    if (file_.lock(recordLockOffset(record), 1, true) != 0) return false;
+    if (os::lockWaiting(file_, recordLockOffset(record), 1, true, seconds) != 0) return false;
     lockedRecords_.push_back(record);
   }
   if (record == recno_) rereadCurrent();
   return true;
 }
 
-bool Table::lockFile() {
+bool Table::waitLockFile(double seconds) {
   if (!options_.shared || fileLocked_) return true;
   unlockAll();
-  if (file_.lock(kFileLockOffset, kFileLockLength, true) != 0) return false;
+  if (os::lockWaiting(file_, kFileLockOffset, kFileLockLength, true, seconds) != 0) return false;
   fileLocked_ = true;
   rereadCurrent();
   return true;

@@ -118,6 +118,12 @@ class Table {
   // is read again when it is the current one.  False when another holder has it.
   [[nodiscard]] bool lockRecord(uint32_t record, bool addToList = false);
   [[nodiscard]] bool lockFile();
+  // The same locks for a caller that would wait for them anyway: a lock another holder has is
+  // waited for up to `seconds`, and taken as soon as it goes instead of at the caller's next try.
+  // A file lock waited for keeps the records it already covers, so record locks coming and going
+  // cannot keep it out.
+  [[nodiscard]] bool waitLockRecord(uint32_t record, double seconds, bool addToList = false);
+  [[nodiscard]] bool waitLockFile(double seconds);
   void unlock(uint32_t record);
   void unlockAll();
   bool fileLocked() const { return fileLocked_; }

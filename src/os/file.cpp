@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "os/fault.h"
+#include "os/lock_range.h"
 #include "os/path_mapper.h"
 
 namespace os {
@@ -21,17 +22,8 @@ enum ShareByte : uint64_t { kReading = 0, kWriting = 1, kDeniesRead = 2, kDenies
 
 int lastErrno() { return dosCodeFromErrno(errno); }
 
-struct flock rangeLock(short type, uint64_t offset, uint64_t length) {
-  struct flock fl {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(offset);
-  fl.l_len = static_cast<off_t>(length);
-  return fl;
-}
-
 bool heldByOther(int fd, uint64_t offset, uint64_t length, bool exclusive) {
-  struct flock fl = rangeLock(exclusive ? F_WRLCK : F_RDLCK, offset, length);
+  struct flock fl = lockRange(exclusive ? F_WRLCK : F_RDLCK, offset, length);
   if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
 }
@@ -102,7 +94,7 @@ int File::claimSharing(Access access, Share share) {
   // way, which is safe, where testing first could let both in.
   for (const auto& c : claims) {
     if (!c.on) continue;
-    struct flock fl = rangeLock(F_RDLCK, kShareLockBase + c.own, 1);
+    struct flock fl = lockRange(F_RDLCK, kShareLockBase + c.own, 1);
     if (fcntl(fd_, F_OFD_SETLK, &fl) != 0) return dos::kSharing;
   }
   for (const auto& c : claims)
@@ -249,7 +241,7 @@ int File::sync() {
 
 int File::lock(uint64_t offset, uint64_t length, bool exclusive) {
   if (fd_ < 0) return noteError(dos::kInvalidHandle);
-  struct flock fl = rangeLock(exclusive ? F_WRLCK : F_RDLCK, offset, length);
+  struct flock fl = lockRange(exclusive ? F_WRLCK : F_RDLCK, offset, length);
   if (fcntl(fd_, F_OFD_SETLK, &fl) == 0) return noteError(dos::kOk);
   int e = errno;
   return noteError(e == EAGAIN || e == EACCES ? dos::kLock : dosCodeFromErrno(e));
@@ -257,7 +249,7 @@ int File::lock(uint64_t offset, uint64_t length, bool exclusive) {
 
 int File::unlock(uint64_t offset, uint64_t length) {
   if (fd_ < 0) return noteError(dos::kInvalidHandle);
-  struct flock fl = rangeLock(F_UNLCK, offset, length);
+  struct flock fl = lockRange(F_UNLCK, offset, length);
   return noteError(fcntl(fd_, F_OFD_SETLK, &fl) == 0 ? dos::kOk : lastErrno());
 }
 

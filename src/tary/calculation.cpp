@@ -117,6 +117,13 @@ bool SPRWAL() {
   return known;
 }
 
+// No price has a commission of 100 % or more of itself.
+void commissionRefused(double percent) {
+  kvor::BLAD();
+  kvor::MYALERT(rt::Value("Prowizja " + rt::ALLTRIM(rt::TRANSFORM(rt::Value(percent, 2), "999.99")) +
+                          "% - nie można obliczyć ceny;Prowizja musi być mniejsza niż 100%"_cp852));
+}
+
 bool SPRKODPR(char kind, const std::string& buffer) {
   const std::string typed(var(buffer).textOr());
   const double value = DEKODPR(kind, typed);
@@ -127,10 +134,7 @@ bool SPRKODPR(char kind, const std::string& buffer) {
     return false;
   }
   if ((kind == 'D' || kind == 'H') && value >= kCommissionLimit) {
-    // No price has a commission of 100 % or more of itself.
-    kvor::BLAD();
-    kvor::MYALERT(rt::Value("Prowizja " + rt::ALLTRIM(rt::TRANSFORM(rt::Value(value, 2), "999.99")) +
-                            "% - nie można obliczyć ceny;Prowizja musi być mniejsza niż 100%"_cp852));
+    commissionRefused(value);
     return false;
   }
   return true;
@@ -228,6 +232,10 @@ std::vector<SheetField> sheetFields() {
 bool saveRecord(bool header = false) {
   db::WorkAreas& areas = kvor::workAreas();
   if (areas.aliasArea("CE") <= 0) return false;
+  if (!header && num(commissionPercent()) >= kCommissionLimit) {
+    commissionRefused(num(commissionPercent()));
+    return false;
+  }
   areas.select("CE");
   if (!kvor::LOCKREC(false)) return false;
   db::Table& t = areas.current();
@@ -268,6 +276,9 @@ void roundingDialog() {
 }  // namespace
 
 bool OBLC() {
+  // The form lets a field go on its second try without its check, so the percentages are decoded
+  // from the codes here rather than trusted from the last check that ran.
+  USTOBL1();
   rt::Variables::assign(
       "R_CENA_ZL", rt::Value(rt::roundHalfAway(num("R_CENA_WAL") * num("R_KURS"), POZZAOK()), POZZAOK()));
   if (term::hasTerminal() && seesCosts()) show(11, 37, var("R_CENA_ZL"), picture("PICCENA"), colour("C_1"));

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <set>
+#include <utility>
 
 #include "child_process.h"
 #include "db/work_areas.h"
@@ -92,6 +93,51 @@ TEST_F(SharingTest, KilledWriterLeavesEveryCommittedRecord) {
   for (int i = 1; i <= committed; ++i) ASSERT_TRUE(found.count(i)) << "committed record " << i << " lost";
 }
 
+// Another process that locks a record, changes its N to 8 and holds the lock until let go; then it
+// waits `linger` microseconds more (the parent waits for the lock meanwhile) and unlocks.
+class RecordHolder {
+ public:
+  RecordHolder(uint32_t record, useconds_t linger) {
+    if (pipe(toChild_) != 0 || pipe(toParent_) != 0) ADD_FAILURE() << "pipe";
+    pid_ = testing::spawnChild([&] {
+      auto t = Table::open("S.DBF");
+      char c = 0;
+      if (!t->lockRecord(record)) return false;
+      t->goTo(record);
+      t->put(1, rt::Value(8));
+      t->flush();
+      if (write(toParent_[1], "L", 1) != 1 || read(toChild_[0], &c, 1) != 1) return false;
+      usleep(linger);
+      t->unlockAll();
+      return write(toParent_[1], "U", 1) == 1;
+    });
+    char c = 0;
+    locked_ = kvor_test::readFromChild(toParent_[0], &c, 1);
+  }
+  ~RecordHolder() {
+    letGo();
+    if (pid_ > 0) testing::waitExit(pid_);
+    for (int fd : {toChild_[0], toChild_[1], toParent_[0], toParent_[1]}) close(fd);
+  }
+  bool locked() const { return locked_; }
+  void letGo() {
+    if (toChild_[1] >= 0 && write(toChild_[1], "g", 1) != 1) ADD_FAILURE() << "the holder is gone";
+    close(toChild_[1]);
+    toChild_[1] = -1;
+  }
+  // The child's exit code once it has unlocked (0 when all went well).
+  int unlocked() {
+    char c = 0;
+    EXPECT_TRUE(kvor_test::readFromChild(toParent_[0], &c, 1));
+    return testing::waitExit(std::exchange(pid_, -1));
+  }
+
+ private:
+  int toChild_[2] = {-1, -1}, toParent_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool locked_ = false;
+};
+
 TEST_F(SharingTest, RecordLockOfAnotherProcessIsRefusedUntilReleased) {
   {
     auto t = Table::open("S.DBF");
@@ -99,31 +145,43 @@ TEST_F(SharingTest, RecordLockOfAnotherProcessIsRefusedUntilReleased) {
     t->put(1, rt::Value(7));
     t->unlockAll();
   }
-  int toChild[2], toParent[2];
-  ASSERT_EQ(pipe(toChild), 0);
-  ASSERT_EQ(pipe(toParent), 0);
-  pid_t holder = spawn([&] {
-    auto t = Table::open("S.DBF");
-    char c = 0;
-    if (!t->lockRecord(1)) return false;
-    t->put(1, rt::Value(8));
-    if (write(toParent[1], "L", 1) != 1 || read(toChild[0], &c, 1) != 1) return false;
-    t->unlockAll();
-    return write(toParent[1], "U", 1) == 1;
-  });
-  char c = 0;
-  ASSERT_TRUE(kvor_test::readFromChild(toParent[0], &c, 1));
+  RecordHolder holder(1, 0);
+  ASSERT_TRUE(holder.locked());
   auto t = Table::open("S.DBF");
   EXPECT_FALSE(t->lockRecord(1));
   EXPECT_TRUE(t->lockRecord(2)) << "other records stay free";
   EXPECT_FALSE(t->lockFile());
-  ASSERT_EQ(write(toChild[1], "go", 1), 1);
-  ASSERT_TRUE(kvor_test::readFromChild(toParent[0], &c, 1));
-  EXPECT_EQ(waitExit(holder), 0);
+  holder.letGo();
+  EXPECT_EQ(holder.unlocked(), 0);
   t->goTo(1);
   EXPECT_TRUE(t->lockRecord(1));
   EXPECT_EQ(t->get(1).num(), 8) << "the record is read again once locked";
-  for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
+}
+
+TEST_F(SharingTest, WaitedLocksAreTakenWhenTheHolderLetsGoAndLeaveNothingWhenNot) {
+  {
+    auto t = Table::open("S.DBF");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(t->appendBlank());
+    t->unlockAll();
+  }
+  RecordHolder holder(2, 200'000);
+  ASSERT_TRUE(holder.locked());
+  auto t = Table::open("S.DBF");
+  auto other = Table::open("S.DBF");
+  EXPECT_FALSE(t->waitLockFile(0.2)) << "a record held past the budget";
+  EXPECT_FALSE(t->fileLocked());
+  EXPECT_TRUE(other->lockRecord(1)) << "the part of the file lock had before it gave up is given back";
+  other->unlockAll();
+  t->goTo(2);
+  holder.letGo();
+  EXPECT_TRUE(t->waitLockRecord(2, 20));
+  EXPECT_EQ(t->get(1).num(), 8) << "the record is read again once locked";
+  EXPECT_EQ(holder.unlocked(), 0);
+  EXPECT_TRUE(other->lockRecord(3));
+  EXPECT_FALSE(t->lockFile()) << "a lock without a wait is still one try";
+  other->unlockAll();
+  EXPECT_TRUE(t->waitLockFile(20));
+  EXPECT_FALSE(other->lockRecord(3));
 }
 
 TEST_F(SharingTest, ClosingAnotherOpenOfTheFileKeepsTheLocks) {

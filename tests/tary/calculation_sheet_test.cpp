@@ -3,6 +3,7 @@
 // another process.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "db/table.h"
@@ -40,9 +41,12 @@ class Sheet : public testing::CalculationTest {
   }
   // Holds the record of the index locked from another process.
   static kvor_test::Holder holdRecord(uint32_t record) {
-    return kvor_test::Holder([record] {
-      auto t = db::Table::open("\\QZ\\TARVIK\\CE.DBF", db::OpenOptions{true, false});
-      return t->lockRecord(record);
+    const std::string path = kvor::workAreas().tableIn(170)->path();
+    return kvor_test::Holder([record, path] {
+      // Kept open in the child until the parent lets it go.
+      static std::unique_ptr<db::Table> t;
+      t = db::Table::open(path);
+      return t && t->lockRecord(record);
     });
   }
 };
@@ -97,6 +101,22 @@ TEST_F(Sheet, CommissionOfAHundredPercentIsRefusedOnTheSheet) {
   EXPECT_DOUBLE_EQ(stored("A1", "CENA_SUG").num(), 586.71);
 }
 
+TEST_F(Sheet, CommissionLetThroughTheFormIsNotSaved) {
+  // The form lets the field go on the second Enter; the save then refuses, and nothing is written.
+  item(3).text("99").key(K_ENTER);
+  script().untilScreenShows("Prowizja musi być mniejsza niż 100%").key(K_ENTER);
+  script().key(K_ENTER).key(K_ESC);
+  item(5);
+  script().untilScreenShows("Prowizja musi być mniejsza niż 100%").key(K_ENTER);
+  script().untilScreenShows("1 Aktualizacja").key(K_ESC);
+  script().untilScreenShows("Obliczenia nie zostały zapisane").key(K_ENTER);
+  script().untilScreenShows("Prowizja musi być mniejsza niż 100%").key(K_ENTER);
+  FUN_OBL();
+  EXPECT_EQ(stored("A1", "K_MAD").text(), "20");
+  EXPECT_DOUBLE_EQ(stored("A1", "CENA_SUG").num(), 0);
+  EXPECT_EQ(number("R_CENA_SUG"), 0);
+}
+
 TEST_F(Sheet, ImportCountsEveryLineAndReloadsTheRecord) {
   put("CenaWal.csv",
       "A1;12,5\r\n"  // decimal comma
@@ -137,7 +157,11 @@ TEST_F(Sheet, ImportLinesAsRead) {
   const rt::Array& first = *rows.array()->get(1).array();
   ASSERT_EQ(first.size(), 3u);
   EXPECT_EQ(first.get(2).text(), "1,5");
-  EXPECT_EQ(rows.array()->get(2).array()->size(), 1u);
+  // A line ending in a TAB gets one empty field more.
+  const rt::Array& second = *rows.array()->get(2).array();
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(second.get(2).text(), "\t");
+  EXPECT_EQ(second.get(3).text(), "");
   EXPECT_FALSE(RDTXTFILE("missing.txt", rows, count, 300));
 }
 

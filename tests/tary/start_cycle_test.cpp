@@ -2,6 +2,7 @@
 // administration menu, out through the end question; the "KEYB=" keys; declining the end.
 #include <string>
 
+#include "kvor/start/program_end.h"
 #include "kvor/start/trace_slots.h"
 #include "os/mem_file.h"
 #include "rt/codepage852.h"

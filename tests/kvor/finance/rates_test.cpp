@@ -35,6 +35,7 @@ class Rates : public testing::DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
+    rt::sets().century = true;
     rt::sets().dateFormat = "yyyy.mm.dd";
     resetPrintCurrency();
     fill(15, {{{"WALUTA", rt::Value("USD")},
