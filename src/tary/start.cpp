@@ -15,6 +15,7 @@
 #include "tary/help_texts.h"
 #include "tary/menus.h"
 #include "tary/pictures.h"
+#include "tary/registers.h"
 
 using namespace rt::cp852_literals;
 
@@ -113,6 +114,7 @@ void registerTaryRoutines() {
     TARYSTART();
     return rt::Value();
   });
+  registerRegisterCallbacks();
 }
 
 }  // namespace tary
