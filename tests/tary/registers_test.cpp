@@ -24,6 +24,7 @@
 #include "start_fixture.h"
 #include "support/change_register_table.h"
 #include "support/child_holder.h"
+#include "tary/demo/demo_installation.h"
 #include "tary/program.h"
 #include "tary/register_kit.h"
 #include "tary/start.h"
@@ -331,6 +332,37 @@ TEST_F(Registers, CurrenciesRegisterAppendsUpdatesAndDeletesACurrency) {
   roundTrip(*this, registerCase("currencies"));
 }
 
+// Another workstation changes the second name after the record was highlighted; the update form
+// starts from the record as the lock read it, so the change survives an update of the name.
+TEST_F(Registers, AnUpdateKeepsWhatAnotherWorkstationWroteAfterTheRecordWasShown) {
+  bool otherWrote = false;
+  onHookKey([&] {
+    kvor_test::Holder other([] {
+      auto t = db::Table::open(kPrices);
+      t->goTo(1);
+      if (!t->lockRecord(1)) return false;
+      t->put(t->fieldIndex("NAZWA1"), rt::Value("zmiana z innego stanowiska"));
+      t->commit();
+      t->unlock(1);
+      return true;
+    });
+    otherWrote = other.taken();
+  });
+  openFromMainMenu('1')
+      .key(kHookKey)
+      .key('A')
+      .key(kCtrlY)
+      .text("Wiertarka 650W")
+      .key(term::K_PGDN)
+      .untilScreenShows("Zakończ");
+  endProgram();
+  EXPECT_TRUE(otherWrote);
+  auto records = recordsWhere(kPrices, "SWW", "A001");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["NAZWA"], "Wiertarka 650W");
+  EXPECT_EQ(records[0]["NAZWA1"], "zmiana z innego stanowiska");
+}
+
 TEST_F(Registers, AnIndexHeldByAnotherRecordIsRefusedAndNothingIsAppended) {
   const uint32_t before = recordCount(kPrices);
   term::HeadlessBackend& s = openFromMainMenu('1');
@@ -551,6 +583,32 @@ TEST_F(Registers, PriceListSearchFindsByNameOrIndexAndKeepsTheRecordWhenNothingM
   EXPECT_NE(names[0].find("Szlifierka kątowa 125mm"), std::string::npos) << names[0];
   EXPECT_NE(names[1].find("Latarka LED akumulatorowa"), std::string::npos) << names[1];
   EXPECT_NE(names[2].find("Latarka LED akumulatorowa"), std::string::npos) << names[2];
+}
+
+// The search of a printout's screen view asks for the first field of the current order's key (the
+// index by its own words) and seeks what was typed; a key that starts with no field asks nothing.
+TEST_F(Registers, TheScreenReportSearchAsksForTheKeysFirstField) {
+  registerTaryRoutines();
+  rt::Variables::assign("MKCPICIND", rt::Value(std::string(13, '!')));
+  ASSERT_TRUE(kvor::KVOROPEN(170, {}, {}, nullptr, std::string(kDemoPriceDir)));
+  struct Case {
+    int order;
+    const char* question;  // nothing: no question
+    const char* typed;
+    const char* found;
+  };
+  const Case cases[] = {{1, "Podaj wartość indeksu", "c0", "C001"},
+                        {3, "Podaj wartość klucza CENNIK", "B0", "B001"},
+                        {2, nullptr, nullptr, "A002"}};
+  db::Table& t = kvor::workAreas().current();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    kvor::workAreas().orders().setOrder(size_t(c.order));
+    t.goTo(2);
+    if (c.question) script().untilScreenShows(c.question).text(c.typed).key(term::K_ENTER);
+    rt::callRoutine("WYDSZUK");
+    EXPECT_EQ(rt::TRIM(t.get(t.fieldIndex("SWW")).text()), c.found);
+  }
 }
 
 TEST_F(Registers, AClerkOfLevelFiveMayOnlyBrowseThePriceList) {
