@@ -16,6 +16,7 @@
 #include "db/index_create.h"
 #include "db/order_list.h"
 #include "db/table.h"
+#include "key_timing.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/registers/list_variables.h"
 #include "kvor/registers/register_list.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 constexpr int kRecords = 100000;
 
 // The table, the terminal and the list's variables, made once for all benchmarks.
@@ -96,32 +97,6 @@ Register& reg() {
 
 double baselineMedian = 0;
 
-double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
-
-// Times one key per iteration; `before` runs untimed first (going back to a start).
-template <typename Key, typename Before>
-void timeKeys(benchmark::State& state, Key key, Before before) {
-  reg();
-  std::vector<double> ms;
-  for (auto _ : state) {
-    state.PauseTiming();
-    before();
-    state.ResumeTiming();
-    Clock::time_point start = Clock::now();
-    kvor::ZGAS_REK();
-    key();
-    kvor::ZAPL_REK();
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  const double median = percentile(ms, 0.5);
-  state.counters["median_ms"] = median;
-  state.counters["p99_ms"] = percentile(ms, 0.99);
-  if (baselineMedian > 0) state.counters["ratio"] = median / baselineMedian;
-}
-
 void BM_Baseline_FullPage(benchmark::State& state) {
   reg();
   std::vector<double> ms;
@@ -129,45 +104,28 @@ void BM_Baseline_FullPage(benchmark::State& state) {
     Clock::time_point start = Clock::now();
     kvor::CZPOL();
     kvor::WYSCAL(0, kvor::listInt("X_WP"), kvor::listInt("X_IL"));
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    ms.push_back(bench::millisecondsSince(start));
   }
-  baselineMedian = percentile(ms, 0.5);
-  state.counters["median_ms"] = baselineMedian;
-  state.counters["p99_ms"] = percentile(ms, 0.99);
+  bench::reportKeys(state, ms, 0);
+  baselineMedian = bench::percentile(ms, 0.5);
 }
 
 void nothing() {}
 
-// At the end of the table the moves go home first (untimed), so that every timed key moves.
-void awayFromTheEnd() {
-  db::Table& t = kvor::workAreas().current();
-  uint32_t here = t.recNo();
-  t.skip(40);
-  bool nearEnd = t.eof();
-  t.goTo(here);
-  if (nearEnd) kvor::LHOME();
+template <typename Key, typename Before>
+void timeKeys(benchmark::State& state, Key key, Before before) {
+  reg();
+  bench::timeKeys(state, baselineMedian, key, before);
 }
 
-void BM_Down(benchmark::State& state) { timeKeys(state, kvor::LDOWN, awayFromTheEnd); }
-void BM_PgDn(benchmark::State& state) { timeKeys(state, kvor::LPGDN, awayFromTheEnd); }
+void BM_Down(benchmark::State& state) { timeKeys(state, kvor::LDOWN, bench::awayFromTheEnd); }
+void BM_PgDn(benchmark::State& state) { timeKeys(state, kvor::LPGDN, bench::awayFromTheEnd); }
 void BM_End(benchmark::State& state) { timeKeys(state, kvor::LEND, kvor::LHOME); }
 void BM_Up(benchmark::State& state) { timeKeys(state, kvor::LUP, nothing); }
 
-// A letter typed into the letter search: the typed text is emptied first, then one or two letters
-// are typed so that both the page and the index are searched.
 void BM_LetterSearch(benchmark::State& state) {
-  int n = 0;
-  const char* letters = "QBXKMZ";
-  timeKeys(
-      state,
-      [&] {
-        kvor::listVar("ZN") = rt::Value(static_cast<int>(letters[n++ % 6]));
-        kvor::SZUKLIT();
-      },
-      [] {
-        kvor::listVar("ZN") = rt::Value(term::K_HOME);
-        kvor::SZUKLIT();
-      });
+  reg();
+  bench::timeLetterSearch(state, baselineMedian);
 }
 
 BENCHMARK(BM_Baseline_FullPage)->Iterations(500)->Unit(benchmark::kMillisecond);

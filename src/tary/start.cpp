@@ -24,6 +24,7 @@
 #include "tary/help_texts.h"
 #include "tary/menus.h"
 #include "tary/pictures.h"
+#include "tary/registers.h"
 
 using namespace rt::cp852_literals;
 
@@ -148,6 +149,7 @@ void registerTaryRoutines() {
     TARYSTART();
     return rt::Value();
   });
+  registerRegisterCallbacks();
 }
 
 }  // namespace tary

@@ -19,6 +19,7 @@
 #include "os/virtual_clock.h"
 #include "rt/sets.h"
 #include "rt/variables.h"
+#include "support/change_register_table.h"
 #include "support/script_check.h"
 #include "term/headless/headless_backend.h"
 #include "term/terminal.h"
@@ -73,18 +74,7 @@ class DataTest : public os::testing::TempRoot {
   static void makeChangeRegister() {
     ASSERT_EQ(os::makeDirectory("\\QZ"), 0);
     ASSERT_EQ(os::makeDirectory("\\QZ\\INSTAL"), 0);
-    db::Table::create("\\QZ\\INSTAL\\REJZMIA.dbf", {{"NAZWAZB", 'C', 8, 0},
-                                                    {"SYMBOL", 'C', 20, 0},
-                                                    {"MAG", 'C', 3, 0},
-                                                    {"POZYCJA", 'C', 5, 0},
-                                                    {"DATA_ZM", 'D', 8, 0},
-                                                    {"GODZ_ZM", 'C', 8, 0},
-                                                    {"UZYTKC", 'C', 2, 0},
-                                                    {"POLE", 'C', 20, 0},
-                                                    {"INFO", 'C', 40, 0},
-                                                    {"PRZED", 'C', 40, 0},
-                                                    {"PO", 'C', 40, 0},
-                                                    {"NRREK", 'N', 8, 0}});
+    kvor_test::createChangeRegisterTable();
   }
 
   std::vector<std::string> dataFiles() {

@@ -1,0 +1,154 @@
+// The price-list register over 100,000 items on the head-less terminal: the time from a key (Down,
+// PgDn, End) to the redrawn screen with the highlighted item's details, as the bar's key handlers
+// run it through the module's own row callbacks; and a letter typed into the letter search of the
+// price list's pick list.  Each benchmark reports the median and the 99th percentile of its keys in
+// milliseconds, and "ratio": its median against the baseline, one full page of the register drawn,
+// measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "bench_check.h"
+#include "bench_root.h"
+#include "db/table.h"
+#include "key_timing.h"
+#include "kvor/data/catalogue.h"
+#include "kvor/data/work_area_access.h"
+#include "kvor/registers/list_variables.h"
+#include "kvor/registers/register_list.h"
+#include "kvor/registers/table_list.h"
+#include "kvor/screen/colours.h"
+#include "os/files.h"
+#include "os/virtual_clock.h"
+#include "rt/routines.h"
+#include "tary/demo/demo_installation.h"
+#include "tary/start.h"
+#include "term/headless/headless_backend.h"
+#include "term/keys.h"
+#include "term/terminal.h"
+
+namespace {
+
+using bench::Clock;
+constexpr int kItems = 100000;
+constexpr int kPriceList = 170;
+
+// The demo installation with its price list grown to 100,000 items, the module's variables and the
+// register's list variables, made once for all benchmarks.
+struct PriceList {
+  rt::Scope scope;
+  PriceList() {
+    bench::root();
+    os::installClock(std::make_shared<os::VirtualClock>());
+    term::installTerminal(std::make_unique<term::HeadlessBackend>());
+    kvor::colourRoles() = kvor::defaultColourRoles();
+    kvor::composeColourVariables(kvor::colourRoles());
+    mustSucceed(tary::layOutDemo(bench::root().dir).empty(), "demo installation");
+    {
+      auto t = db::Table::open("\\QZ\\TARVIK\\CE.DBF", {.shared = false});
+      for (int i = 1; i <= kItems; ++i) {
+        mustSucceed(t->appendBlank(), "append");
+        char code[16];
+        snprintf(code, sizeof code, "%c%06d", 'A' + (i * 7919 % 26), i);
+        t->put(t->fieldIndex("SWW"), rt::Value(code));
+        t->put(t->fieldIndex("NAZWA"), rt::Value("Towar numer " + std::to_string(i)));
+        t->put(t->fieldIndex("NAZWA1"), rt::Value("opis"));
+        t->put(t->fieldIndex("JEDNMIARY"), rt::Value("szt."));
+        t->put(t->fieldIndex("WAGA"), rt::Value(i * 0.001, 3));
+        t->put(t->fieldIndex("CENAD"), rt::Value(i * 0.25, 2));
+      }
+      t->commit();
+    }
+    // The indexes are built again for the grown table.
+    for (const char* ntx : {"CE.NTX", "CEN.NTX", "CEC.NTX"})
+      std::filesystem::remove(bench::root().dir + "/QZ/TARVIK/" + ntx);
+    tary::registerTaryRoutines();
+    tary::TARYSTART();
+    mustSucceed(kvor::KVOROPEN(kPriceList, {}, {}, nullptr, std::string(tary::kDemoPriceDir)), "open CE");
+    kvor::workAreas().select(kPriceList);
+    const int dsww = 13;
+    for (auto [name, value] : std::vector<std::pair<const char*, rt::Value>>{
+             {"X_WP", 5},       {"X_KP", 78 - dsww}, {"X_WK", 22},   {"X_KK", 78},   {"X_LIN", 1},
+             {"X_IL", 0},       {"X_WKL", 0},        {"PR", 0},      {"PEL_STR", 0}, {"IL_REK", 0},
+             {"S_F", ""},       {"E_F", ".T."},      {"NT", "CE"},   {"POD_S1", ""}, {"POD_S2", ""},
+             {"WS_WYS", false}, {"ZM_S", ""},        {"DSWW", dsww}, {"DLG", 4},     {"ZN", 0}})
+      scope.declare(name, value);
+    scope.declare("AM_P", rt::Value(rt::Array::of({"wysw", "CEszuk", "grupCE", "CEekr"})));
+    rt::callRoutine("CESTART");
+    kvor::prepareListConditions();
+    kvor::saveMarkCells();
+    kvor::computePageSize();
+    kvor::LHOME();
+  }
+  ~PriceList() { kvor::workAreas().closeAllExcept({}); }
+};
+
+PriceList& priceList() {
+  static PriceList p;
+  return p;
+}
+
+double baselineMedian = 0;
+
+template <typename Key, typename Before>
+void timeKeys(benchmark::State& state, Key key, Before before) {
+  priceList();
+  bench::timeKeys(state, baselineMedian, key, before);
+}
+
+void BM_Baseline_FullPage(benchmark::State& state) {
+  priceList();
+  std::vector<double> ms;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    kvor::CZPOL();
+    kvor::WYSCAL(0, kvor::listInt("X_WP"), kvor::listInt("X_IL"));
+    kvor::ZAPL_REK();
+    ms.push_back(bench::millisecondsSince(start));
+  }
+  bench::reportKeys(state, ms, 0);
+  baselineMedian = bench::percentile(ms, 0.5);
+}
+
+void BM_Down(benchmark::State& state) { timeKeys(state, kvor::LDOWN, bench::awayFromTheEnd); }
+void BM_PgDn(benchmark::State& state) { timeKeys(state, kvor::LPGDN, bench::awayFromTheEnd); }
+void BM_End(benchmark::State& state) { timeKeys(state, kvor::LEND, kvor::LHOME); }
+
+// A letter typed into the letter search of the price list's pick list (by index): the typed text
+// is emptied first, then one or two letters are typed so that both the page and the index are
+// searched.
+void BM_LetterSearch(benchmark::State& state) {
+  priceList();
+  rt::Scope list;
+  for (auto [name, value] : std::vector<std::pair<const char*, rt::Value>>{{"X_WP", 5},
+                                                                           {"X_KP", 1},
+                                                                           {"X_WK", 21},
+                                                                           {"X_KK", 78},
+                                                                           {"PR", 0},
+                                                                           {"LEN_S", 13},
+                                                                           {"X_KI", 1},
+                                                                           {"X_WI", 22},
+                                                                           {"EKR90", ""},
+                                                                           {"ZM_S", ""},
+                                                                           {"NT", "CEx"}})
+    list.declare(name, value);
+  list.declare("AM_P", rt::Value(rt::Array::of({"Ds_CEx"})));
+  kvor::prepareListConditions();
+  kvor::saveMarkCells();
+  kvor::computePageSize();
+  kvor::LHOME();
+  bench::timeLetterSearch(state, baselineMedian);
+}
+
+BENCHMARK(BM_Baseline_FullPage)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Down)->Iterations(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgDn)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_End)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LetterSearch)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
