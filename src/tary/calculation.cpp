@@ -63,7 +63,9 @@ void showMoney(int row, int col, double value, term::Attr attr) {
 
 void ruler(int row, const char* caption) {
   term::Attr a = colour("C_S");
-  scr().put(row, 1, std::string(53, '\xC4'), a);
+  std::string line;
+  for (int i = 0; i < 53; ++i) line += "─"_cp852;
+  scr().put(row, 1, line, a);
   scr().put(row, 15, std::string(" ") + caption + " ", a);
 }
 
@@ -302,13 +304,13 @@ void EKROBL() {
   scr().put(13, 26, "Sugerowane", a);
   scr().put(13, 37, "Rzeczywiste", a);
   const std::pair<int, const char*> captions[] = {
-      {14, "Cło"}, {15, "Pod.Import."}, {16, "Transport"}, {17, "Inne"}};
+      {14, "Cło"_cp852}, {15, "Pod.Import."}, {16, "Transport"}, {17, "Inne"}};
   for (const auto& [row, caption] : captions) {
-    scr().put(row, 3, rt::utf8ToCp852(caption), a);
+    scr().put(row, 3, caption, a);
     if (row != 16) scr().put(row, 23, "%", a);
   }
   if (costs) scr().put(18, 3, "Łączny koszt zakupu"_cp852, a);
-  ruler(19, "CENY SPRZEDAŻY");
+  ruler(19, "CENY SPRZEDAŻY"_cp852);
   if (costs) {
     scr().put(20, 3, "Prow.sug:", a);
     scr().put(20, 23, "%", a);

@@ -118,7 +118,7 @@ class Registers : public StartTest {
 
   // Logs in, opens the main menu's item and leaves the program after the register's "Zakończ".
   term::HeadlessBackend& openFromMainMenu(char item) {
-    return loginAsAdmin()
+    return startAsAdmin()
         .untilScreenShows("0 Zakończenie pracy modułu")
         .key(item)
         .untilScreenShows("Zakończ");
@@ -146,6 +146,8 @@ TEST_F(Registers, PriceListAppendsUpdatesAndDeletesAProduct) {
   term::HeadlessBackend& s = openFromMainMenu('1');
   s.key('D');
   type(s, {"Nowy produkt", "opis dodatkowy", "X001", "kg", "towar", "2.5"});
+  // The calculation sheet's fields follow; the form is confirmed as it stands.
+  s.key(term::K_PGDN);
   s.untilScreenShows("rezygnacja z dopisywania")
       .key(term::K_ESC)
       .untilScreenShows("Zakończ")
@@ -443,7 +445,10 @@ TEST_F(Registers, ChangedPercentagesAndRatesAskForTheRecalculation) {
       if (f) break;
     }
     s.untilScreenShows("Zakończ").key('Z').untilScreenShows("Kursy walut").key(term::K_ESC);
-    if (c.asks) s.untilScreenShows("Czy wykonać?").key(kHookKey).key(term::K_ENTER);
+    if (c.asks) {
+      s.untilScreenShows("Czy wykonać?").key(kHookKey).key(term::K_ENTER);
+      s.untilScreenShows("Przeliczanie skończone").key(term::K_ENTER);
+    }
     s.untilScreenShows("Obsługa cennika").key(kHookKey);
     endProgram();
     ASSERT_EQ(screens.size(), c.asks ? 2u : 1u);

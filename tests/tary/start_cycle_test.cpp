@@ -153,12 +153,12 @@ TEST_F(StartTest, ParameterOfAnotherTypeInTheFileEndsTheProgramAsAFatalError) {
     scope.declare("MEMILWAL", rt::Value("30"));
     ASSERT_EQ(os::saveMemFile(std::string(kDemoPriceDir) + "TARYMEM.MEM", "MEM*"), 0);
   }
-  startAsAdmin();
+  startAsAdmin().untilScreenShows("Parametr modułu MEMILWAL ma w zbiorze typ C zamiast N").key('K');
   try {
     runProgram(rt::Value());
     ADD_FAILURE() << "the program went on with a text in a numeric parameter";
   } catch (const kvor::ProgramEnd& end) {
-    EXPECT_NE(end.exitCode, 0);
+    EXPECT_EQ(end.exitCode, kvor::kExitFatalError);
   }
   EXPECT_FALSE(script().shows("A Administracja"));
   EXPECT_EQ(rt::Variables::get("MEMILWAL").numOr(0), 30);

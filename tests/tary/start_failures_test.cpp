@@ -96,6 +96,7 @@ const DamagedStart kDamagedStarts[] = {
     {"NoDataSetForTheModule",
      [](const std::string&) { setEveryRow("SETHEADS.DBF", "SYSTEMS", rt::Value("9  ")); },
      {{"Podaj identyfikator", "ADMIN", term::K_ENTER},
+      {"do pracy w żadnym oddziale!", "", term::K_ENTER},
       {"Nie otwarto zestawu danych cennika", "", term::K_ENTER}},
      "00_CEN"},
 };

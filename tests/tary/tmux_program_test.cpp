@@ -154,6 +154,8 @@ TEST_F(TmuxProgram, F1ShowsTheMenusHelpTextFromTheHelpTable) {
   startOnDemo();
   ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
   keys("ADMIN Enter");
+  ASSERT_TRUE(waitFor("Wybierz zestaw danych")) << screen();
+  keys("Enter");
   ASSERT_TRUE(waitFor("A Administracja")) << screen();
   keys("Down");
   ASSERT_TRUE(waitFor("Wybierz pozycję strzałkami i naciśnij Enter")) << screen();
@@ -180,6 +182,8 @@ TEST_F(TmuxProgram, DamagedHelpTextEndsWithTheReportAndANonZeroExit) {
   startOnDemo();
   ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
   keys("ADMIN Enter");
+  ASSERT_TRUE(waitFor("Wybierz zestaw danych")) << screen();
+  keys("Enter");
   ASSERT_TRUE(waitFor("A Administracja")) << screen();
   keys("Down");
   ASSERT_TRUE(waitFor("przekaż do firmy KvorPlus")) << screen();
