@@ -27,6 +27,14 @@ class TmuxProgram : public kvor_test::TmuxTest {
     if (demo_.empty()) layOutDemo();
     startOn(demo_);
   }
+  // The administrator's login and the first of the demo's data sets, up to the main menu.
+  void enterAsAdministrator() {
+    ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
+    keys("ADMIN Enter");
+    ASSERT_TRUE(waitFor("Wybierz zestaw danych")) << screen();
+    keys("Enter");
+    ASSERT_TRUE(waitFor("A Administracja")) << screen();
+  }
   void layOutDemo() {
     std::string demo = (dir_ / "demo").string();
     ASSERT_EQ(std::system((std::string(KVOR_WTARY_DEMO) + " " + demo).c_str()), 0);
@@ -152,11 +160,7 @@ INSTANTIATE_TEST_SUITE_P(RealProgram, TmuxDamagedDemo, ::testing::ValuesIn(kDama
 
 TEST_F(TmuxProgram, F1ShowsTheMenusHelpTextFromTheHelpTable) {
   startOnDemo();
-  ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
-  keys("ADMIN Enter");
-  ASSERT_TRUE(waitFor("Wybierz zestaw danych")) << screen();
-  keys("Enter");
-  ASSERT_TRUE(waitFor("A Administracja")) << screen();
+  ASSERT_NO_FATAL_FAILURE(enterAsAdministrator());
   keys("Down");
   ASSERT_TRUE(waitFor("Wybierz pozycję strzałkami i naciśnij Enter")) << screen();
   EXPECT_NE(line(24).find(" F1-POMOC"), std::string::npos) << screen();
@@ -180,11 +184,7 @@ TEST_F(TmuxProgram, DamagedHelpTextEndsWithTheReportAndANonZeroExit) {
   // The help texts' memo file cut back to its header: the menu's help look-up reads past its end.
   fs::resize_file(fs::path(demo_) / "QZ" / "INSTAL" / "KVORHELP.DBT", 512);
   startOnDemo();
-  ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
-  keys("ADMIN Enter");
-  ASSERT_TRUE(waitFor("Wybierz zestaw danych")) << screen();
-  keys("Enter");
-  ASSERT_TRUE(waitFor("A Administracja")) << screen();
+  ASSERT_NO_FATAL_FAILURE(enterAsAdministrator());
   keys("Down");
   ASSERT_TRUE(waitFor("przekaż do firmy KvorPlus")) << screen();
   EXPECT_NE(screen().find("Blok memo poza końcem zbioru"), std::string::npos) << screen();
