@@ -8,8 +8,12 @@ packages=(
   libbenchmark-dev
   tmux
   libncurses-dev
+  # page printers: PDF drawn with cairo in a monospace font with every Polish letter
+  libcairo2-dev fonts-dejavu-core
   # test-only: terminal emulation to check the renderer, DBF readers and writers of other tools
   libvterm-dev python3-dbfread python3-dbf
+  # test-only: PDF printouts read back as text with positions
+  poppler-utils
 )
 
 missing=()

@@ -1,0 +1,303 @@
+#include "kvor/print/page_printer.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "kvor/base/code_page.h"
+#include "kvor/print/control_tokens.h"
+#include "kvor/print/dot_printer.h"
+#include "rt/codepage852.h"
+#include "rt/cp852_literal.h"
+
+namespace kvor {
+
+using namespace rt::cp852_literals;
+
+namespace {
+
+constexpr const char* kStandardFamily = "DejaVu Sans Mono";
+
+struct Paper {
+  int form;
+  double widthMm, heightMm;
+};
+// The paper forms by their spooler numbers; any other is taken as A4.
+constexpr Paper kPapers[] = {
+    {1, 215.9, 279.4}, {5, 215.9, 355.6}, {8, 297, 420}, {9, 210, 297}, {11, 148, 210}};
+
+Paper paperFor(int form) {
+  for (const Paper& p : kPapers) {
+    if (p.form == form) return p;
+  }
+  return kPapers[3];
+}
+
+// What the printer was given, in its character set, as the Unicode text to draw.
+std::string drawable(std::string_view text, int charSet) {
+  if (charSet == 255) return rt::cp852ToUtf8(text);
+  return rt::cp852ToUtf8(CPXCHANGE(text, charSet == 256 ? 6 : 1, 2));
+}
+
+std::string cairoError(const std::string& what, cairo_status_t status) {
+  return what + " (" + rt::utf8ToCp852(cairo_status_to_string(status)) + ")";
+}
+
+}  // namespace
+
+std::string monospaceFamily(const std::string& wanted) {
+  std::string family = kStandardFamily;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(wanted.c_str()));
+  if (pattern == nullptr) return family;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  if (match != nullptr) {
+    FcChar8* name = nullptr;
+    int spacing = 0;
+    FcCharSet* chars = nullptr;
+    bool polish = FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch;
+    for (const char32_t ch : std::u32string(U"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ")) {
+      polish = polish && FcCharSetHasChar(chars, ch);
+    }
+    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch &&
+        FcPatternGetInteger(match, FC_SPACING, 0, &spacing) == FcResultMatch && spacing == FC_MONO &&
+        polish && FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(wanted.c_str())) == 0) {
+      family = reinterpret_cast<const char*>(name);
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return family;
+}
+
+Win_StdPrn::Win_StdPrn(std::string output, PrinterSettings settings)
+    : output_(std::move(output)), settings_(std::move(settings)) {
+  charSet_ = settings_.charSet;
+  cpi_ = settings_.cpi > 0 ? settings_.cpi : 10;
+  pointSize_ = settings_.fontSize > 0 ? settings_.fontSize : 14;
+  dpi_ = settings_.quality > 0 ? settings_.quality : 300;
+}
+
+Win_StdPrn::~Win_StdPrn() {
+  if (cr_ != nullptr) cairo_destroy(cr_);
+  if (surface_ != nullptr) cairo_surface_destroy(surface_);
+  if (out_.fd >= 0) ::close(out_.fd);
+}
+
+// The document goes out through our own writes, so that a full disk or a lost device is noticed:
+// the library's own file output does not report a failed write.
+namespace {
+template <typename Output>
+cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length) {
+  auto* self = static_cast<Output*>(closure);
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::write(self->fd, data + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      self->writeErrno = n < 0 ? errno : ENOSPC;
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+}  // namespace
+
+bool Win_StdPrn::closeOutput() {
+  if (out_.fd < 0) return true;
+  int err = 0;
+  if (::fsync(out_.fd) != 0 && errno != EINVAL && errno != EROFS) err = errno;
+  if (::close(out_.fd) != 0 && err == 0) err = errno;
+  out_.fd = -1;
+  if (err != 0 && out_.writeErrno == 0) out_.writeErrno = err;
+  return err == 0;
+}
+
+bool Win_StdPrn::Create() {
+  if (surface_ != nullptr) return fail("Drukarka jest już przygotowana"_cp852);
+  const Paper paper = paperFor(settings_.paperForm);
+  double w = paper.widthMm / 25.4 * 72, h = paper.heightMm / 25.4 * 72;
+  if (settings_.landscape) std::swap(w, h);
+  out_.fd = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out_.fd < 0) return fail(output_ + ": " + rt::utf8ToCp852(std::strerror(errno)));
+  surface_ = cairo_pdf_surface_create_for_stream(&writeChunk<Output>, &out_, w, h);
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+    return fail(cairoError("Nie można utworzyć wydruku "_cp852 + output_, cairo_surface_status(surface_)));
+  }
+  cr_ = cairo_create(surface_);
+  cairo_scale(cr_, 72.0 / dpi_, 72.0 / dpi_);
+  pageW_ = w / 72 * dpi_;
+  pageH_ = h / 72 * dpi_;
+  // A PDF page is printable to its edges; the margins the record asks for are kept inside it.
+  MinLeftMargin = MinTopMargin = 0;
+  MaxRightMargin = pageW_;
+  MaxBottomMargin = pageH_;
+  left_ = dotsFromMm(settings_.margins[0]);
+  top_ = dotsFromMm(settings_.margins[2]);
+  right_ = MaxRightMargin;
+  bottom_ = MaxBottomMargin;
+  if (pageW_ - dotsFromMm(settings_.margins[1]) > left_) right_ = pageW_ - dotsFromMm(settings_.margins[1]);
+  if (pageH_ - dotsFromMm(settings_.margins[3]) > top_) bottom_ = pageH_ - dotsFromMm(settings_.margins[3]);
+  family_ = monospaceFamily(settings_.fontName);
+  selectFont();
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr_, &fe);
+  lineHeight_ = fe.height;
+  ascent_ = fe.ascent;
+  x_ = left_;
+  settings_.pageWidth = MaxCol();
+  settings_.pageLength = MaxRow();
+  return true;
+}
+
+bool Win_StdPrn::StartDoc(const std::string& name) {
+  if (cr_ == nullptr) return fail("Drukarka nie jest przygotowana"_cp852);
+  const std::string title = name.empty() ? defaultDocumentName() : name;
+  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, rt::cp852ToUtf8(title).c_str());
+  docOpen_ = true;
+  row_ = col_ = 0;
+  x_ = left_;
+  return true;
+}
+
+bool Win_StdPrn::EndDoc() {
+  if (cr_ == nullptr) return fail("Drukarka nie jest przygotowana"_cp852);
+  if (settings_.ejectAtEnd && pageUsed_) NewPage();
+  cairo_destroy(cr_);
+  cr_ = nullptr;
+  cairo_surface_finish(surface_);
+  const cairo_status_t status = cairo_surface_status(surface_);
+  docOpen_ = false;
+  closeOutput();
+  if (out_.writeErrno != 0) {
+    return fail("Błąd zapisu wydruku "_cp852 + output_ + ": " +
+                rt::utf8ToCp852(std::strerror(out_.writeErrno)));
+  }
+  if (status != CAIRO_STATUS_SUCCESS) return fail(cairoError("Błąd zapisu wydruku "_cp852 + output_, status));
+  return !failed();
+}
+
+double Win_StdPrn::charWidth() const { return dpi_ / cpi_ * (dblWidth_ ? 2 : 1); }
+
+int Win_StdPrn::MaxCol() const { return static_cast<int>((right_ - left_) / (dpi_ / cpi_)) - 1; }
+int Win_StdPrn::MaxRow() const {
+  return lineHeight_ > 0 ? static_cast<int>((bottom_ - top_) / lineHeight_) - 1 : 0;
+}
+
+double Win_StdPrn::pageInches() const {
+  return std::floor(10.0 * settings_.pageWidth / (settings_.cpi > 0 ? settings_.cpi : 10)) / 10.0;
+}
+
+std::string Win_StdPrn::CharPrnWidth(int n) const {
+  const int width = settings_.pageWidth;
+  const double inches = pageInches();
+  if (n <= width || inches <= 0) return "";
+  n = std::min(n, 3 * width);
+  return densityToken(static_cast<int>(std::ceil(n / inches)));
+}
+
+void Win_StdPrn::selectFont() {
+  if (cr_ == nullptr) return;
+  cairo_select_font_face(cr_, family_.c_str(), italic_ ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                         bold_ ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  // The advance of one letter at size 1 tells how wide to stretch the font for the density.
+  cairo_set_font_size(cr_, 1);
+  cairo_font_extents_t unit;
+  cairo_font_extents(cr_, &unit);
+  const double height = pointSize_ * dpi_ / 72 * (superScript_ || subScript_ ? 0.5 : 1);
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, unit.max_x_advance > 0 ? charWidth() / unit.max_x_advance : height, height);
+  cairo_set_font_matrix(cr_, &m);
+}
+
+bool Win_StdPrn::TextOut(std::string_view text) {
+  if (failed()) return false;
+  if (cr_ == nullptr || !docOpen_) return fail("Drukarka nie jest przygotowana"_cp852);
+  if (text.empty()) return true;
+  const std::string utf8 = drawable(text, charSet_);
+  const double y = top_ + row_ * lineHeight_ + ascent_ - rise_;
+  cairo_move_to(cr_, x_, y);
+  cairo_show_text(cr_, utf8.c_str());
+  double endX = 0, endY = 0;
+  cairo_get_current_point(cr_, &endX, &endY);
+  if (underline_) {
+    cairo_set_line_width(cr_, lineHeight_ / 20);
+    cairo_move_to(cr_, x_, y + lineHeight_ / 10);
+    cairo_line_to(cr_, endX, y + lineHeight_ / 10);
+    cairo_stroke(cr_);
+  }
+  x_ = endX;
+  col_ += static_cast<int>(text.size());
+  pageUsed_ = true;
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+    return fail(cairoError("Błąd zapisu wydruku "_cp852 + output_, cairo_status(cr_)));
+  }
+  return true;
+}
+
+bool Win_StdPrn::NewLine() {
+  ++row_;
+  col_ = 0;
+  x_ = left_;
+  return true;
+}
+
+bool Win_StdPrn::NewPage() {
+  if (cr_ != nullptr) cairo_show_page(cr_);
+  row_ = col_ = 0;
+  x_ = left_;
+  pageUsed_ = false;
+  return true;
+}
+
+void Win_StdPrn::SetPrc(int row, int col) {
+  row_ = row;
+  col_ = col;
+  x_ = left_ + col * charWidth();
+}
+
+void Win_StdPrn::SetDensity(int cpi) {
+  if (cpi <= 0) return;
+  cpi_ = cpi;
+  selectFont();
+}
+
+void Win_StdPrn::Bold(bool on) {
+  bold_ = on;
+  selectFont();
+}
+void Win_StdPrn::Italic(bool on) {
+  italic_ = on;
+  selectFont();
+}
+void Win_StdPrn::Underline(bool on) { underline_ = on; }
+void Win_StdPrn::DblWidth(bool on) {
+  dblWidth_ = on;
+  selectFont();
+}
+
+void Win_StdPrn::SuperScript(bool on) {
+  if (on == superScript_) return;
+  if (on && subScript_) SubScript(false);
+  superScript_ = on;
+  rise_ = on ? std::floor(lineHeight_ / 2) : 0;
+  selectFont();
+}
+
+void Win_StdPrn::SubScript(bool on) {
+  if (on == subScript_) return;
+  if (on && superScript_) SuperScript(false);
+  subScript_ = on;
+  selectFont();
+}
+
+}  // namespace kvor

@@ -1,0 +1,86 @@
+// The page printer: the report is laid out in rows and columns on pages of the chosen paper and
+// drawn into a PDF document in a monospace font that has every Polish letter.
+#pragma once
+
+#include <string>
+
+#include "kvor/print/printer_object.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
+
+namespace kvor {
+
+class Win_StdPrn final : public PrinterObject {
+ public:
+  // `output` is the PDF file the pages are drawn into.
+  Win_StdPrn(std::string output, PrinterSettings settings);
+  ~Win_StdPrn() override;
+  Win_StdPrn(const Win_StdPrn&) = delete;
+  Win_StdPrn& operator=(const Win_StdPrn&) = delete;
+
+  // Device units (dots at the print quality) of the printable area, set by Create.
+  double MinLeftMargin = 0, MaxRightMargin = 0, MinTopMargin = 0, MaxBottomMargin = 0;
+
+  bool Create();
+  bool StartDoc(const std::string& name = {});
+  bool EndDoc();
+
+  bool IsStd() const override { return true; }
+  bool TextOut(std::string_view text) override;
+  bool NewLine() override;
+  bool NewPage() override;
+  void SetPrc(int row, int col) override;
+  void SetDensity(int cpi) override;
+  void Bold(bool on) override;
+  void DblWidth(bool on) override;
+  void Italic(bool on) override;
+  void Underline(bool on) override;
+  void SuperScript(bool on) override;
+  void SubScript(bool on) override;
+  void PrintQuality(int dpi) override { settings_.quality = dpi; }
+  std::string CharPrnWidth(int n) const override;
+
+  int MaxCol() const;
+  int MaxRow() const;
+  // Page width in inches: the page width in characters over the density, cut to one decimal.
+  double pageInches() const;
+  double charWidth() const;  // device units
+  double lineHeight() const { return lineHeight_; }
+  const std::string& fontFamily() const { return family_; }
+  int cpi() const { return cpi_; }
+
+ private:
+  void selectFont();
+  bool closeOutput();
+  double dotsFromMm(double mm) const { return mm * dpi_ / 25.4; }
+
+  std::string output_;
+  // Where the document's bytes go, and the first reason a write failed.
+  struct Output {
+    int fd = -1;
+    int writeErrno = 0;
+  } out_;
+  PrinterSettings settings_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  double dpi_ = 300;
+  double pageW_ = 0, pageH_ = 0;  // device units
+  double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
+  std::string family_;
+  int cpi_ = 10;
+  double pointSize_ = 14;
+  double lineHeight_ = 0, ascent_ = 0;
+  double x_ = 0;  // drawing position across, device units
+  double rise_ = 0;
+  bool bold_ = false, italic_ = false, underline_ = false, dblWidth_ = false;
+  bool superScript_ = false, subScript_ = false;
+  bool pageUsed_ = false;
+  bool docOpen_ = false;
+};
+
+// The family the page printer draws in for a wanted font: the wanted one when it is monospaced and
+// has every Polish letter, else the standard monospace one.
+std::string monospaceFamily(const std::string& wanted);
+
+}  // namespace kvor
