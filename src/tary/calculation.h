@@ -38,7 +38,7 @@ void WCZYTOBL(std::vector<ui::GetRef>& fields);
 // column and the retail pair, drawn.
 bool OBLC();
 
-// The calculation menu of the price-list register (F-spec).
+// The calculation menu of the price-list register (the bar's special-functions item).
 void FUN_OBL();
 
 }  // namespace tary

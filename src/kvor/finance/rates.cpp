@@ -168,7 +168,8 @@ rt::Value rateForm(RateEntry& entry, rt::Date asked) {
 // Pre-fills the form from the currency's oldest stored rate (all of them are later than the day
 // asked for, or the look-up would have found one); the hint joins the message.
 void prefill(ServiceTable& rates, const std::string& code, RateEntry& entry, std::string& message) {
-  rates.orders().seek(rt::Value(code + "\xFF"), true);
+  // A key of code 255 sorts after every date of the currency, so one step back is its last entry.
+  rates.orders().seek(rt::Value(code + char(255)), true);
   rates.table().skip(-1);
   if (rates.table().bof() || rates.table().eof() || rates.field("WALUTA").textOr() != code) return;
   entry.purchase = rates.field("KURS_ZAKUP");

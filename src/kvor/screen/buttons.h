@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kvor/screen/bget.h"
+#include "rt/cp852_literal.h"
 #include "rt/value.h"
 
 namespace kvor {
@@ -20,8 +21,8 @@ enum ButtonType : int {
   kButtonLabel = 7,
 };
 
-// What separates a combo box's edited text from its description ("»" in code page 852).
-inline constexpr char kComboSeparator = '\xAF';
+// What separates a combo box's edited text from its description.
+inline constexpr char kComboSeparator = rt::cp852_detail::cp852Byte(U'»');
 
 // caption: a block becomes the get/set block, a text shows as "[" + text + "]", anything else as
 // "[UNKNOWN]".  The action (a block) runs when the button is pressed.  A label is never entered

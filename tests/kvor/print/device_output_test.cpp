@@ -166,10 +166,11 @@ TEST_F(PrintTest, TextReachesThePrinterInItsCharacterSet) {
     std::string bytes;
   };
   const Case cases[] = {
+      // "Łódź" in Windows-1250 and in Mazovia: bytes of other code pages, so written as numbers.
       {238, "\xA3\xF3\x64\x9F"},
       {0, "\xA3\xF3\x64\x9F"},
       {256, "\x9C\xA2\x64\xA6"},
-      {255, "\x9D\xA2\x64\xAB"},
+      {255, "Łódź"_cp852},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.charSet);
