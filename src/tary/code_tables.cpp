@@ -22,6 +22,7 @@
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "tary/calculation.h"
+#include "tary/column_views.h"
 #include "tary/group_operations.h"
 #include "tary/help_texts.h"
 #include "tary/register_kit.h"
@@ -39,11 +40,6 @@ constexpr int kCurrencies = 15;
 constexpr const char* kDatePicture = "99.99.99";
 
 bool updating() { return kvor::listText("F") == "A"; }
-
-// The title lines of the price list's code screens.
-void subtitle(const std::string& text) {
-  kvor::RAMA0(rt::Value(std::string("Obsługa cennika  "_cp852) + rt::PADC(text, 33)));
-}
 
 // --- percentage codes ---
 
@@ -64,7 +60,7 @@ void KPUST() {
 }
 
 void KPEKR() {
-  subtitle(std::string("Obsługa kodów narzutów i prowizji"_cp852));
+  PODTYTUL(std::string("Obsługa kodów narzutów i prowizji"_cp852));
   put(listTop() - 1, listLeft() + 1,
       "Kod Opis" + std::string(27, ' ') + (transportKind() ? " Stawka" : "Procent"));
 }

@@ -120,4 +120,24 @@ void PRZELICZGR() {
   kvor::scr().setColour(previous);
 }
 
+bool USTGRUPY() { return true; }
+
+void OPER_GRUPA() {}
+
+void GLOB_ZMKOD() {}
+
+void PRZELICZ_GR() {}
+
+void PRZENTARYSUG() {}
+
+void PRZEN_TARYSUG() {}
+
+void ZAOGR() {}
+
+GroupCounts ZMGR(const std::function<void(db::Table&)>&, const std::string&, const std::string&) {
+  return {};
+}
+
+void registerGroupOperationRoutines() {}
+
 }  // namespace tary

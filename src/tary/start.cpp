@@ -21,6 +21,9 @@
 #include "rt/sets.h"
 #include "rt/variables.h"
 #include "tary/calculation.h"
+#include "tary/column_views.h"
+#include "tary/composition_editor.h"
+#include "tary/group_operations.h"
 #include "tary/help_texts.h"
 #include "tary/menus.h"
 #include "tary/pictures.h"
@@ -150,6 +153,9 @@ void registerTaryRoutines() {
     return rt::Value();
   });
   registerRegisterCallbacks();
+  registerColumnViewRoutines();
+  registerGroupOperationRoutines();
+  registerCompositionRoutines();
 }
 
 }  // namespace tary

@@ -3,5 +3,6 @@
 namespace kvor {
 
 void PRNVIEWPRN(const rt::Value&) {}
+bool PRNSETOUTFILE() { return false; }
 
 }  // namespace kvor

@@ -1,6 +1,7 @@
 #include "kvor/print/print_routines.h"
 
 #include "kvor/print/print_files.h"
+#include "kvor/print/print_loop.h"
 #include "kvor/print/printer_definitions.h"
 #include "rt/routines.h"
 
@@ -20,6 +21,7 @@ void registerPrintRoutines() {
     PRNVIEWPRN(a[0]);
     return rt::Value();
   });
+  registerPrintLoopRoutines();
 }
 
 }  // namespace kvor

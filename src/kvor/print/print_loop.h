@@ -1,0 +1,29 @@
+// Reports: the destination menu, the printed run with its pages, the screen preview and the
+// temporary report of text lines.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "rt/value.h"
+
+namespace kvor {
+
+// The destination menu of a report over the current table (screen, printer, file, ...).  For now
+// nothing is offered.
+void WYDRUK(const rt::Value& exportBlock = {}, const rt::Value& exportCaption = {},
+            const rt::Value& documentName = {});
+
+// The temporary report: `fill` adds its lines with TMPADDLINE to the temporary table TMP and sets
+// the heading TMPHEAD; an empty result ends the report without output.  With a file name the report
+// is printed into that file first.  `fields` replaces the single text field TXT.  For now the lines
+// are not kept.
+void TMPREPORT(const std::function<rt::Value()>& fill, const rt::Value& fields = {},
+               const std::string& fileName = {});
+// Appends a line to the temporary report's table (alias TMP).
+void TMPADDLINE(const std::string& text);
+
+// Registers WYDRUK and the report routines by name.
+void registerPrintLoopRoutines();
+
+}  // namespace kvor

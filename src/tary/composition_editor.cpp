@@ -1,0 +1,9 @@
+#include "tary/composition_editor.h"
+
+namespace tary {
+
+void GRUPGC() {}
+
+void registerCompositionRoutines() {}
+
+}  // namespace tary
