@@ -109,6 +109,15 @@ void drawSalePrices() {
 
 // ---- the sheet's field checks ----
 
+// No price has a commission of 100 % or more of itself.
+void commissionRefused(double percent) {
+  kvor::BLAD();
+  kvor::MYALERT(rt::Value("Prowizja " + rt::ALLTRIM(rt::TRANSFORM(rt::Value(percent, 2), "999.99")) +
+                          "% - nie można obliczyć ceny;Prowizja musi być mniejsza niż 100%"_cp852));
+}
+
+}  // namespace
+
 bool SPRWAL() {
   const std::string typed(var("R_WALUTA").textOr());
   const bool known = DEKODWAL() || rt::ALLTRIM(typed).empty();
@@ -117,13 +126,6 @@ bool SPRWAL() {
     kvor::MYALERT(rt::Value("Brak waluty " + typed));
   }
   return known;
-}
-
-// No price has a commission of 100 % or more of itself.
-void commissionRefused(double percent) {
-  kvor::BLAD();
-  kvor::MYALERT(rt::Value("Prowizja " + rt::ALLTRIM(rt::TRANSFORM(rt::Value(percent, 2), "999.99")) +
-                          "% - nie można obliczyć ceny;Prowizja musi być mniejsza niż 100%"_cp852));
 }
 
 bool SPRKODPR(char kind, const std::string& buffer) {
@@ -141,6 +143,8 @@ bool SPRKODPR(char kind, const std::string& buffer) {
   }
   return true;
 }
+
+namespace {
 
 void setMoney(const std::string& name, double value) {
   rt::Variables::assign(name, rt::Value(value, POZZAOK()));

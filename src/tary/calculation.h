@@ -2,6 +2,7 @@
 // sheet of the price-list register with its calculation menu.  The formulas live in price_formulas.h.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ui/get.h"
@@ -37,6 +38,12 @@ void WCZYTOBL(std::vector<ui::GetRef>& fields);
 // The suggested calculation behind most of the sheet's checks: the home-currency price, the suggested
 // column and the retail pair, drawn.
 bool OBLC();
+
+// The checks of the currency and percentage-code fields: false, with the message, for a currency
+// or code the tables do not hold and for a commission of 100 % or more.  SPRKODPR also decodes the
+// code's percentage into P_ + the buffer's last three letters.
+bool SPRWAL();
+bool SPRKODPR(char kind, const std::string& buffer);
 
 // The calculation menu of the price-list register (the bar's special-functions item).
 void FUN_OBL();

@@ -109,6 +109,41 @@ TEST_F(TmuxProgram, ClerkIsRefusedAWrongPasswordAndThenSeesLevelFiveMenus) {
   ASSERT_TRUE(waitFor("EXIT=0")) << screen();
 }
 
+TEST_F(TmuxProgram, APriceEditedInAColumnViewReachesThePriceListFile) {
+  startOnDemo();
+  ASSERT_NO_FATAL_FAILURE(enterAsAdministrator());
+  keys("1");
+  ASSERT_TRUE(waitFor("Zakończ")) << screen();
+  keys("F2");
+  ASSERT_TRUE(waitFor("Cena wal.")) << screen();
+  EXPECT_NE(line(0).find("Ceny zakupu"), std::string::npos) << screen();
+  // Nothing of the register's calculation sheet stays under the list.
+  EXPECT_EQ(screen().find("KOSZTY DODATKOWE"), std::string::npos) << screen();
+  keys("Right");
+  ASSERT_TRUE(waitFor("Wprowadź cenę walutową")) << screen();
+  keys("Enter C-y 5 0 Enter");
+  // Enter leaves the field for the next one.
+  ASSERT_TRUE(waitFor("Wprowadź kod waluty")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("Wiertarka udarowa 600W")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("Zakończ")) << screen();
+  keys("Z");
+  ASSERT_TRUE(waitFor("0 Zakończenie pracy modułu")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("Koniec pracy modułu TARVIK ?")) << screen();
+  keys("T");
+  ASSERT_TRUE(waitFor("EXIT=0")) << screen();
+  os::setRoot(demo_);
+  auto prices = db::Table::open("\\QZ\\TARVIK\\CE.DBF");
+  ASSERT_TRUE(prices);
+  prices->goTo(1);
+  EXPECT_EQ(prices->get(prices->fieldIndex("SWW")).text().substr(0, 4), "A001");
+  EXPECT_DOUBLE_EQ(prices->get(prices->fieldIndex("CENA_WAL")).num(), 50);
+  // 50 EUR at the rate 4.30.
+  EXPECT_DOUBLE_EQ(prices->get(prices->fieldIndex("CENA_ZL")).num(), 215);
+}
+
 // A damaged copy of the demo: what the real program shows, and the exit code it ends with.
 struct DamagedDemo {
   const char* name;
