@@ -596,28 +596,33 @@ void WCZYTREK(int row) {
   scr().setCursorShape(1);
   ui::GetRef field;
   rt::Value before;
+  int ended = 0;  // the key that ended the input (the messages below wait for keys of their own)
   {
     EditKeys keys;
     USTKEY();
-    if (listInt("ZN") != term::K_ENTER) kvor::keys().stuff(started);
     field = view->field(true);
-    if (!field) return;
+    if (!field) {
+      listVar("ZN") = rt::Value(0);
+      return;
+    }
+    if (listInt("ZN") != term::K_ENTER) kvor::keys().stuff(started);
     before = var(field->name);
     kvor::READMODAL({field});
-    listVar("ZN") = rt::Value(kvor::keys().lastKey());
+    ended = kvor::keys().lastKey();
     scr().setCursorShape(0);
   }
-  // Esc gives up what was typed, also what a look-up or a refused arrow had already put there.
-  if (listInt("ZN") == term::K_ESC) rt::Variables::assign(field->name, before);
   // Passing through a field writes nothing, so costs typed on the calculation sheet stay.
   if (!sameValue(before, var(field->name))) {
     USTOBL1();
-    OBLP4();
-    if (buffersDifferFromRecord() && writeRecord() == Written::locked)
+    // The form lets a field go on its second try without its check; no price has a commission of
+    // 100 % or more, so the code's check says so again and nothing is written.
+    if (!OBLP4())
+      SPRKODPR(commissionKind(), commissionCode());
+    else if (buffersDifferFromRecord() && writeRecord() == Written::locked)
       kvor::KOMENT("Rekord zajęty przez inne stanowisko - zmiana nie została zapisana"_cp852,
                    kvor::warningSeconds(), true);
   }
-  if (listInt("ZN") == term::K_ENTER) listVar("ZN") = rt::Value(term::K_RIGHT);
+  listVar("ZN") = rt::Value(ended == term::K_ENTER ? term::K_RIGHT : ended);
 }
 
 void USTKEY() {

@@ -125,32 +125,30 @@ TEST_F(ColumnViews, ACodeEditedInTheCodesViewRecomputesAndWritesTheCosts) {
   EXPECT_DOUBLE_EQ(stored("B1", "CENAZA").num(), 0);
 }
 
-TEST_F(ColumnViews, AnArrowLeavesAFieldOnlyPastItsCheckAndEscGivesTheTypedValueUp) {
-  struct Case {
-    const char* typed;
-    bool refused;
-    const char* stored;
-  };
-  const Case cases[] = {{"99", true, "20"}, {"00", false, "00"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    const std::string before = fileBytes();
-    // The commission code of A1 (three Left from no field), then Down.
-    script().key(K_LEFT).key(K_LEFT).key(K_LEFT).untilScreenShows("prowizji detalicznej");
-    script().text(c.typed).key(term::K_DOWN);
-    // Refused, the cursor stays in the field and Esc leaves it (and drops the field); otherwise Down
-    // has left it and Esc drops the field.  The last Esc ends the view.
-    if (c.refused) script().untilScreenShows("Prowizja musi być mniejsza niż 100%").key(K_ENTER);
-    script().key(K_ESC).key(K_ESC);
-    kvor::workAreas().current().goTop();
-    TARY_OBL("CE4");
-    EXPECT_EQ(stored("A1", "K_MAD").text(), c.stored);
-    if (c.refused) {
-      EXPECT_EQ(fileBytes(), before);
-    }
-  }
+TEST_F(ColumnViews, AnArrowLeavesAFieldOnlyPastItsCheck) {
+  // The commission code of A1 (three Left from no field).
+  script().key(K_LEFT).key(K_LEFT).key(K_LEFT).untilScreenShows("prowizji detalicznej");
+  // Refused, the cursor stays in the field: what is typed next still goes into A1's code.
+  script().text("99").key(term::K_DOWN).untilScreenShows("Prowizja musi być mniejsza niż 100%").key(K_ENTER);
+  // Accepted, Down leaves the field and moves the list; Esc drops the field and ends the view.
+  script().text("00").key(term::K_DOWN).key(K_ESC).key(K_ESC);
+  TARY_OBL("CE4");
+  EXPECT_EQ(stored("A1", "K_MAD").text(), "00");
+  EXPECT_EQ(stored("A10", "K_MAD").text(), "20");
   // No commission: the total cost 477 with VAT.
   EXPECT_DOUBLE_EQ(stored("A1", "CENA_SUG").num(), 586.71);
+}
+
+TEST_F(ColumnViews, ACommissionOfAHundredPercentLetThroughByTheFormIsNotWritten) {
+  const std::string before = fileBytes();
+  script().key(K_LEFT).key(K_LEFT).key(K_LEFT).untilScreenShows("prowizji detalicznej");
+  // The second Enter lets the field go without its check; the view refuses the write.
+  script().text("99").key(K_ENTER).untilScreenShows("Prowizja musi być mniejsza niż 100%").key(K_ENTER);
+  script().key(K_ENTER).untilScreenShows("Prowizja musi być mniejsza niż 100%").key(K_ENTER);
+  script().key(K_ESC).key(K_ESC);
+  TARY_OBL("CE4");
+  EXPECT_EQ(fileBytes(), before);
+  EXPECT_EQ(stored("A1", "K_MAD").text(), "20");
 }
 
 TEST_F(ColumnViews, TheSalePriceEditedInTheSalesViewBringsTheOtherPriceOfThePair) {
