@@ -1,7 +1,7 @@
 // A head-less terminal over a temporary drive with a small indexed table "LI" (KOD, NAZWA) in work
 // area 50, the report routines registered, a fresh printer record and a print target that keeps
-// what it is sent (and can be told to refuse writes).  Callbacks a test registers are removed after
-// it.
+// what it is sent (and can be told to refuse writes from some point on).  Callbacks a test registers are
+// removed after it.
 #pragma once
 
 #include <functional>
@@ -36,11 +36,7 @@ class ReportTest : public DataTest {
     SETDEVICE("SCREEN");
     PRNCONFSG(newPrinterRecord());
     WINCHNG2FILE();
-    setPrintTarget([this](std::string_view bytes) {
-      if (refuseWrites_) return false;
-      printed_ += bytes;
-      return true;
-    });
+    installTarget();
     printCargo() = {};
   }
   void TearDown() override {
@@ -53,6 +49,16 @@ class ReportTest : public DataTest {
     for (const std::string& name : routines_) rt::removeRoutine(name);
     rt::Variables::clearGlobals();
     DataTest::TearDown();
+  }
+
+  // The print target keeps what it is sent; once it holds `refuseAfter_` it refuses every write.
+  void installTarget() {
+    printed_.clear();
+    setPrintTarget([this](std::string_view bytes) {
+      if (!refuseAfter_.empty() && printed_.find(refuseAfter_) != std::string::npos) return false;
+      printed_ += bytes;
+      return true;
+    });
   }
 
   // The table LI with the codes given (NAZWA "Nazwa " + code), indexed by KOD, selected.
@@ -101,7 +107,7 @@ class ReportTest : public DataTest {
 
   term::HeadlessBackend* script_ = nullptr;
   std::string printed_;
-  bool refuseWrites_ = false;
+  std::string refuseAfter_;
   std::vector<std::string> calls_;
   std::vector<std::string> routines_;
 };

@@ -89,16 +89,16 @@ TEST_F(ReportTest, PrintedRunIntoAPrintFile) {
        },
        "\r\nNAG 1\r\nA01\r\nA02\f\r" + kBroken,
        {"WNAG -/-", "WLIN A01", "WLIN A02"}},
-      {"a print file that refuses a write stops the run with a message",
-       2,
+      {"a print file that refuses a write stops the run after that record, with a message",
+       3,
        66,
        true,
        [this] {
-         refuseWrites_ = true;
+         refuseAfter_ = "A01";
          script_->untilScreenShows("Błąd zapisu wydruku do zbioru").key(term::K_ENTER);
        },
-       "",
-       {"WNAG -/-"}},
+       "\r\nNAG 1\r\nA01",
+       {"WNAG -/-", "WLIN A01", "WLIN A02"}},
       {"the start hook cancels with the Esc character: no output, no end hook",
        2,
        66,
@@ -114,14 +114,9 @@ TEST_F(ReportTest, PrintedRunIntoAPrintFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    printed_.clear();
     calls_.clear();
-    refuseWrites_ = false;
-    setPrintTarget([this](std::string_view bytes) {
-      if (refuseWrites_) return false;
-      printed_ += bytes;
-      return true;
-    });
+    refuseAfter_.clear();
+    installTarget();
     rt::Variables::releaseGlobal("NIEDRUKKOM");
     openList(codes(c.records));
     PRNCONFGET(3, rt::Value(c.pageLength));
