@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include "db/index_create.h"
 #include "kvor/base/data_set_descriptor.h"
 #include "kvor/print/column_layout.h"
 #include "kvor/print/page_printer.h"
+#include "os/files.h"
 #include "report_fixture.h"
 #include "rt/cp852_literal.h"
 #include "term/keys.h"
@@ -389,6 +391,31 @@ TEST_F(ReportTest, ColumnLayouts) {
   EXPECT_EQ(XOUTLINE(rt::arrayOf({"999", "@!"}), rt::arrayOf({rt::Value(7), "ab"}), {}), "  7 AB");
   EXPECT_EQ(XOUTLINE(rt::arrayOf({"99"}), rt::arrayOf({rt::Value(1), rt::Value(2)}), rt::Value("|")),
             " 1|         2");
+}
+
+TEST_F(ReportTest, KeptIndexStateComesBackAndTheTemporaryIndexGoes) {
+  openList({"B01", "A02", "C03"});
+  KTOREIND();
+  // A report's start hook orders the table by a temporary index of its own in another area.
+  db::IndexSpec byName;
+  byName.path = "TMPfhs.NTX";
+  byName.keyText = "NAZWA";
+  db::createIndex(workAreas().orders(), byName);
+  workAreas().orders().setOrder(2);
+  ASSERT_EQ(workAreas().orders().count(), 2u);
+  ASSERT_TRUE(os::exists("TMPfhs.NTX"));
+  workAreas().select(7);
+  KTOREIND(true);
+  EXPECT_EQ(workAreas().selected(), 50);
+  EXPECT_EQ(workAreas().orders().count(), 1u);
+  EXPECT_EQ(workAreas().orders().order(), 1u);
+  EXPECT_FALSE(os::exists("TMPfhs.NTX"));
+  // Forgotten once put back: a second restore leaves everything alone.
+  os::writeFile("TMPfhs.NTX", "x");
+  workAreas().select(7);
+  KTOREIND(true);
+  EXPECT_EQ(workAreas().selected(), 7);
+  EXPECT_TRUE(os::exists("TMPfhs.NTX"));
 }
 
 // The text of each page of a PDF, as a reader lays it out.

@@ -10,16 +10,7 @@
 
 namespace {
 
-class PrintInTmux : public kvor_test::TmuxTest {
- protected:
-  bool waitForGone(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (screen().find(text) == std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-};
+using PrintInTmux = kvor_test::TmuxTest;
 
 TEST_F(PrintInTmux, ReportToThePreviewAndToAPrintFile) {
   const std::string data = (dir_ / "data").string();
