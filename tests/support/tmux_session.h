@@ -60,6 +60,14 @@ class TmuxTest : public ::testing::Test {
     }
     return false;
   }
+  // Waits the same way until the screen no longer shows the text.
+  bool waitForGone(const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (screen().find(text) == std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
   // One row of the screen as tmux shows it (UTF-8).
   std::string line(int row) {
     std::string s = screen();

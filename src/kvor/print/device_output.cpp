@@ -21,6 +21,9 @@ std::string device = "SCREEN";
 std::function<bool(std::string_view)> printTarget;
 int targetRow = 0;
 int targetCol = 0;
+// The print target refused a write, and whether the user has been told.
+bool targetFailed = false;
+bool targetFailureShown = false;
 
 bool toPrinterObject() { return device == "PRINTER" && printer != nullptr; }
 bool toScreen() { return device != "PRINTER"; }
@@ -45,7 +48,7 @@ std::optional<term::Attr> colourOf(const rt::Value& colour) {
 
 void toTarget(std::string_view text) {
   if (text.empty()) return;
-  if (printTarget) printTarget(text);
+  if (printTarget && !printTarget(text)) targetFailed = true;
   targetCol += static_cast<int>(text.size());
 }
 
@@ -89,6 +92,7 @@ const std::string& outputDevice() { return device; }
 void setPrintTarget(std::function<bool(std::string_view)> target) {
   printTarget = std::move(target);
   targetRow = targetCol = 0;
+  targetFailed = targetFailureShown = false;
 }
 
 std::string toPrinterCharSet(std::string_view text, int charSet) {
@@ -233,6 +237,19 @@ void KS2METHOD(std::string_view token) {
   } else if (is("~~DRAFT ")) {
     printer->PrintQuality(300);
   }
+}
+
+bool printerOutputFailed() {
+  if (printer != nullptr && printer->failed()) {
+    reportFailure();
+    return true;
+  }
+  if (!targetFailed) return false;
+  if (!targetFailureShown) {
+    targetFailureShown = true;
+    MYALERT(rt::Value("Błąd zapisu wydruku do zbioru"_cp852));
+  }
+  return true;
 }
 
 bool ISPRNEXCEL() { return false; }

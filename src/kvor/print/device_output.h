@@ -46,6 +46,10 @@ void ADEVOUT(const TextPiece& piece);
 // One token, or a raw line or page end, as a printer operation.
 void KS2METHOD(std::string_view token);
 
+// Whether the printer output has failed: the installed printer object, or the print target that
+// refused a write.  The user is told once; a run that asks stops there.
+bool printerOutputFailed();
+
 // Whether an export is running and takes the output now.  No export writes yet: never.
 bool ISPRNEXCEL();
 

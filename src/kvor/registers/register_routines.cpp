@@ -50,6 +50,9 @@ void registerRegisterRoutines() {
   rt::defineRoutine("SECUNSETT", noArguments(SECUNSETT));
   rt::defineRoutine("FKEYDESC", [](rt::Args& a) { return rt::Value(FKEYDESC(arg(a, 0))); });
   rt::defineRoutine("ISE_F", [](rt::Args&) { return rt::Value(ISE_F()); });
+  // The printed run limited to a key prefix tests and positions its records as the lists do.
+  rt::defineRoutine("ISINSCOPE", [](rt::Args& a) { return rt::Value(ISINSCOPE(a[0])); });
+  rt::defineRoutine("SCOPEHOME", [](rt::Args& a) { return rt::Value(SCOPEHOME(a[0])); });
   rt::defineRoutine("LUP", noArguments(LUP));
   rt::defineRoutine("LDOWN", noArguments(LDOWN));
   rt::defineRoutine("LPGUP", noArguments(LPGUP));

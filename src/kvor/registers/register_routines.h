@@ -5,8 +5,8 @@
 
 namespace kvor {
 
-// Registers MW_LINIA, CHECKMTEWID, KVORBROWSE, KVORABROWSE, SZUKLIT, SECSETT, SECUNSETT, FKEYDESC, ISE_F and
-// the list moves in the routine registry.
+// Registers MW_LINIA, CHECKMTEWID, KVORBROWSE, KVORABROWSE, SZUKLIT, SECSETT, SECUNSETT, FKEYDESC, ISE_F, the
+// scope test (ISINSCOPE, SCOPEHOME) and the list moves in the routine registry.
 void registerRegisterRoutines();
 
 }  // namespace kvor

@@ -19,13 +19,6 @@ class RegisterInTmux : public kvor_test::TmuxTest {
     }
     return false;
   }
-  bool waitForGone(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (screen().find(text) == std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
 };
 
 TEST_F(RegisterInTmux, MovesSearchUpdateAppendAndDelete) {

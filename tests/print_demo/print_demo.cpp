@@ -1,0 +1,125 @@
+// A small report over a price table on the real terminal, for the tmux test that sends it through
+// the destination menu: the table (code, name, price) is laid out in the directory given as the
+// first argument when it is missing; the menu's "Zbiór" prints into the file named by the second
+// argument (the print-file dialog is not part of this program); Esc in the menu ends the program.
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "db/index_create.h"
+#include "db/order_list.h"
+#include "db/table.h"
+#include "kvor/data/work_area_access.h"
+#include "kvor/print/device_output.h"
+#include "kvor/print/print_loop.h"
+#include "kvor/print/printer_handoff.h"
+#include "kvor/print/printer_record.h"
+#include "kvor/print/report_run.h"
+#include "kvor/screen/colours.h"
+#include "kvor/screen/draw.h"
+#include "os/files.h"
+#include "os/path_mapper.h"
+#include "rt/codepage852.h"
+#include "rt/routines.h"
+#include "rt/strings.h"
+#include "rt/transform.h"
+#include "rt/variables.h"
+#include "term/terminal.h"
+#include "term/tty/tty_backend.h"
+
+namespace {
+
+db::Table& prices() { return kvor::workAreas().current(); }
+
+void layOutTable() {
+  if (os::exists("\\CE.DBF")) return;
+  db::Table::create("\\CE.DBF", {{"SWW", 'C', 6, 0}, {"NAZWA", 'C', 20, 0}, {"CENA", 'N', 8, 2}});
+  auto t = db::Table::open("\\CE.DBF", {.shared = false});
+  const char* rows[][2] = {{"A01", "Jabłka"}, {"A02", "Gruszki"}, {"B01", "Buraki"}, {"B02", "Brukselka"},
+                           {"B03", "Bób"},    {"C01", "Cebula"},  {"C02", "Czosnek"}};
+  double price = 1.25;
+  for (auto& r : rows) {
+    if (!t->appendBlank()) throw std::runtime_error("the demo table refused a record");
+    t->put(0, rt::Value(r[0]));
+    t->put(1, rt::Value(rt::utf8ToCp852(r[1])));
+    t->put(2, rt::Value(price, 2));
+    price += 1.5;
+  }
+  t->commit();
+}
+
+std::string line() {
+  return rt::PADR(rt::TRIM(prices().get(0).text()), 7) + prices().get(1).text() + " " +
+         rt::TRANSFORM(prices().get(2), "99999.99");
+}
+
+void defineReport() {
+  rt::defineRoutine("WNAGT", [](rt::Args&) {
+    kvor::N_POCZ(40, rt::Value(rt::utf8ToCp852("Cennik towarów")));
+    kvor::writeReportLine("Kod    Nazwa                    Cena");
+    return rt::Value();
+  });
+  rt::defineRoutine("WLINT", [](rt::Args&) {
+    kvor::writeReportLine(line());
+    return rt::Value();
+  });
+  rt::defineRoutine("ENAGT", [](rt::Args&) {
+    kvor::scr().put(4, 2, "Kod    Nazwa                    Cena");
+    return rt::Value();
+  });
+  rt::defineRoutine("ELINT", [](rt::Args& a) {
+    kvor::scr().put(static_cast<int>(a[0].num()), 2, line());
+    return rt::Value();
+  });
+}
+
+// "Zbiór" prints into the file of the second argument, as a print file gets it.
+void printIntoFile(const std::string& path) {
+  auto out = std::make_shared<std::ofstream>();
+  kvor::PrinterHandOff& h = kvor::printerHandOff();
+  h.openPrinter = [] { return true; };
+  h.closePrinter = [] {};
+  h.askPrintFile = [out, path] {
+    out->open(path, std::ios::binary | std::ios::trunc);
+    kvor::WINCHNG2FILE();
+    kvor::setPrintTarget([out](std::string_view bytes) {
+      out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      out->flush();
+      return bool(*out);
+    });
+    return out->is_open();
+  };
+  h.selectTarget = [out](const std::string&, bool) {
+    out->close();
+    kvor::setPrintTarget(nullptr);
+    return true;
+  };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  os::setRoot(argv[1]);
+  term::installTerminal(std::make_unique<term::TtyBackend>());
+  kvor::colourRoles() = kvor::defaultColourRoles();
+  kvor::composeColourVariables(kvor::colourRoles());
+  kvor::KOLORS();
+  kvor::scr().clearAll();
+  kvor::registerPrintLoopRoutines();
+  layOutTable();
+  if (!kvor::workAreas().use(1, "\\CE.DBF", "CE", {.shared = true})) return 1;
+  db::IndexSpec request;
+  request.path = "\\CE.NTX";
+  request.keyText = "SWW";
+  db::createIndex(kvor::workAreas().orders(1), request);
+  defineReport();
+  printIntoFile(argv[2]);
+  kvor::scr().put(0, 0, "Cennik - demo wydruku");
+  rt::Variables::assign("NT", rt::Value("T"));
+  kvor::WYDRUK({}, {}, rt::Value("Cennik"));
+  kvor::workAreas().closeAllExcept({});
+  term::removeTerminal();
+  return 0;
+}
