@@ -19,10 +19,12 @@
 #include "rt/codepage852.h"
 #include "rt/dates.h"
 #include "rt/numbers.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "start_fixture.h"
 #include "support/child_holder.h"
 #include "tary/card_checks.h"
+#include "tary/card_mapping.h"
 #include "tary/program.h"
 #include "term/keys.h"
 
@@ -30,6 +32,7 @@ namespace tary::testing {
 namespace {
 
 constexpr int kHookKey = 901;
+constexpr int kCtrlY = 25;  // empties a field
 constexpr const char* kPrices = "\\QZ\\TARVIK\\CE.DBF";
 constexpr const char* kCards = "\\QZ\\GM\\KC.DBF";
 constexpr const char* kToCardSelection = "\\QZ\\TARVIK\\WYBPOLCE.DBF";
@@ -294,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CardTransfer, GivingUpANarrowFieldWritesNothing) {
   reshapeCardField("CENAD", 19, 4);
-  putCard("A001", {{"CENAD", rt::Value(987654321.1234, 4)}});
+  // A value the price list could hold: only giving up keeps it out.
+  putCard("A001", {{"CENAD", rt::Value(5.5, 4)}});
   choose(kToPricesSelection, {{"CENAD", "CENAD"}});
   const std::string prices = fileBytes(kPrices), cards = fileBytes(kCards);
   run(kToPrices, "A", [](term::HeadlessBackend& s) {
@@ -339,39 +343,54 @@ TEST(WidenedField, NeverNarrowsNorLosesPlaces) {
 }
 
 TEST_F(CardTransfer, AnExpressionCallingARoutineOutsideTheRestrictedSetIsRefused) {
-  choose(kToCardSelection, {{"NAZWA", "NAZWA", "MEMOWRIT('zly.txt', CE->NAZWA)"}});
+  // A routine of the program, not one of the pure functions: it must never run.
+  auto ran = std::make_shared<bool>(false);
+  rt::defineRoutine("SLAD", [ran](rt::Args& a) {
+    *ran = true;
+    return a[0];
+  });
+  choose(kToCardSelection, {{"NAZWA", "NAZWA", "SLAD(CE->NAZWA)"}});
   const std::string cards = fileBytes(kCards);
   run(kToCard, "A", [](term::HeadlessBackend& s) {
     // The warning waits for a key before the transfer ends.
     transferMenu(s).key('1').untilScreenShows("Przenoszenie nie jest możliwe").key(' ');
   });
-  EXPECT_FALSE(os::exists("zly.txt"));
-  EXPECT_FALSE(os::exists("\\QZ\\TARVIK\\zly.txt"));
+  EXPECT_FALSE(*ran);
   EXPECT_EQ(fileBytes(kCards), cards);
 }
 
-TEST_F(CardTransfer, TheEditorRefusesToChooseAnExpressionOfAnotherType) {
-  choose(kToCardSelection, {});
-  // Row 3 (NAZWA) gets a numeric expression, then Enter tries to choose it.
+TEST_F(CardTransfer, TheEditorRefusesAnExpressionOfAnotherTypeAndKeepsTheDefaultAsEmpty) {
+  choose(kToCardSelection, {{"SWW", "SWW", "CE->SWW+''"}});
   run(kToCard, "", [](term::HeadlessBackend& s) {
     transferMenu(s).key('3').untilScreenShows("Pole z Cennika");
+    // Row 3 (NAZWA) gets a numeric expression, then Enter tries to choose it.
     s.key(term::K_DOWN).key(term::K_DOWN).key(term::K_TAB).key(term::K_F2);
-    s.untilScreenShows("CE->NAZWA").key(25).text("CE->CENAD*2").key(term::K_ENTER);
+    s.untilScreenShows("CE->NAZWA").key(kCtrlY).text("CE->CENAD*2").key(term::K_ENTER);
     // The warning's wait takes the key after it.
     s.untilScreenShows("CE->CENAD*2")
         .key(term::K_ENTER)
         .untilScreenShows("Przeniesienie niemożliwe")
         .key(' ');
+    // Row 1's expression typed as the field itself.
+    s.key(term::K_UP).key(term::K_UP).key(term::K_F2);
+    s.untilScreenShows("CE->SWW+''").key(kCtrlY).text("CE->SWW").key(term::K_ENTER);
     s.key(term::K_ESC);
     leaveMenu(s);
   });
   auto t = db::Table::open(kToCardSelection);
-  rt::sets().deleted = false;
-  t->goTo(3);
-  EXPECT_EQ(rt::TRIM(t->get(t->fieldIndex("FIELD_NAME")).text()), "NAZWA");
-  EXPECT_EQ(rt::TRIM(t->get(t->fieldIndex("WYR")).text()), "CE->CENAD*2");
-  EXPECT_TRUE(t->deleted());
-  rt::sets().deleted = true;
+  DeletedShown shown;
+  struct Row {
+    uint32_t record;
+    const char* field;
+    const char* expression;
+    bool chosen;
+  } rows[] = {{1, "SWW", "", true}, {3, "NAZWA", "CE->CENAD*2", false}};
+  for (const Row& r : rows) {
+    t->goTo(r.record);
+    EXPECT_EQ(rt::TRIM(t->get(t->fieldIndex("FIELD_NAME")).text()), r.field);
+    EXPECT_EQ(rt::TRIM(t->get(t->fieldIndex("WYR")).text()), r.expression) << r.field;
+    EXPECT_EQ(!t->deleted(), r.chosen) << r.field;
+  }
 }
 
 // --- another workstation ---
@@ -415,12 +434,11 @@ TEST_F(CardTransfer, TheFirstRunMakesTheSelectionAndOpensTheEditor) {
   });
   auto t = db::Table::open(kToCardSelection);
   ASSERT_EQ(t->recCount(), 16u);
-  rt::sets().deleted = false;
   std::vector<std::string> chosen;
+  DeletedShown shown;
   for (t->goTop(); !t->eof(); t->skip(1))
     if (!t->deleted())
       chosen.push_back(rt::TRIM(t->get(0).text()) + ">" + rt::TRIM(t->get(t->fieldIndex("POLE_WYJ")).text()));
-  rt::sets().deleted = true;
   // Every row both tables have with the same type; row 9 pairs fields of different names.
   EXPECT_EQ(chosen, (std::vector<std::string>{
                         "SWW>SWW", "RODZT>RODZT", "NAZWA>NAZWA", "NAZWA1>NAZWA1", "JEDNMIARY>JEDNMIARY",
