@@ -15,6 +15,7 @@
 #include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
 #include "os/files.h"
+#include "os/mem_file.h"
 #include "os/path_mapper.h"
 #include "rt/codepage852.h"
 #include "rt/dates.h"
@@ -392,6 +393,68 @@ TEST_F(CardTransfer, TheEditorRefusesAnExpressionOfAnotherTypeAndKeepsTheDefault
     EXPECT_EQ(!t->deleted(), r.chosen) << r.field;
   }
 }
+
+// --- items picked from the list, and the currencies ---
+
+TEST_F(CardTransfer, APickedItemIsWrittenAndAnItemAlreadyEqualIsSaidToBe) {
+  choose(kToCardSelection, {{"CENAD", "CENAD"}});
+  putPrice("A002", {{"CENAD", rt::Value(250.0, 2)}});
+  keepScreenAtHook();
+  run(kToCard, "", [this](term::HeadlessBackend& s) {
+    transferMenu(s).key('2').untilScreenShows("Cena sprz.");
+    // The list is in index order: A001 (equal), then A002.
+    s.key(term::K_ENTER).untilScreenShows("Dane w Cenniku zgodne z Kartoteką Produktów").key(kHookKey);
+    s.key(term::K_DOWN).key(term::K_ENTER).untilScreenShows("A002 - przepisano do Kartoteki Produktów");
+    s.key(term::K_ESC);
+    leaveMenu(s);
+  });
+  EXPECT_EQ(shown(recordOf(kCards, "A001")["CENAD"]), "299.00");
+  EXPECT_EQ(shown(recordOf(kCards, "A002")["CENAD"]), "250.00");
+}
+
+struct CurrencyCase {
+  const char* name;
+  std::vector<Pair> pairs;
+  bool listed;
+};
+
+class CurrencyCheck : public CardTransfer, public ::testing::WithParamInterface<CurrencyCase> {};
+
+TEST_P(CurrencyCheck, ListsTheChosenCardPricesInAnotherCurrency) {
+  const CurrencyCase& c = GetParam();
+  {
+    rt::Scope scope;
+    for (int k = 1; k <= 4; ++k) {
+      const std::string n = std::to_string(k);
+      scope.declare("MKCCENA" + n, rt::Value("cena" + n));
+      scope.declare("MKCPOBC" + n, rt::Value("N"));
+      scope.declare("MKCWAL" + n, rt::Value(k == 4 ? "EUR" : "ZLN"));
+    }
+    ASSERT_EQ(os::saveMemFile("\\QZ\\GM\\KCMEM.MEM", "MKC*"), 0);
+  }
+  choose(kToCardSelection, c.pairs);
+  const std::string cards = fileBytes(kCards);
+  keepScreenAtHook();
+  run(kToCard, "A", [&](term::HeadlessBackend& s) {
+    if (c.listed)
+      // Esc at the list goes back to the menu without a transfer.
+      transferMenu(s).key('1').untilScreenShows("Niezgodność waluty Cennika").key(kHookKey).key(term::K_ESC);
+    else
+      transferMenu(s).key('1').untilScreenShows("Kontynuacja").key(kHookKey).key('R');
+    leaveMenu(s);
+  });
+  ASSERT_EQ(screens_.size(), 1u);
+  EXPECT_EQ(screens_[0].find("Cena detal.sprzedaży(brutto ZLN)") != std::string::npos, c.listed)
+      << screens_[0];
+  EXPECT_EQ(screens_[0].find("Cena cena4      (netto  EUR)") != std::string::npos, c.listed) << screens_[0];
+  EXPECT_EQ(fileBytes(kCards), cards);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CurrencyCheck,
+                         ::testing::Values(CurrencyCase{"RetailPriceChosen", {{"CENAD", "CENAD"}}, true},
+                                           CurrencyCase{
+                                               "OnlyThePurchasePriceChosen", {{"CENAZA", "CENAZA"}}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- another workstation ---
 
