@@ -119,18 +119,25 @@ bool writeStructureListing() {
   return true;
 }
 
-// Makes the selection table from the listing: the pairs of fields of the same name.
+// The name the selection table is made under before it is complete.
+std::string unfinishedName(const std::string& path) { return path.substr(0, path.rfind('.')) + ".TMP"; }
+
+// Makes the selection table from the listing (the pairs of fields of the same name) under another
+// name and renames it when it is whole, so that a run stopped half way leaves no selection table and
+// the next one makes it again.
 bool createSelectionTable(const std::string& path) {
   if (!writeStructureListing()) return false;
+  const std::string unfinished = unfinishedName(path);
+  (void)os::eraseFile(unfinished);
   std::vector<db::FieldDesc> fields = listingFields();
   fields.push_back({"NAZWA_POLA", 'C', 30, 0});
   fields.push_back({"POLE_WYJ", 'C', 10, 0});
   fields.push_back({"WYR", 'C', 30, 0});
-  db::Table::create(path, fields);
-  auto work = db::Table::open(kWorkTable, db::OpenOptions{false, true});
-  auto made = db::Table::open(path, db::OpenOptions{false, false});
-  if (!work || !made) return false;
+  db::Table::create(unfinished, fields);
   {
+    auto work = db::Table::open(kWorkTable, db::OpenOptions{false, true});
+    auto made = db::Table::open(unfinished, db::OpenOptions{false, false});
+    if (!work || !made) return false;
     DeletedShown shown;
     for (work->goTop(); !work->eof(); work->skip(1)) {
       if (work->deleted()) continue;
@@ -141,9 +148,8 @@ bool createSelectionTable(const std::string& path) {
       made->commit();
     }
   }
-  made->close();
-  work->close();
-  return os::eraseFile(kWorkTable) == 0;
+  (void)os::eraseFile(kWorkTable);
+  return os::renameFile(unfinished, path) == 0;
 }
 
 void syncChoices(db::Table& t, std::vector<MappingRow>& table) {
@@ -242,9 +248,8 @@ bool OPENPOL() {
     bool made = false;
     rt::ErrorRef e = rt::guarded([&] { made = createSelectionTable(path); });
     if (e || !made) {
-      // A half-made selection would skip the first choice next time.
       (void)os::eraseFile(kWorkTable);
-      (void)os::eraseFile(path);
+      (void)os::eraseFile(unfinishedName(path));
       kvor::UWAGA("Błąd tworzenia zbioru "_cp852 + path);
       return false;
     }

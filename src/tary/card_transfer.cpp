@@ -40,6 +40,8 @@ void runTransfer(bool toCard) {
   const rt::Value screen = kvor::SSCREEN();
   kvor::RAMA0(rt::Value(toCard ? "Przeniesienie cen z Cennika do Kartoteki Produktów"_cp852
                                : "Przeniesienie pozycji z Kartoteki Produktów do Cennika"_cp852));
+  // Each operation draws over the menu's screen, which comes back after it with its title.
+  const rt::Value menuScreen = kvor::SSCREEN();
   if (!openTables()) {
     kvor::DBCLOSEANY();
     kvor::RSCREEN(screen);
@@ -66,7 +68,7 @@ void runTransfer(bool toCard) {
       toCard ? TARYPRZE2() : TARYUZUP2();
     else
       WYBPOL();
-    kvor::RSCREEN(screen);
+    kvor::RSCREEN(menuScreen);
   }
   kvor::RSCREEN(screen);
   kvor::DBCLOSEANY();

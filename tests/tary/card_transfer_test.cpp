@@ -488,8 +488,10 @@ TEST_F(CardTransfer, ACardHeldByAnotherWorkstationIsCountedAsSkipped) {
 
 TEST_F(CardTransfer, TheFirstRunMakesTheSelectionAndOpensTheEditor) {
   ASSERT_EQ(os::eraseFile(kToCardSelection), 0);
-  // A listing left behind by a stopped run, under another letter case.
+  // What a run killed while it made the table leaves behind, under another letter case: the
+  // structure listing and the unfinished table.
   { std::ofstream(hostPath(".") + "/wybpol1.dbf") << "garbage"; }
+  { std::ofstream(hostPath("\\QZ\\TARVIK") + "/wybpolce.tmp") << "garbage"; }
   // The editor comes before the transfer's menu.
   run(kToCard, "", [](term::HeadlessBackend& s) {
     s.untilScreenShows("Pole z Cennika").key(term::K_ESC);
@@ -507,8 +509,11 @@ TEST_F(CardTransfer, TheFirstRunMakesTheSelectionAndOpensTheEditor) {
                         "SWW>SWW", "RODZT>RODZT", "NAZWA>NAZWA", "NAZWA1>NAZWA1", "JEDNMIARY>JEDNMIARY",
                         "CENAZA>CENAZA", "CENAHB>CENAHB", "CENAH>CENAH", "CENAD>CENAD", "CENA_WAL>CENA_WAL",
                         "WALUTA>WALUTA", "K_MAD>K_MAD", "K_MAH>K_MAH", "K_POB>K_POB", "K_VAT>K_VAT"}));
-  for (const auto& entry : std::filesystem::directory_iterator(hostPath(".")))
-    EXPECT_NE(rt::UPPER(entry.path().filename().string()), "WYBPOL1.DBF");
+  for (const char* dir : {".", "\\QZ\\TARVIK"})
+    for (const auto& entry : std::filesystem::directory_iterator(hostPath(dir))) {
+      EXPECT_NE(rt::UPPER(entry.path().filename().string()), "WYBPOL1.DBF");
+      EXPECT_NE(rt::UPPER(entry.path().filename().string()), "WYBPOLCE.TMP");
+    }
 }
 
 }  // namespace
