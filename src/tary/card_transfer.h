@@ -1,4 +1,5 @@
-// The transfers between the price list and the product card file.  For now both do nothing.
+// The transfers between the price list and the product card file: each runs its menu of a group
+// transfer, a transfer of items picked from a list and the choice of the field pairs to transfer.
 #pragma once
 
 namespace tary {

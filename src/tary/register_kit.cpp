@@ -62,12 +62,14 @@ std::string tooLargeMessage() {
 }
 
 std::string numberFitsField(std::string_view field, const rt::Value& value) {
-  if (!value.isNumber()) return {};
   db::Table& t = kvor::workAreas().current();
   const int i = t.fieldIndex(field);
   if (i < 0) return {};
-  const db::FieldDesc& f = t.layout().fields()[size_t(i)];
-  if (f.type != 'N') return {};
+  return numberFits(t.layout().fields()[size_t(i)], value);
+}
+
+std::string numberFits(const db::FieldDesc& f, const rt::Value& value) {
+  if (!value.isNumber() || f.type != 'N') return {};
   const int whole = f.len - f.dec - (f.dec > 0 ? 1 : 0);
   const double v = value.num();
   // A minus sign takes one of the places of the whole part.

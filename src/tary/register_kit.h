@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "db/dbf_format.h"
 #include "kvor/registers/engine.h"
 #include "rt/value.h"
 #include "ui/get.h"
@@ -38,6 +39,8 @@ std::string registerCode();
 // whole part (sign included) wider than the field allows nor more decimals than the field keeps.
 // Otherwise the message for the user.
 std::string numberFitsField(std::string_view field, const rt::Value& value);
+// The same against a field's description.
+std::string numberFits(const db::FieldDesc& field, const rt::Value& value);
 // The message shown when a typed number does not fit its field.
 std::string tooLargeMessage();
 

@@ -76,7 +76,7 @@ TEST_F(DemoInstallation, EveryModuleTableOpensFromTheDataSetsClassDirectories) {
     const char* dataClass;
     uint32_t records;
   } tables[] = {{170, "00_CEN", 5}, {172, "00_CEN", 3}, {173, "00_CEN", 0}, {174, "00_CEN", 0},
-                {71, "05_BA1", 5},  {75, "08_KPR", 8},  {15, "05_WAL", 3},  {16, "05_WAL", 2}};
+                {71, "05_BA1", 6},  {75, "08_KPR", 8},  {15, "05_WAL", 3},  {16, "05_WAL", 2}};
   for (double set : sets)
     for (const Expected& e : tables) {
       ASSERT_TRUE(kvor::KVOROPEN(e.number, {}, "E", nullptr, directories[set].at(e.dataClass))) << e.number;

@@ -13,6 +13,7 @@
 
 #include "db/table.h"
 #include "os/path_mapper.h"
+#include "rt/strings.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -142,6 +143,76 @@ TEST_F(TmuxProgram, APriceEditedInAColumnViewReachesThePriceListFile) {
   EXPECT_DOUBLE_EQ(prices->get(prices->fieldIndex("CENA_WAL")).num(), 50);
   // 50 EUR at the rate 4.30.
   EXPECT_DOUBLE_EQ(prices->get(prices->fieldIndex("CENA_ZL")).num(), 215);
+}
+
+// The value of a field in the record of the index, read from the demo's file.
+rt::Value demoField(const char* path, const char* index, const char* field) {
+  auto t = db::Table::open(path);
+  for (t->goTop(); !t->eof(); t->skip(1))
+    if (std::string(t->get(t->fieldIndex("SWW")).text()).starts_with(index))
+      return t->get(t->fieldIndex(field));
+  return {};
+}
+
+TEST_F(TmuxProgram, SalePricesGoToTheCardFileAndANewCardItemComesIntoThePriceList) {
+  layOutDemo();
+  os::setRoot(demo_);
+  {
+    auto prices = db::Table::open("\\QZ\\TARVIK\\CE.DBF", db::OpenOptions{false, false});
+    ASSERT_TRUE(prices);
+    for (prices->goTop(); !prices->eof(); prices->skip(1))
+      if (std::string(prices->get(prices->fieldIndex("SWW")).text()).starts_with("A001"))
+        prices->put(prices->fieldIndex("CENAD"), rt::Value(311.0, 2));
+    prices->close();
+  }
+  startOn(demo_);
+  enterAsAdministrator();
+
+  // To the card file: the retail price (the tenth pair) chosen, then every item.
+  keys("2");
+  ASSERT_TRUE(waitFor("3 Wybór pól do przeniesienia")) << screen();
+  keys("3");
+  ASSERT_TRUE(waitFor("Pole z Cennika")) << screen();
+  for (int i = 0; i < 9; ++i) keys("Down");
+  keys("Enter Escape");
+  ASSERT_TRUE(waitFor("3 Wybór pól do przeniesienia")) << screen();
+  keys("1");
+  ASSERT_TRUE(waitFor("Kontynuacja")) << screen();
+  EXPECT_NE(screen().find("detaliczna"), std::string::npos) << screen();
+  keys("K");
+  ASSERT_TRUE(waitFor("Naciśnij dowolny klawisz...")) << screen();
+  EXPECT_NE(screen().find("Przeniesiono pozycji     1/5"), std::string::npos) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("3 Wybór pól do przeniesienia")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("A Administracja")) << screen();
+
+  // Into the price list: the name (third pair) and the retail price (tenth) of the missing items.
+  keys("3");
+  ASSERT_TRUE(waitFor("3 Wybór pól do przeniesienia")) << screen();
+  keys("3");
+  ASSERT_TRUE(waitFor("Pole z Kartoteki")) << screen();
+  keys("Down Down Enter");
+  for (int i = 0; i < 7; ++i) keys("Down");
+  keys("Enter Escape");
+  ASSERT_TRUE(waitFor("3 Wybór pól do przeniesienia")) << screen();
+  keys("1");
+  ASSERT_TRUE(waitFor("Naciśnij dowolny klawisz...")) << screen();
+  EXPECT_NE(screen().find("w tym dopisano     1"), std::string::npos) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("3 Wybór pól do przeniesienia")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("A Administracja")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("Koniec pracy modułu TARVIK ?")) << screen();
+  keys("T");
+  ASSERT_TRUE(waitFor("EXIT=0")) << screen();
+
+  os::setRoot(demo_);
+  EXPECT_EQ(demoField("\\QZ\\GM\\KC.DBF", "A001", "CENAD").num(), 311.0);
+  EXPECT_EQ(rt::TRIM(demoField("\\QZ\\TARVIK\\CE.DBF", "D001", "NAZWA").textOr()),
+            "Poziomica aluminiowa 60cm");
+  EXPECT_EQ(demoField("\\QZ\\TARVIK\\CE.DBF", "D001", "CENAD").num(), 39.9);
 }
 
 // A damaged copy of the demo: what the real program shows, and the exit code it ends with.

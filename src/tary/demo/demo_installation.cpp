@@ -224,7 +224,35 @@ void priceTables() {
     makeTable(173, dir, selection, {});
     makeTable(174, dir, selection, {});
   }
+  // A product the warehouse keeps and the price list does not list yet.
+  cards.push_back({{"SWW", text("D001")},
+                   {"STANAKT", num(4, 3)},
+                   {"NAZWA", text("Poziomica aluminiowa 60cm")},
+                   {"TOWAR", text("T")},
+                   {"WALUTA", text("ZLN")},
+                   {"CENAZA", num(24.60, 2)},
+                   {"CENAD", num(39.90, 2)},
+                   {"K_VAT", text("23")},
+                   {"JEDNMIARY", text("szt.")},
+                   {"AKTYWNY", rt::Value(true)}});
   makeTable(71, kDemoStockDir, {{"SWW", 'C', kIndexWidth, 0}, {"STANAKT", 'N', 12, 3}}, cards);
+}
+
+// The card file's parameters the price transfers read: the names, kinds and currencies of its four
+// sale prices and the default material account of new cards.
+void cardParameters() {
+  rt::Scope scope;
+  const char *names[] = {"zakupu", "hurtowa", "hurt.br.", "detaliczna"};
+  for (int k = 1; k <= 4; ++k) {
+    const std::string n = std::to_string(k);
+    scope.declare("MKCCENA" + n, text(names[k - 1]));
+    scope.declare("MKCPOBC" + n, text(k >= 3 ? "T" : "N"));
+    scope.declare("MKCWAL" + n, text("ZLN"));
+  }
+  scope.declare("MKCKONMAT", text("330"));
+  const std::string path = std::string(kDemoStockDir) + "KCMEM.MEM";
+  if (int code = os::saveMemFile(path, "MKC*"); code != 0)
+    fail("nie można zapisać " + path + " (DOS " + std::to_string(code) + ")");
 }
 
 // A few entries of the suite's help table: the module's menus and the login's identifier field.
@@ -334,6 +362,7 @@ std::string layOutDemo(const std::string &hostDir) {
       users();
       dataSetRegistry();
       priceTables();
+      cardParameters();
       codesAndCurrencies();
       helpTexts();
       parameterFile(kDemoPriceDir, true);
