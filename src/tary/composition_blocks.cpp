@@ -23,17 +23,13 @@ namespace {
 
 constexpr char kPointer = 16;  // a right-pointing triangle in code page 852
 
-db::Table& prices() { return kvor::workAreas().current(); }
-
-bool inList() { return !prices().eof() && kvor::ISE_F(); }
-
 // One record up or down inside the list, the page row following; false (nothing moved) at the list's
 // ends, which block work passes over without a message.
 bool stepInList(int direction) {
-  db::Table& t = prices();
+  db::Table& t = editedPrices();
   const uint32_t here = t.recNo();
   t.skip(direction);
-  if ((direction < 0 && t.bof()) || !inList()) {
+  if ((direction < 0 && t.bof()) || !onListItem()) {
     t.goTo(here);
     return false;
   }
@@ -45,16 +41,16 @@ bool stepInList(int direction) {
 // The block's records top to bottom: from the start down for a positive size, the items above the
 // start (without it) for a negative one.
 std::vector<uint32_t> blockRecords(uint32_t start, int size) {
-  db::Table& t = prices();
+  db::Table& t = editedPrices();
   const uint32_t here = t.recNo();
   std::vector<uint32_t> out;
   t.goTo(start);
   if (size > 0) {
-    for (int i = 0; i < size && inList(); ++i, t.skip(1)) out.push_back(t.recNo());
+    for (int i = 0; i < size && onListItem(); ++i, t.skip(1)) out.push_back(t.recNo());
   } else {
     for (int i = 0; i < -size; ++i) {
       t.skip(-1);
-      if (t.bof() || !inList()) break;
+      if (t.bof() || !onListItem()) break;
       out.insert(out.begin(), t.recNo());
     }
   }
@@ -141,16 +137,16 @@ int pointAt(const std::vector<uint32_t>& shown) {
 
 // Writes a plan with the list's record kept.
 void writePlan(const std::vector<Change>& changes) {
-  const uint32_t record = prices().recNo();
+  const uint32_t record = editedPrices().recNo();
   reportApply(applyChanges(changes));
-  prices().goTo(record);
+  editedPrices().goTo(record);
 }
 
 }  // namespace
 
 void CE1BLOK(bool single) {
-  if (!inList()) return;
-  const uint32_t start = prices().recNo();
+  if (!onListItem()) return;
+  const uint32_t start = editedPrices().recNo();
   kvor::setListInt("BLOKEND", 1);
   int key = single ? term::K_CTRL_L : markBlock(start);
   const std::vector<uint32_t> block = blockRecords(start, kvor::listInt("BLOKEND", 1));
@@ -163,7 +159,7 @@ void CE1BLOK(bool single) {
   if (key == term::K_CTRL_B || key == term::K_CTRL_L)
     key = pointAt(fromRight ? std::vector<uint32_t>{} : block);
   if (key == term::K_ENTER && !fromRight)
-    CE1PRZENBL(block, prices().recNo());
+    CE1PRZENBL(block, editedPrices().recNo());
   else if (key == term::K_ENTER || key == term::K_INS)
     CE1INSBL(block);
   else if (key == term::K_DEL)

@@ -35,14 +35,10 @@ constexpr int kNameColumns = 36;
 
 const auto& kNotUpdated = "Nie można zaktualizować cennika!!!"_cp852;
 
-db::Table& prices() { return kvor::workAreas().current(); }
-
-bool inList() { return !prices().eof() && kvor::ISE_F(); }
-
 // Locks the current item, writes its group and position when asked and unlocks it; false when the
 // lock was refused.
 bool writeItem(const std::string& group, const std::string* position) {
-  db::Table& t = prices();
+  db::Table& t = editedPrices();
   const uint32_t record = t.recNo();
   if (!kvor::LOCKREC()) {
     kvor::UWAGA(std::string(kNotUpdated));
@@ -56,8 +52,8 @@ bool writeItem(const std::string& group, const std::string* position) {
 }
 
 void CE1INS() {
-  if (inList()) {
-    const uint32_t record = prices().recNo();
+  if (onListItem()) {
+    const uint32_t record = editedPrices().recNo();
     const std::string head = positionText(0);
     if (writeItem(editedGroup(), &head)) {
       OKNOLE();
@@ -69,8 +65,8 @@ void CE1INS() {
 }
 
 void CE1DEL() {
-  if (!inList()) return;
-  db::Table& t = prices();
+  if (!onListItem()) return;
+  db::Table& t = editedPrices();
   const uint32_t record = t.recNo();
   t.skip(1);
   const uint32_t next = t.recNo();
@@ -164,7 +160,7 @@ void showGroupWindow() {
   orders.seek(rt::Value(rt::TRIM(editedGroup())));
   POMEKR(kListTop, 1, kListBottom, 39, kListBottom - kListTop + 1, "CE1", rt::Value("FGRUPA"),
          rt::Value(groupCondition()));
-  kvor::listVar("ROBNREK0") = rt::Value(static_cast<unsigned>(prices().recNo()));
+  kvor::listVar("ROBNREK0") = rt::Value(static_cast<unsigned>(editedPrices().recNo()));
 }
 
 void runItemList() {

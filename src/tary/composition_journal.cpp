@@ -19,6 +19,9 @@ namespace {
 constexpr std::string_view kMagic = "GRUPGC1\n";
 constexpr std::string_view kEnd = "END ";
 constexpr size_t kHashDigits = 16;
+// Far above the journal of the largest group a price list holds; a bigger file is not one of ours
+// and is not read into memory.
+constexpr uint64_t kLargestJournal = 64ull << 20;
 
 uint64_t fnv1a(std::string_view bytes) {
   uint64_t h = 14695981039346656037ULL;
@@ -115,7 +118,7 @@ std::optional<os::File> takeJournal(db::Table& t, bool make) {
 
 std::string contentOf(os::File& f) {
   os::Result<uint64_t> size = f.size();
-  if (!size.ok() || size.value == 0) return {};
+  if (!size.ok() || size.value == 0 || size.value > kLargestJournal) return {};
   std::string bytes(size_t(size.value), '\0');
   os::Result<size_t> got = f.readAt(0, bytes.data(), bytes.size());
   bytes.resize(got.value);

@@ -31,8 +31,6 @@ struct WindowColumns {
 };
 constexpr WindowColumns kColumns[] = {{1, 39}, {41, 78}};
 
-db::Table& prices() { return kvor::workAreas().current(); }
-
 std::string field(const char* name) {
   rt::Value v = fieldValue(name);
   return v.isText() ? v.text() : std::string();
@@ -44,7 +42,7 @@ std::string suffixed(const char* name, int window) { return name + std::to_strin
 
 void saveWindow() {
   const int w = activeWindow();
-  kvor::listVar(suffixed("ROBNREK", w)) = rt::Value(static_cast<unsigned>(prices().recNo()));
+  kvor::listVar(suffixed("ROBNREK", w)) = rt::Value(static_cast<unsigned>(editedPrices().recNo()));
   kvor::setListInt(suffixed("ROBPR", w), kvor::listInt("PR"));
   kvor::setListInt(suffixed("ROBWKL", w), kvor::listInt("X_WKL"));
   if (w == kRightWindow) kvor::setListInt("ROBORD1", static_cast<int>(kvor::workAreas().orders().order()));
@@ -58,7 +56,7 @@ void restoreWindow(int w) {
   kvor::listVar("E_F") = rt::Value(w == kLeftWindow ? groupCondition() : ".T.");
   kvor::workAreas().orders().setOrder(w == kLeftWindow ? kCompositionOrder
                                                        : size_t(kvor::listInt("ROBORD1", 1)));
-  prices().goTo(static_cast<uint32_t>(kvor::listInt(suffixed("ROBNREK", w))));
+  editedPrices().goTo(static_cast<uint32_t>(kvor::listInt(suffixed("ROBNREK", w))));
   kvor::setListInt("PR", kvor::listInt(suffixed("ROBPR", w)));
   kvor::setListInt("X_WKL", kvor::listInt(suffixed("ROBWKL", w), kListBottom));
   kvor::saveMarkCells();
@@ -69,18 +67,20 @@ void switchTo(int w) {
   restoreWindow(w);
 }
 
-bool inList() { return !prices().eof() && kvor::ISE_F(); }
-
 }  // namespace
+
+db::Table& editedPrices() { return kvor::workAreas().current(); }
+
+bool onListItem() { return !editedPrices().eof() && kvor::ISE_F(); }
 
 std::string editedGroup() { return std::string(rt::Variables::get("FGRUPA").textOr()); }
 
 std::string groupCondition() { return "SUBSTR(FIELD->CENNIK,1,DLG)==FGRUPA"; }
 
-Member currentMember() { return {prices().recNo(), field("SWW"), field("CENNIK"), field("CENNIKPOZ")}; }
+Member currentMember() { return {editedPrices().recNo(), field("SWW"), field("CENNIK"), field("CENNIKPOZ")}; }
 
 std::vector<Member> readGroup(bool* endsTable) {
-  db::Table& t = prices();
+  db::Table& t = editedPrices();
   db::OrderList& orders = kvor::workAreas().orders();
   const uint32_t record = t.recNo();
   const size_t order = orders.order();
@@ -100,7 +100,7 @@ std::vector<Member> readGroup(bool* endsTable) {
 }
 
 std::vector<Member> readRecords(const std::vector<uint32_t>& records) {
-  db::Table& t = prices();
+  db::Table& t = editedPrices();
   const uint32_t record = t.recNo();
   std::vector<Member> out;
   for (uint32_t r : records) {
@@ -147,16 +147,16 @@ void DS_CE1(int row, bool highlighted) {
 }
 
 void redrawPage(const std::vector<uint32_t>& marked) {
-  db::Table& t = prices();
+  db::Table& t = editedPrices();
   const int perPage = kvor::listInt("X_IL", 1);
   const uint32_t record = t.recNo();
   int row = std::clamp(kvor::listInt("PR"), 0, perPage - 1);
   int back = 0;
-  const bool wasInList = inList();
+  const bool wasInList = onListItem();
   if (wasInList) {
     for (; back < row; ++back) {
       t.skip(-1);
-      if (t.bof() || !inList()) {
+      if (t.bof() || !onListItem()) {
         if (!t.bof()) t.skip(1);
         break;
       }
@@ -171,7 +171,7 @@ void redrawPage(const std::vector<uint32_t>& marked) {
   if (!marked.empty()) {
     const std::string previous = kvor::scr().setColour(kvor::colourVariable("C_1"));
     int r = 0;
-    for (t.goTo(top); r < perPage && inList(); ++r, t.skip(1))
+    for (t.goTo(top); r < perPage && onListItem(); ++r, t.skip(1))
       if (std::find(marked.begin(), marked.end(), t.recNo()) != marked.end())
         DS_CE1(kvor::listInt("X_WP") + r, false);
     kvor::scr().setColour(previous);

@@ -12,6 +12,10 @@
 #include "tary/composition_journal.h"
 #include "tary/composition_positions.h"
 
+namespace db {
+class Table;
+}
+
 namespace tary {
 
 inline constexpr int kCompositionOrder = 3;  // CENNIK + CENNIKPOZ + SWW
@@ -24,6 +28,11 @@ inline constexpr int kRightWindow = 1;
 std::string editedGroup();
 // The membership test of the left window as a list condition.
 std::string groupCondition();
+
+// The price list, the current work area while the editor runs, and whether its record is one of the
+// running list's.
+db::Table& editedPrices();
+bool onListItem();
 
 // The current price-list record as the plans see it.
 Member currentMember();
