@@ -185,6 +185,8 @@ void GRUPGC() {
   const int groupField = groups->fieldIndex("GRUPA");
   if (groupField < 0) return;
   const rt::Value group = groups->get(groupField);
+  // A blank code would make every item outside the groups look like one of its own.
+  if (rt::TRIM(group.textOr()).empty()) return;
   const std::string previousHelp = USTHLP("DEF");
   const std::string screen = kvor::scr().save(0, 0, kvor::scr().maxRow(), kvor::scr().maxCol());
   rt::Variables::assign("FGRUPA", group);

@@ -16,6 +16,7 @@
 #include "db/table.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/work_area_access.h"
+#include "kvor/screen/draw.h"
 #include "os/fault.h"
 #include "os/file.h"
 #include "os/files.h"
@@ -65,7 +66,8 @@ class CompositionEditor : public CalculationTest {
          rows);
     make(kGroups, {{"GRUPA", 'C', 4, 0}, {"NAZWA", 'C', 40, 0}},
          {{{"GRUPA", rt::Value("G1")}, {"NAZWA", rt::Value("Pierwsza")}},
-          {{"GRUPA", rt::Value("G2")}, {"NAZWA", rt::Value("Druga")}}});
+          {{"GRUPA", rt::Value("G2")}, {"NAZWA", rt::Value("Druga")}},
+          {{"GRUPA", rt::Value("")}, {"NAZWA", rt::Value("Bez kodu")}}});
     ASSERT_TRUE(kvor::KVOROPEN(kPrices, "CE", "OHP"));
     ASSERT_TRUE(kvor::KVOROPEN(kGroups, "GC", "OHP"));
   }
@@ -147,6 +149,14 @@ TEST_F(CompositionEditor, AddsFromTheRightAndRemovesOnTheLeft) {
   EXPECT_EQ(fieldOf("D", "CENNIKPOZ"), "0000");  // the position stays
   EXPECT_EQ(composition("G2"), std::vector<std::string>{});
   EXPECT_EQ(rt::TRIM(rt::Variables::get("FGRUPA").textOr()), "G1");
+}
+
+TEST_F(CompositionEditor, AGroupWithoutACodeIsNotEdited) {
+  openTables({{"A", "", ""}, {"B", "G1", "0100"}});
+  const std::string screen = kvor::scr().save(0, 0, kvor::scr().maxRow(), kvor::scr().maxCol());
+  editGroup(3);  // the script is empty: the editor would wait for a key
+  EXPECT_EQ(kvor::scr().save(0, 0, kvor::scr().maxRow(), kvor::scr().maxCol()), screen);
+  EXPECT_EQ(fieldOf("A", "CENNIK"), "    ");
 }
 
 TEST_F(CompositionEditor, F2RenumbersTheGroupInProductIndexOrder) {
