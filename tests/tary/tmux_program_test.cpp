@@ -86,6 +86,42 @@ TEST_F(TmuxProgram, StartsAdministersAndEndsWithExitCodeZero) {
   EXPECT_TRUE(fs::exists(fs::path(demo_) / "LAST_TRC.CFG"));
 }
 
+TEST_F(TmuxProgram, GroupsUstawReordersTheCompositionWithABlockMove) {
+  startOnDemo();
+  ASSERT_NO_FATAL_FAILURE(enterAsAdministrator());
+  keys("4");
+  ASSERT_TRUE(waitFor("Definiowanie grup w cenniku")) << screen();
+  keys("U");  // "Ustaw" on the first group, A0 (A001, A002)
+  ASSERT_TRUE(waitFor("Wg Indeksu")) << screen();
+  // Waits until the left window's row shows the index (after its frame and the highlight mark).
+  auto waitForRow = [this](int row, const char* index) {
+    for (int i = 0; i < 200 && line(row).substr(0, 20).find(index) != 4; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return line(row).substr(0, 20).find(index) == 4;
+  };
+  keys("Down Down Insert");  // B001 joins at the group's head; the highlight goes on to B002
+  keys("Insert");
+  ASSERT_TRUE(waitFor("B002          Zestaw")) << screen();
+  keys("Tab");
+  ASSERT_TRUE(waitForRow(6, "B001")) << screen();
+  ASSERT_TRUE(waitForRow(8, "A001")) << screen();
+  // A001 and A002 marked as a block and moved before B001.
+  keys("Down C-b Down C-b Up Up Up");
+  ASSERT_TRUE(waitFor("\u25ba")) << screen();
+  keys("Enter Up Up");
+  ASSERT_TRUE(waitForRow(6, "A001")) << screen();
+  const char* expected[] = {"A001", "A002", "B001", "B002"};
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(waitForRow(6 + i, expected[i])) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("Szukaj Następny")) << screen();
+  keys("Z");
+  ASSERT_TRUE(waitFor("A Administracja")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("Koniec pracy modułu TARVIK ?")) << screen();
+  keys("T");
+  ASSERT_TRUE(waitFor("EXIT=0")) << screen();
+}
+
 TEST_F(TmuxProgram, ClerkIsRefusedAWrongPasswordAndThenSeesLevelFiveMenus) {
   startOnDemo();
 
