@@ -19,6 +19,7 @@ PrinterObject* printer = nullptr;
 const PrinterObject* reportedFailure = nullptr;
 std::string device = "SCREEN";
 std::function<bool(std::string_view)> printTarget;
+bool targetFailed = false;
 int targetRow = 0;
 int targetCol = 0;
 
@@ -45,7 +46,7 @@ std::optional<term::Attr> colourOf(const rt::Value& colour) {
 
 void toTarget(std::string_view text) {
   if (text.empty()) return;
-  if (printTarget) printTarget(text);
+  if (printTarget && !targetFailed && !printTarget(text)) targetFailed = true;
   targetCol += static_cast<int>(text.size());
 }
 
@@ -79,6 +80,11 @@ void SETLOCALPRINTER(PrinterObject* object) {
 }
 PrinterObject* installedPrinter() { return printer; }
 
+bool reportPrinterFailure() {
+  reportFailure();
+  return printer != nullptr && printer->failed();
+}
+
 std::string SETDEVICE(std::string_view name) {
   std::string before = device;
   device = std::string(name);
@@ -88,8 +94,11 @@ const std::string& outputDevice() { return device; }
 
 void setPrintTarget(std::function<bool(std::string_view)> target) {
   printTarget = std::move(target);
+  targetFailed = false;
   targetRow = targetCol = 0;
 }
+
+bool printTargetFailed() { return targetFailed; }
 
 std::string toPrinterCharSet(std::string_view text, int charSet) {
   if (charSet == 255) return std::string(text);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "kvor/base/code_page.h"
@@ -76,6 +77,15 @@ std::string monospaceFamily(const std::string& wanted) {
   }
   FcPatternDestroy(pattern);
   return family;
+}
+
+std::string makeSpoolFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/wydrukXXXXXX";
+  const int fd = ::mkstemp(path.data());
+  if (fd < 0) return "";
+  ::close(fd);
+  return path;
 }
 
 Win_StdPrn::Win_StdPrn(std::string output, PrinterSettings settings)
@@ -161,8 +171,8 @@ bool Win_StdPrn::Create() {
 
 bool Win_StdPrn::StartDoc(const std::string& name) {
   if (cr_ == nullptr) return fail("Drukarka nie jest przygotowana"_cp852);
-  const std::string title = name.empty() ? defaultDocumentName() : name;
-  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, rt::cp852ToUtf8(title).c_str());
+  title_ = name.empty() ? defaultDocumentName() : name;
+  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, rt::cp852ToUtf8(title_).c_str());
   docOpen_ = true;
   row_ = col_ = 0;
   x_ = left_;
@@ -183,7 +193,11 @@ bool Win_StdPrn::EndDoc() {
                 rt::utf8ToCp852(std::strerror(out_.writeErrno)));
   }
   if (status != CAIRO_STATUS_SUCCESS) return fail(cairoError("Błąd zapisu wydruku "_cp852 + output_, status));
-  return !failed();
+  if (failed()) return false;
+  if (deliver_) {
+    if (std::string error = deliver_(output_, title_); !error.empty()) return fail(std::move(error));
+  }
+  return true;
 }
 
 double Win_StdPrn::charWidth() const { return dpi_ / cpi_ * (dblWidth_ ? 2 : 1); }
