@@ -1,5 +1,7 @@
 #include "kvor/print/print_files.h"
 
+#include <algorithm>
+
 #include "kvor/base/error_texts.h"
 #include "kvor/print/printer_definitions.h"
 #include "kvor/print/printer_record.h"
@@ -48,7 +50,8 @@ bool VALIDDEVICE(std::string& field) {
   }
   if (needsExtension(name)) {
     name += ".PRN";
-    field = rt::PADR(name, static_cast<int>(field.size()));
+    // Padded to the field's length, but never cut: the name checked is the name used.
+    field = rt::PADR(name, static_cast<long long>(std::max(field.size(), name.size())));
   }
   if (const int code = writable(name); code != 0) {
     MYALERT(rt::Value("Brak dostępu do zbioru: "_cp852 + name + ";" + ERRDOSDESC(code)));
