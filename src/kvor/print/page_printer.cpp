@@ -174,6 +174,7 @@ bool Win_StdPrn::StartDoc(const std::string& name) {
   title_ = name.empty() ? defaultDocumentName() : name;
   cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, rt::cp852ToUtf8(title_).c_str());
   docOpen_ = true;
+  docUsed_ = false;
   row_ = col_ = 0;
   x_ = left_;
   return true;
@@ -194,7 +195,8 @@ bool Win_StdPrn::EndDoc() {
   }
   if (status != CAIRO_STATUS_SUCCESS) return fail(cairoError("Błąd zapisu wydruku "_cp852 + output_, status));
   if (failed()) return false;
-  if (deliver_) {
+  // A document that received nothing is dropped, not printed as a blank sheet.
+  if (deliver_ && docUsed_) {
     if (std::string error = deliver_(output_, title_); !error.empty()) return fail(std::move(error));
   }
   return true;
@@ -251,7 +253,7 @@ bool Win_StdPrn::TextOut(std::string_view text) {
   }
   x_ = endX;
   col_ += static_cast<int>(text.size());
-  pageUsed_ = true;
+  pageUsed_ = docUsed_ = true;
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
     return fail(cairoError("Błąd zapisu wydruku "_cp852 + output_, cairo_status(cr_)));
   }

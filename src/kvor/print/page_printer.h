@@ -83,6 +83,7 @@ class Win_StdPrn final : public PrinterObject {
   bool bold_ = false, italic_ = false, underline_ = false, dblWidth_ = false;
   bool superScript_ = false, subScript_ = false;
   bool pageUsed_ = false;
+  bool docUsed_ = false;  // something was drawn since the document started
   bool docOpen_ = false;
 };
 

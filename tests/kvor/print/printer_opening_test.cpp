@@ -122,6 +122,17 @@ TEST_F(PrinterOpening, PagePrinterSendsItsPdfToTheServer) {
   EXPECT_TRUE(server_.pdfBytes.starts_with("%PDF")) << server_.pdfBytes.substr(0, 10);
 }
 
+TEST_F(PrinterOpening, EmptyPageDocumentIsDropped) {
+  server_.printers = {"Laser"};
+  choose(record("Laser", true));
+  ASSERT_TRUE(WININITPRN());
+  STARTPRINTDOC("Pusty");
+  ENDPRINTDOC();
+  EXPECT_FALSE(printerFailed());
+  WINENDPRN();
+  EXPECT_EQ(server_.pdfPrinter, "");
+}
+
 TEST_F(PrinterOpening, PagePrinterFailures) {
   struct Case {
     const char* name;
