@@ -10,6 +10,10 @@ packages=(
   libncurses-dev
   # page printers: PDF drawn with cairo in a monospace font with every Polish letter
   libcairo2-dev fonts-dejavu-core
+  # printers are the print server's destinations, reached through libcups
+  libcups2-dev
+  # test-only: a private print server for the printing tests
+  cups-daemon cups-client
   # test-only: terminal emulation to check the renderer, DBF readers and writers of other tools
   libvterm-dev python3-dbfread python3-dbf
   # test-only: PDF printouts read back as text with positions

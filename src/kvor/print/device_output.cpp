@@ -19,11 +19,10 @@ PrinterObject* printer = nullptr;
 const PrinterObject* reportedFailure = nullptr;
 std::string device = "SCREEN";
 std::function<bool(std::string_view)> printTarget;
+// The print target refused a write (and said why): it takes no more text.
+bool targetFailed = false;
 int targetRow = 0;
 int targetCol = 0;
-// The print target refused a write, and whether the user has been told.
-bool targetFailed = false;
-bool targetFailureShown = false;
 
 bool toPrinterObject() { return device == "PRINTER" && printer != nullptr; }
 bool toScreen() { return device != "PRINTER"; }
@@ -48,7 +47,7 @@ std::optional<term::Attr> colourOf(const rt::Value& colour) {
 
 void toTarget(std::string_view text) {
   if (text.empty()) return;
-  if (printTarget && !printTarget(text)) targetFailed = true;
+  if (printTarget && !targetFailed && !printTarget(text)) targetFailed = true;
   targetCol += static_cast<int>(text.size());
 }
 
@@ -82,6 +81,11 @@ void SETLOCALPRINTER(PrinterObject* object) {
 }
 PrinterObject* installedPrinter() { return printer; }
 
+bool reportPrinterFailure() {
+  reportFailure();
+  return printer != nullptr && printer->failed();
+}
+
 std::string SETDEVICE(std::string_view name) {
   std::string before = device;
   device = std::string(name);
@@ -91,9 +95,11 @@ const std::string& outputDevice() { return device; }
 
 void setPrintTarget(std::function<bool(std::string_view)> target) {
   printTarget = std::move(target);
+  targetFailed = false;
   targetRow = targetCol = 0;
-  targetFailed = targetFailureShown = false;
 }
+
+bool printTargetFailed() { return targetFailed; }
 
 std::string toPrinterCharSet(std::string_view text, int charSet) {
   if (charSet == 255) return std::string(text);
@@ -244,12 +250,7 @@ bool printerOutputFailed() {
     reportFailure();
     return true;
   }
-  if (!targetFailed) return false;
-  if (!targetFailureShown) {
-    targetFailureShown = true;
-    MYALERT(rt::Value("Błąd zapisu wydruku do zbioru"_cp852));
-  }
-  return true;
+  return targetFailed;
 }
 
 bool ISPRNEXCEL() { return false; }

@@ -18,6 +18,8 @@ namespace kvor {
 // The printer object output goes to, or none.  The object is owned by whoever opened the printer.
 void SETLOCALPRINTER(PrinterObject* printer);
 PrinterObject* installedPrinter();
+// Tells the user, once per object, that the installed printer failed; whether it has.
+bool reportPrinterFailure();
 
 // The platform's output device setting ("SCREEN", "PRINTER"); returns the previous one.
 std::string SETDEVICE(std::string_view device);
@@ -25,7 +27,9 @@ const std::string& outputDevice();
 
 // Where the platform sends printer text when no printer object is installed (a print file or a
 // port, chosen with the print target); without one that text is lost, so callers install it first.
+// A target that answers false has failed (and said why): it takes no more text.
 void setPrintTarget(std::function<bool(std::string_view)> target);
+bool printTargetFailed();
 
 // Text bound for a printer object, from code page 852 into the character set of that printer.
 std::string toPrinterCharSet(std::string_view text, int charSet);
@@ -47,7 +51,8 @@ void ADEVOUT(const TextPiece& piece);
 void KS2METHOD(std::string_view token);
 
 // Whether the printer output has failed: the installed printer object, or the print target that
-// refused a write.  The user is told once; a run that asks stops there.
+// refused a write (which has said why).  The printer's failure is told once; a run that asks
+// stops there.
 bool printerOutputFailed();
 
 // Whether an export is running and takes the output now.  No export writes yet: never.

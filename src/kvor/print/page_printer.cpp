@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "kvor/base/code_page.h"
@@ -76,6 +77,15 @@ std::string monospaceFamily(const std::string& wanted) {
   }
   FcPatternDestroy(pattern);
   return family;
+}
+
+std::string makeSpoolFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/wydrukXXXXXX";
+  const int fd = ::mkstemp(path.data());
+  if (fd < 0) return "";
+  ::close(fd);
+  return path;
 }
 
 Win_StdPrn::Win_StdPrn(std::string output, PrinterSettings settings)
@@ -161,9 +171,10 @@ bool Win_StdPrn::Create() {
 
 bool Win_StdPrn::StartDoc(const std::string& name) {
   if (cr_ == nullptr) return fail("Drukarka nie jest przygotowana"_cp852);
-  const std::string title = name.empty() ? defaultDocumentName() : name;
-  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, rt::cp852ToUtf8(title).c_str());
+  title_ = name.empty() ? defaultDocumentName() : name;
+  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, rt::cp852ToUtf8(title_).c_str());
   docOpen_ = true;
+  docUsed_ = false;
   row_ = col_ = 0;
   x_ = left_;
   return true;
@@ -183,7 +194,12 @@ bool Win_StdPrn::EndDoc() {
                 rt::utf8ToCp852(std::strerror(out_.writeErrno)));
   }
   if (status != CAIRO_STATUS_SUCCESS) return fail(cairoError("Błąd zapisu wydruku "_cp852 + output_, status));
-  return !failed();
+  if (failed()) return false;
+  // A document that received nothing is dropped, not printed as a blank sheet.
+  if (deliver_ && docUsed_) {
+    if (std::string error = deliver_(output_, title_); !error.empty()) return fail(std::move(error));
+  }
+  return true;
 }
 
 double Win_StdPrn::charWidth() const { return dpi_ / cpi_ * (dblWidth_ ? 2 : 1); }
@@ -237,7 +253,7 @@ bool Win_StdPrn::TextOut(std::string_view text) {
   }
   x_ = endX;
   col_ += static_cast<int>(text.size());
-  pageUsed_ = true;
+  pageUsed_ = docUsed_ = true;
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
     return fail(cairoError("Błąd zapisu wydruku "_cp852 + output_, cairo_status(cr_)));
   }

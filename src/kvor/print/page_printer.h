@@ -2,6 +2,7 @@
 // drawn into a PDF document in a monospace font that has every Polish letter.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "kvor/print/printer_object.h"
@@ -25,6 +26,10 @@ class Win_StdPrn final : public PrinterObject {
   bool Create();
   bool StartDoc(const std::string& name = {});
   bool EndDoc();
+  // Where the finished document goes (a print server's queue): given the PDF file and the
+  // document's title, it answers "" or why it failed.
+  using Delivery = std::function<std::string(const std::string& file, const std::string& title)>;
+  void deliverTo(Delivery deliver) { deliver_ = std::move(deliver); }
 
   bool IsStd() const override { return true; }
   bool TextOut(std::string_view text) override;
@@ -56,6 +61,8 @@ class Win_StdPrn final : public PrinterObject {
   double dotsFromMm(double mm) const { return mm * dpi_ / 25.4; }
 
   std::string output_;
+  std::string title_;
+  Delivery deliver_;
   // Where the document's bytes go, and the first reason a write failed.
   struct Output {
     int fd = -1;
@@ -76,8 +83,13 @@ class Win_StdPrn final : public PrinterObject {
   bool bold_ = false, italic_ = false, underline_ = false, dblWidth_ = false;
   bool superScript_ = false, subScript_ = false;
   bool pageUsed_ = false;
+  bool docUsed_ = false;  // something was drawn since the document started
   bool docOpen_ = false;
 };
+
+// A new empty file of the system's temporary folder, readable by its owner only, for a document on
+// its way to the print server; "" when none can be made.
+std::string makeSpoolFile();
 
 // The family the page printer draws in for a wanted font: the wanted one when it is monospaced and
 // has every Polish letter, else the standard monospace one.

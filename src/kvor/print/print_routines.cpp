@@ -17,6 +17,10 @@ void registerPrintRoutines() {
     return rt::Value();
   });
   rt::defineRoutine("GETDEFPRINTERNAME", [](rt::Args&) { return rt::Value(GETDEFPRINTERNAME()); });
+  rt::defineRoutine("USTAW_SETPRN", [](rt::Args& a) {
+    const bool quiet = !a[1].isNil() && !(a[1].isText() && a[1].text().empty());
+    return rt::Value(USTAW_SETPRN(std::string(a[0].textOr()), quiet));
+  });
   rt::defineRoutine("PRNVIEWPRN", [](rt::Args& a) {
     PRNVIEWPRN(a[0]);
     return rt::Value();

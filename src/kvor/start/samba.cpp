@@ -17,6 +17,7 @@
 #include "kvor/start/parameters.h"
 #include "kvor/start/program_end.h"
 #include "kvor/start/user_login.h"
+#include "os/atomic_write.h"
 #include "os/files.h"
 #include "rt/cp852_literal.h"
 #include "rt/routines.h"
@@ -179,9 +180,10 @@ bool FGDZIE(const rt::Value& fileName) {
   text += "cursorPos: " + number(scr().cursorRow()) + "," + number(scr().cursorCol()) + "\r\n";
   text += scr().rowText(0) + "\r\n" + scr().rowText(1) + "\r\n";
   text += workAreaLines();
+  // The form feed is the file's last byte: whoever prints it gets no stray end-of-file mark.
   text += "\x0C";
   if (os::exists(file)) os::eraseFile(file);
-  return os::writeFile(file, text) == 0;
+  return os::rewriteFile(file, text) == 0;
 }
 
 }  // namespace kvor

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "db/table.h"
+#include "kvor/base/typed_text.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
+#include "kvor/print/printer_record.h"
 #include "kvor/start/password_hash.h"
+#include "kvor/start/shell_registry.h"
 #include "os/directory.h"
 #include "os/files.h"
 #include "os/mem_file.h"
@@ -347,6 +350,15 @@ void parameterFile(const char *directory, bool retail) {
     fail("nie można zapisać " + path + " (DOS " + std::to_string(code) + ")");
 }
 
+// One page printer, the default, so that the start finds a printer list whatever print server the
+// machine has; printing to it needs a print server that knows the name.
+void printers() {
+  rt::Value record = kvor::newPrinterRecord();
+  record.array()->at(1) = record.array()->at(11) = rt::Value("Drukarka");
+  if (!kvor::REGADDKEY("PRINTERS", kvor::A2S(rt::arrayOf({record}))))
+    fail("nie można zapisać listy drukarek");
+}
+
 }  // namespace
 
 std::string layOutDemo(const std::string &hostDir) {
@@ -367,6 +379,7 @@ std::string layOutDemo(const std::string &hostDir) {
       helpTexts();
       parameterFile(kDemoPriceDir, true);
       parameterFile(kDemoWholesaleDir, false);
+      printers();
     } catch (const std::runtime_error &failure) {
       error = failure.what();
     }

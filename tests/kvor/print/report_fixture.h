@@ -15,6 +15,8 @@
 #include "kvor/print/printer_handoff.h"
 #include "kvor/print/printer_record.h"
 #include "kvor/print/report_run.h"
+#include "kvor/screen/alert.h"
+#include "rt/cp852_literal.h"
 #include "kvor/print/screen_preview.h"
 #include "kvor/screen/colours.h"
 #include "rt/numbers.h"
@@ -55,7 +57,11 @@ class ReportTest : public DataTest {
   void installTarget() {
     printed_.clear();
     setPrintTarget([this](std::string_view bytes) {
-      if (!refuseAfter_.empty() && printed_.find(refuseAfter_) != std::string::npos) return false;
+      // A target that refuses says why itself, as the print file's writer does.
+      if (!refuseAfter_.empty() && printed_.find(refuseAfter_) != std::string::npos) {
+        MYALERT(rt::Value("Błąd zapisu wydruku do zbioru"_cp852));
+        return false;
+      }
       printed_ += bytes;
       return true;
     });

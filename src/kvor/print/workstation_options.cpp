@@ -1,0 +1,152 @@
+// The workstation options of DODPAR.MEM: message and lock timing, the mouse buttons and the export
+// settings, read at start and written whole by the dialog that changes them.
+#include "kvor/base/error_output.h"
+#include "kvor/print/printer_definitions.h"
+#include "kvor/screen/alert.h"
+#include "kvor/screen/bget.h"
+#include "os/files.h"
+#include "os/mem_file.h"
+#include "rt/codepage852.h"
+#include "rt/cp852_literal.h"
+#include "rt/error.h"
+#include "rt/memfile.h"
+#include "rt/variables.h"
+
+namespace kvor {
+
+using namespace rt::cp852_literals;
+
+namespace {
+
+constexpr const char* kOptionsFile = "DODPAR.MEM";
+
+struct Option {
+  const char* name;
+  rt::Value defaultValue;
+  const char* programWide;  // the variable the program reads it from, when not itself
+};
+
+const std::vector<Option>& options() {
+  static const std::vector<Option> all = {
+      {"DODBELL", rt::Value(1), "PRNBELL"},
+      {"DODPRZER", rt::Value(2), "PRNPRZER"},
+      {"DODTF", rt::Value(5), "PRNTF"},
+      {"DODTR", rt::Value(5), "PRNTR"},
+      {"DODMTEWID", rt::Value(false), "FLAGMTEWID"},
+      {"DODMOUSEBTN", rt::Value(1002), nullptr},
+      {"DODMOUSEBTNREV", rt::Value(1004), nullptr},
+      {"DODMOUSEMOVE", rt::Value(true), nullptr},
+      {"DODMOUSEDBL", rt::Value(1006), nullptr},
+      {"DODMOUSEDBLREV", rt::Value(1007), nullptr},
+      {"DODEXCOPEN", rt::Value(true), nullptr},
+      {"DODEXCDIR", rt::Value(""), nullptr},
+      {"DODXMLOPEN", rt::Value(false), nullptr},
+      {"DODXMLEXE", rt::Value(""), nullptr},
+      {"DODXMLPAR", rt::Value("%F%"), nullptr},
+  };
+  return all;
+}
+
+const Option* optionNamed(const std::string& name) {
+  for (const Option& o : options()) {
+    if (name == o.name) return &o;
+  }
+  return nullptr;
+}
+
+bool sameKind(const rt::Value& a, const rt::Value& b) {
+  return (a.isNumber() && b.isNumber()) || (a.isLogical() && b.isLogical()) || (a.isText() && b.isText());
+}
+
+// An option the program has no value for yet starts at its default, so that a save always holds
+// all fifteen.
+void ensureOptions() {
+  for (const Option& o : options()) {
+    if (!sameKind(rt::Variables::get(o.name), o.defaultValue)) rt::Variables::assign(o.name, o.defaultValue);
+  }
+}
+
+// The file is the workstation's, but anything may have written it: only the fifteen options are
+// taken from it, each only with the kind of value it must have, and a damaged file changes nothing.
+bool restoreOptions() {
+  const os::Result<std::string> bytes = os::readFile(kOptionsFile);
+  std::vector<rt::MemVariable> decoded;
+  const rt::ErrorRef damage =
+      bytes.ok() ? rt::guarded([&] { decoded = rt::decodeMem(bytes.value, kOptionsFile); }) : nullptr;
+  if (!bytes.ok() || damage) {
+    writeErrorOutput(std::string(kOptionsFile) +
+                     " cannot be read; the workstation options keep their defaults");
+    return false;
+  }
+  for (const rt::MemVariable& v : decoded) {
+    const Option* o = optionNamed(v.first);
+    if (o != nullptr && sameKind(v.second, o->defaultValue)) rt::Variables::assign(o->name, v.second);
+  }
+  return true;
+}
+
+void takeOverOptions() {
+  for (const Option& o : options()) {
+    if (o.programWide != nullptr) rt::Variables::assign(o.programWide, rt::Variables::get(o.name));
+  }
+  // The right button chooses: the other events follow it.
+  if (rt::Variables::get("DODMOUSEBTN").numOr(0) == 1004) {
+    rt::Variables::assign("DODMOUSEBTNREV", rt::Value(1002));
+    rt::Variables::assign("DODMOUSEDBL", rt::Value(1007));
+    rt::Variables::assign("DODMOUSEDBLREV", rt::Value(1006));
+  }
+}
+
+bool saveOptions() {
+  ensureOptions();
+  const int code = os::saveMemFile(kOptionsFile, "DOD*");
+  if (code != 0) MYALERT(rt::Value("Nie udało się zapisać zbioru "_cp852 + std::string(kOptionsFile)));
+  return code == 0;
+}
+
+}  // namespace
+
+void CZYT_DOD_PAR() {
+  for (const char* name :
+       {"DODMOUSEBTN", "DODMOUSEBTNREV", "DODMOUSEMOVE", "DODMOUSEDBL", "DODMOUSEDBLREV", "DODMTEWID"})
+    rt::Variables::assign(name, optionNamed(name)->defaultValue);
+  ensureOptions();
+  if (os::exists(kOptionsFile) && restoreOptions()) takeOverOptions();
+}
+
+void SETUPN() {
+  ensureOptions();
+  struct Asked {
+    const char* variable;
+    const char* prompt;
+    const char* picture;
+    const char* after;
+    rt::Value value;
+  };
+  Asked asked[] = {{"PRNBELL", "Ilość sygnałów po błędzie  ", "9", "", {}},
+                   {"PRNPRZER", "Długość przerwy po błędzie ", "99", " s.", {}},
+                   {"PRNTF", "Czas oczekiwania na zbiór  ", "99", " s.", {}},
+                   {"PRNTR", "Czas oczekiwania na rekord ", "99", " s.", {}}};
+  rt::ArrayRef form = rt::Array::make();
+  int row = 0;
+  for (Asked& a : asked) {
+    a.value = rt::Value::number(rt::Variables::get(a.variable).numOr(0));
+    Asked* self = &a;
+    auto block = rt::makeBlock([self](rt::Args& args) {
+      if (args.count() > 0 && args[0].isNumber()) self->value = args[0];
+      return self->value;
+    });
+    form->add(rt::Value(ALERTGET(block, rt::Value(a.variable), a.picture, nullptr, nullptr,
+                                 rt::Value(rt::utf8ToCp852(a.prompt)), rt::Value(a.after), {}, {},
+                                 rt::Value(row++), rt::Value(0))));
+  }
+  if (MYALERT(rt::Value("Podaj parametry dodatkowe"), rt::Value(form)) != 1) return;
+  const char* mirrors[] = {"DODBELL", "DODPRZER", "DODTF", "DODTR"};
+  for (std::size_t i = 0; i < std::size(asked); ++i) {
+    rt::Variables::assign(asked[i].variable, asked[i].value);
+    rt::Variables::assign(mirrors[i], asked[i].value);
+  }
+  saveOptions();
+}
+
+}  // namespace kvor

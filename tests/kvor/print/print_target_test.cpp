@@ -1,0 +1,112 @@
+// The print target: a printer of the list, or a print file appended to after the question about
+// an existing file.
+#include <gtest/gtest.h>
+
+#include "kvor/print/device_output.h"
+#include "kvor/print/printer_definitions.h"
+#include "kvor/print/printer_record.h"
+#include "os/files.h"
+#include "printers_fixture.h"
+#include "term/keys.h"
+
+namespace kvor {
+namespace {
+
+using testing::PrintersTest;
+
+class PrintTarget : public PrintersTest {
+ protected:
+  void TearDown() override {
+    USTAW_SETPRN("LPT1");  // lets the print file go
+    PrintersTest::TearDown();
+  }
+  // Printer text with no printer object goes to the print target.
+  void print(const std::string& text) {
+    SETDEVICE("PRINTER");
+    WINDEVOUT(text);
+    SETDEVICE("SCREEN");
+  }
+};
+
+TEST_F(PrintTarget, ExistingFileQuestion) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // answering "Zbiór wydruków RAPORT.prn istnieje"
+    bool quiet;
+    bool selected;
+    std::string after;  // the file once "nowe" was printed
+  };
+  const Case cases[] = {
+      {"erase", {term::K_ENTER}, false, true, "nowe"},
+      {"append", {term::K_RIGHT, term::K_ENTER}, false, true, "staronowe"},
+      {"give up", {term::K_RIGHT, term::K_RIGHT, term::K_ENTER}, false, false, "staro"},
+      {"Esc appends", {term::K_ESC}, false, true, "staronowe"},
+      {"quiet appends without a question", {}, true, true, "staronowe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    USTAW_SETPRN("LPT1");
+    put("RAPORT.prn", "staro");
+    PRNCONFGET(1, rt::Value(""));
+    if (!c.keys.empty()) {
+      script().untilScreenShows("Zbiór wydruków RAPORT.prn istnieje");
+      for (int k : c.keys) script().key(k);
+    }
+    EXPECT_EQ(USTAW_SETPRN(" raport ", c.quiet), c.selected);
+    EXPECT_EQ(PRNCONFGET(1).text(), c.selected ? "RAPORT.prn" : "");
+    if (c.selected) {
+      EXPECT_EQ(PRNPARGET(5), "\r\n");  // the file's codes
+    }
+    print("nowe");
+    EXPECT_EQ(slurp("RAPORT.prn"), c.after);
+    EXPECT_EQ(script().pendingSteps(), 0u);
+  }
+}
+
+TEST_F(PrintTarget, NewFileIsCreatedAndNamesWithAnExtensionStay) {
+  EXPECT_TRUE(USTAW_SETPRN("lista.txt"));
+  EXPECT_EQ(PRNCONFGET(1).text(), "LISTA.TXT");
+  print("a");
+  print("b");
+  EXPECT_EQ(slurp("LISTA.TXT"), "ab");
+}
+
+// Erasing is for print files of the print-file folder only; the file named elsewhere stays whole.
+TEST_F(PrintTarget, EraseRefusedOutsideThePrintFolder) {
+  ASSERT_EQ(os::makeDirectory("\\INNY"), 0);
+  put("INNY/WAZNY.PRN", "cenne");
+  put("WAZNY.PRN", "cenne");
+  for (const char* name : {"INNY\\WAZNY.PRN", "INNY/WAZNY.PRN", "QZ\\..\\WAZNY.PRN"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(os::exists(name));
+    script().untilScreenShows("istnieje").key(term::K_ENTER);
+    script().untilScreenShows("Nie można skasować zbioru spoza katalogu wydruków").key(term::K_ENTER);
+    EXPECT_FALSE(USTAW_SETPRN(name));
+    EXPECT_EQ(script().pendingSteps(), 0u);
+  }
+  EXPECT_EQ(slurp("INNY/WAZNY.PRN"), "cenne");
+  EXPECT_EQ(slurp("WAZNY.PRN"), "cenne");
+}
+
+TEST_F(PrintTarget, PrinterOfTheListClosesThePrintFile) {
+  useList({record("Biuro")});
+  ASSERT_TRUE(USTAW_SETPRN("PLIK"));
+  print("do pliku");
+  EXPECT_TRUE(USTAW_SETPRN("biuro"));
+  EXPECT_EQ(PRNCONFGET(1).text(), "BIURO.prn");
+  EXPECT_EQ(PRNPARGET(5), "~~NL    ");  // the printer's tokens again
+  print("nigdzie");
+  EXPECT_EQ(slurp("PLIK.prn"), "do pliku");
+  EXPECT_FALSE(os::exists("BIURO.prn"));
+}
+
+TEST_F(PrintTarget, FileThatCannotBeOpened) {
+  ASSERT_EQ(os::makeDirectory("\\KATALOG.PRN"), 0);
+  script().untilScreenShows("istnieje").key(term::K_RIGHT).key(term::K_ENTER);
+  script().untilScreenShows("Brak praw dostępu do KATALOG.PRN").key(term::K_ENTER);
+  EXPECT_FALSE(USTAW_SETPRN("katalog.prn"));
+  EXPECT_EQ(script().pendingSteps(), 0u);
+}
+
+}  // namespace
+}  // namespace kvor
