@@ -317,6 +317,16 @@ void Table::skip(long count) {
     return;
   }
   if (order_) return order_->skip(*this, count);
+  // A step to the next record already read ahead, with nothing that could hide it or must hear of
+  // the move: the common step of a pass over the table.
+  const uint32_t next = recno_ + 1;
+  if (count == 1 && !eof_ && !filter_ && !afterMove_ && next >= windowFirst_ &&
+      next - windowFirst_ < windowCount_ && !rt::sets().deleted) {
+    takeRecord(window_.data() + size_t(next - windowFirst_) * layout_.recordLength());
+    recno_ = next;
+    bof_ = false;
+    return;
+  }
   bof_ = false;
   for (long i = 0; i < std::labs(count); ++i) {
     if (count > 0) {
