@@ -8,9 +8,10 @@
 // SQLite runs with exclusive locking and a page cache of the engine's index budget.  Every benchmark
 // makes and removes its own folder, so each runs alone under --benchmark_filter.  Each repetition's
 // ratio (engine time / other time) is kept; the minimum and median print at the end with the goals,
-// and the build also prints its peak memory growth per key.
+// and the build also prints the most heap memory it took above what was in use before, per key.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -21,8 +22,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,6 +36,33 @@
 #include "db/ntx_index.h"
 #include "db/work_areas.h"
 #include "os/path_mapper.h"
+
+// Every allocation of the program counted, so that the memory a build takes is measured exactly,
+// whatever the allocator keeps from earlier work.
+struct HeapUse {
+  size_t now = 0;
+  size_t peak = 0;
+};
+HeapUse& heap() {
+  static HeapUse h;
+  return h;
+}
+
+// The compiler takes the free() below for one of memory from new; these two are that new's pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  heap().now += malloc_usable_size(p);
+  heap().peak = std::max(heap().peak, heap().now);
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  heap().now -= malloc_usable_size(p);
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -272,41 +300,31 @@ BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond)->Iterations(kRepetitions);
 
 // --- build ---
 
-// The resident set now, and its peak since the last reset, in kB (Linux: /proc/self/status).
-long statusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-  return 0;
-}
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 void BM_Build(benchmark::State& state) {
   Folder folder;
   fillTable("B.DBF");
   db::WorkAreas areas;
   rt::FieldAccess* previous = rt::installFieldAccess(&areas);
   mustSucceed(areas.use(1, "B.DBF", {}, {.shared = false}), "open the table");
-  long growth = 0;
+  size_t growth = 0;
   for (auto _ : state) {
     areas.orders().clear();
-    resetPeak();
-    const long before = statusKb("VmRSS:");
+    const size_t before = heap().now;
+    heap().peak = before;
     auto start = Clock::now();
     db::IndexSpec request;
     request.path = "B.NTX";
     request.keyText = "KEY";
     db::createIndex(areas.orders(), request);
     const double engine = seconds(start);
-    growth = std::max(growth, statusKb("VmHWM:") - before);
+    growth = std::max(growth, heap().peak - before);
     start = Clock::now();
     bench::sortAndWrite(keys(), kKeySize, folder.host("PLAIN.DAT"));
     keep(state, "index build vs std::sort + write", engine, seconds(start));
   }
-  extras()["index build peak growth, bytes per key"] = double(growth) * 1024 / kRows;
-  extras()["index build peak growth, MB"] = double(growth) / 1024;
-  state.counters["peak_growth_MB"] = double(growth) / 1024;
+  extras()["index build peak heap, bytes per key"] = double(growth) / kRows;
+  extras()["index build peak heap, MB"] = double(growth) / (1024 * 1024);
+  state.counters["peak_heap_MB"] = double(growth) / (1024 * 1024);
   areas.close(1);
   rt::installFieldAccess(previous);
 }
