@@ -5,15 +5,18 @@
 //   seek     random exact seeks in the .NTX, no record   vs  SQLite lookups of the rowid by the key
 //   walk     the table in index order, KEY read          vs  the same in record order
 //   build    the index made from the table               vs  std::sort of the keys + the pages written
-// SQLite runs with exclusive locking and a page cache of the engine's index budget.  Every benchmark
-// makes and removes its own folder, so each runs alone under --benchmark_filter.  Each repetition's
-// ratio (engine time / other time) is kept; the minimum and median print at the end with the goals,
-// and the build also prints the most heap memory it took above what was in use before, per key.
+// Appends are timed by the wall clock (their flush to the disk is part of the work), the rest by the
+// processor time of the process (the machine may be shared).  SQLite runs with exclusive locking and a page
+// cache of the engine's index budget.  Every benchmark makes and removes its own folder, so each runs alone
+// under --benchmark_filter.  Each repetition's ratio (engine time / other time) is kept; the minimum and
+// median print at the end with the goals, and the build also prints the most heap memory it took above what
+// was in use before, per key.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -74,6 +77,14 @@ constexpr int kRepetitions = 3;
 constexpr size_t kKeySize = 10;
 
 double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// The processor time the process has used: on a machine shared with other work, a pass of a few
+// milliseconds measured by the wall clock is mostly the time others had the processor.
+double processorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 const std::vector<std::string>& keys() {
   static const std::vector<std::string> k = [] {
@@ -170,16 +181,16 @@ void BM_Scan(benchmark::State& state) {
   fillTable("S.DBF");
   bench::readWholeFile(folder.host("S.DBF"));
   for (auto _ : state) {
-    auto start = Clock::now();
+    double start = processorSeconds();
     auto t = db::Table::open("S.DBF", {.shared = false});
     double sum = 0;
     for (t->goTop(); !t->eof(); t->skip(1)) sum += t->get(2).num();
     benchmark::DoNotOptimize(sum);
     t.reset();
-    const double engine = seconds(start);
-    start = Clock::now();
+    const double engine = processorSeconds() - start;
+    start = processorSeconds();
     benchmark::DoNotOptimize(bench::readWholeFile(folder.host("S.DBF")));
-    keep(state, "scan vs read()", engine, seconds(start));
+    keep(state, "scan vs read()", engine, processorSeconds() - start);
   }
 }
 BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond)->Iterations(kRepetitions);
@@ -255,12 +266,12 @@ void BM_Seek(benchmark::State& state) {
   // Warm caches on both sides; both answer the same records.
   mustSucceed(engineSeeks() == sqliteSeeks(), "the same records found");
   for (auto _ : state) {
-    auto start = Clock::now();
+    double start = processorSeconds();
     benchmark::DoNotOptimize(engineSeeks());
-    const double engine = seconds(start);
-    start = Clock::now();
+    const double engine = processorSeconds() - start;
+    start = processorSeconds();
     benchmark::DoNotOptimize(sqliteSeeks());
-    keep(state, "index-only seek vs SQLite lookup", engine, seconds(start));
+    keep(state, "index-only seek vs SQLite lookup", engine, processorSeconds() - start);
   }
   sqlite3_finalize(find);
 }
@@ -285,13 +296,13 @@ void BM_Walk(benchmark::State& state) {
   walk(areas.current());
   for (auto _ : state) {
     areas.orders().setOrder(1);
-    auto start = Clock::now();
+    double start = processorSeconds();
     benchmark::DoNotOptimize(walk(areas.current()));
-    const double engine = seconds(start);
+    const double engine = processorSeconds() - start;
     areas.orders().setOrder(0);
-    start = Clock::now();
+    start = processorSeconds();
     benchmark::DoNotOptimize(walk(areas.current()));
-    keep(state, "index-order walk vs table scan", engine, seconds(start));
+    keep(state, "index-order walk vs table scan", engine, processorSeconds() - start);
   }
   areas.close(1);
   rt::installFieldAccess(previous);
@@ -311,16 +322,16 @@ void BM_Build(benchmark::State& state) {
     areas.orders().clear();
     const size_t before = heap().now;
     heap().peak = before;
-    auto start = Clock::now();
+    double start = processorSeconds();
     db::IndexSpec request;
     request.path = "B.NTX";
     request.keyText = "KEY";
     db::createIndex(areas.orders(), request);
-    const double engine = seconds(start);
+    const double engine = processorSeconds() - start;
     growth = std::max(growth, heap().peak - before);
-    start = Clock::now();
+    start = processorSeconds();
     bench::sortAndWrite(keys(), kKeySize, folder.host("PLAIN.DAT"));
-    keep(state, "index build vs std::sort + write", engine, seconds(start));
+    keep(state, "index build vs std::sort + write", engine, processorSeconds() - start);
   }
   extras()["index build peak heap, bytes per key"] = double(growth) / kRows;
   extras()["index build peak heap, MB"] = double(growth) / (1024 * 1024);
