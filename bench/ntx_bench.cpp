@@ -16,6 +16,7 @@
 #include <map>
 #include <random>
 
+#include "baselines.h"
 #include "bench_check.h"
 #include "db/index_create.h"
 #include "db/ntx_index.h"
@@ -107,29 +108,7 @@ void BM_Build(benchmark::State& state) {
 void BM_BuildBaseline(benchmark::State& state) {
   BigTable& b = big();
   const std::string host = b.dir + "/PLAIN.DAT";
-  for (auto _ : state) {
-    std::vector<std::pair<std::string, uint32_t>> items;
-    items.reserve(kRecords);
-    for (uint32_t r = 0; r < kRecords; ++r) items.emplace_back(keys()[r], r + 1);
-    std::sort(items.begin(), items.end());
-    int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::array<uint8_t, db::kNtxPageSize> page{};
-    size_t used = 0;
-    off_t offset = 0;
-    for (const auto& [key, recno] : items) {
-      if (used + kKeySize + 4 > page.size()) {
-        benchmark::DoNotOptimize(::pwrite(fd, page.data(), page.size(), offset));
-        offset += db::kNtxPageSize;
-        used = 0;
-      }
-      std::memcpy(&page[used], key.data(), kKeySize);
-      std::memcpy(&page[used + kKeySize], &recno, 4);
-      used += kKeySize + 4;
-    }
-    benchmark::DoNotOptimize(::pwrite(fd, page.data(), page.size(), offset));
-    ::fsync(fd);
-    ::close(fd);
-  }
+  for (auto _ : state) bench::sortAndWrite(keys(), kKeySize, host);
 }
 
 struct Built {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "baselines.h"
 #include "bench_check.h"
 #include "bench_root.h"
 #include "db/table.h"
@@ -44,17 +45,6 @@ void fill(const char* name, uint32_t count, bool shared) {
   t->commit();
 }
 
-// Plain read() of the whole file in 64 kB pieces; returns a checksum so the reads are not dropped.
-size_t readWholeFile(const std::string& host) {
-  int fd = ::open(host.c_str(), O_RDONLY);
-  static char buf[64 * 1024];
-  size_t sum = 0;
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) sum += size_t(uint8_t(buf[n - 1]));
-  ::close(fd);
-  return sum;
-}
-
 void BM_FullScanOneField(benchmark::State& state) {
   root();
   const uint32_t records = uint32_t(state.range(0));
@@ -70,7 +60,7 @@ void BM_FullScanOneField(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     engine += seconds(start);
     start = Clock::now();
-    benchmark::DoNotOptimize(readWholeFile(host));
+    benchmark::DoNotOptimize(bench::readWholeFile(host));
     baseline += seconds(start);
   }
   state.counters["ratio"] = engine / baseline;

@@ -6,6 +6,8 @@ packages=(
   g++ cmake ninja-build make pkg-config
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
+  # benchmark-only: the engine's speed is compared with SQLite's on the same rows
+  libsqlite3-dev
   tmux
   libncurses-dev
   # page printers: PDF drawn with cairo in a monospace font with every Polish letter

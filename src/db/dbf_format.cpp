@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "rt/clock_source.h"
 #include "rt/cp852_literal.h"
@@ -37,33 +37,14 @@ std::string_view trimBlanks(std::string_view s) {
   return s;
 }
 
-// Plain "-123.45" forms of up to 15 digits: the digits are an exact integer and the scale an exact
-// power of ten, so one division gives the correctly rounded value that strtod would give, faster.
-bool parseSimpleNumber(std::string_view t, double& out) {
-  static constexpr double kPow10[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  size_t i = 0;
-  bool negative = !t.empty() && t[0] == '-';
-  if (negative) ++i;
-  int64_t digits = 0;
-  int count = 0, scale = -1;
-  for (; i < t.size(); ++i) {
-    char c = t[i];
-    if (c >= '0' && c <= '9') {
-      digits = digits * 10 + (c - '0');
-      if (++count > 15) return false;
-      if (scale >= 0) ++scale;
-    } else if (c == '.' && scale < 0) {
-      scale = 0;
-    } else {
-      return false;
-    }
-  }
-  if (count == 0) return false;
-  // Whole numbers, the common case, need no division.
-  double v = scale > 0 ? double(digits) / kPow10[scale] : double(digits);
-  out = negative ? -v : v;
-  return true;
+// The field's text as a number: what the suite's other programs write parses exactly as written
+// (correctly rounded); an overflow marker ("***"), garbage or a value out of range reads as zero.
+double parseNumber(std::string_view t) {
+  if (t.size() > 1 && t[0] == '+' && t[1] != '-') t.remove_prefix(1);
+  double v = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || end == t.data() || !std::isfinite(v)) return 0;
+  return v;
 }
 
 }  // namespace
@@ -223,16 +204,7 @@ rt::Value decodeField(const FieldDesc& f, std::string_view bytes) {
     case 'C':
       return rt::Value(std::string(bytes));
     case 'N': {
-      std::string_view t = trimBlanks(bytes);
-      if (double v; parseSimpleNumber(t, v)) return rt::Value(v, f.dec);
-      char buf[40];
-      size_t n = std::min(t.size(), sizeof buf - 1);
-      std::memcpy(buf, t.data(), n);
-      buf[n] = '\0';
-      char* end = nullptr;
-      double v = std::strtod(buf, &end);
-      if (end == buf || !std::isfinite(v)) v = 0;  // an overflow marker or garbage reads as zero
-      return rt::Value(v, f.dec);
+      return rt::Value(parseNumber(trimBlanks(bytes)), f.dec);
     }
     case 'D': {
       int parts[3] = {0, 0, 0};
@@ -258,28 +230,37 @@ rt::Value decodeField(const FieldDesc& f, std::string_view bytes) {
 }
 
 bool formatNumber(double v, int width, int dec, char* out) {
-  if (!std::isfinite(v)) return false;
-  double scale = std::pow(10.0, dec);
-  double a = std::fabs(v) * scale;
+  static constexpr double kPow10[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (!std::isfinite(v) || dec < 0 || width <= 0) return false;
+  const double scale = dec < int(std::size(kPow10)) ? kPow10[dec] : std::pow(10.0, dec);
+  const double a = std::fabs(v) * scale;
   // The relative nudge makes 2.675 round up as written, not as its nearest binary value.
-  double r = std::floor(a + 0.5 + a * 4e-16);
+  const double r = std::floor(a + 0.5 + a * 4e-16);
   if (r >= 1e19) return false;
-  char digits[48];
-  int n = std::snprintf(digits, sizeof digits, "%.0f", r);
-  std::string text;
-  if (v < 0 && r != 0) text += '-';
-  if (dec > 0) {
-    std::string d(digits, size_t(n));
-    if (d.size() <= size_t(dec)) d.insert(0, size_t(dec) + 1 - d.size(), '0');
-    text += d.substr(0, d.size() - size_t(dec));
-    text += '.';
-    text += d.substr(d.size() - size_t(dec));
-  } else {
-    text.append(digits, size_t(n));
+  // The rounded value is a whole number below 2^64: its digits are exact.
+  char digits[24];
+  const size_t n = size_t(std::to_chars(digits, digits + sizeof digits, uint64_t(r)).ptr - digits);
+  const size_t fraction = size_t(dec);
+  const bool minus = v < 0 && r != 0;
+  const size_t whole = fraction == 0 ? n : std::max<size_t>(n, fraction + 1) - fraction;
+  const size_t length = (minus ? 1 : 0) + whole + (fraction == 0 ? 0 : 1 + fraction);
+  if (length > size_t(width)) return false;
+  char* at = out + (size_t(width) - length);
+  std::memset(out, ' ', size_t(at - out));
+  if (minus) *at++ = '-';
+  if (fraction == 0) {
+    std::memcpy(at, digits, n);
+    return true;
   }
-  if (text.size() > size_t(width)) return false;
-  std::memset(out, ' ', size_t(width) - text.size());
-  std::memcpy(out + (size_t(width) - text.size()), text.data(), text.size());
+  // Digits below the point the value lacks are zeros: 5 with two decimals is "0.05".
+  const size_t zeros = n < fraction + 1 ? fraction + 1 - n : 0;
+  char padded[48];
+  std::memset(padded, '0', zeros);
+  std::memcpy(padded + zeros, digits, n);
+  std::memcpy(at, padded, whole);
+  at[whole] = '.';
+  std::memcpy(at + whole + 1, padded + whole, fraction);
   return true;
 }
 
@@ -309,9 +290,11 @@ void encodeField(const FieldDesc& f, const rt::Value& v, char* out) {
         std::memset(out, ' ', 8);
         return;
       }
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
-      std::memcpy(out, buf, 8);
+      const int parts[3][2] = {{y, 4}, {m, 2}, {d, 2}};
+      for (const auto& [value, digits] : parts) {
+        for (int k = digits - 1, rest = value; k >= 0; --k, rest /= 10) out[k] = char('0' + rest % 10);
+        out += digits;
+      }
       return;
     }
     case 'L':
@@ -340,9 +323,10 @@ void encodeMemoBlock(uint32_t block, char* out) {
     std::memset(out, ' ', 10);
     return;
   }
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%10u", block);
-  std::memcpy(out, buf, 10);
+  char digits[10];
+  const size_t n = size_t(std::to_chars(digits, digits + sizeof digits, block).ptr - digits);
+  std::memset(out, ' ', 10 - n);
+  std::memcpy(out + 10 - n, digits, n);
 }
 
 }  // namespace db

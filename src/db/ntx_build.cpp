@@ -1,9 +1,12 @@
-// Building an index: the scan's keys are sorted in memory under the collation and the tree is written
-// bottom-up, children before their parent, as one sequential pass over the file.  Only one page per
-// tree level is held while writing.
+// Building an index: the scan's keys are sorted under the collation (in memory, or in runs on disk
+// merged back when they pass the memory budget) and the tree is written bottom-up, children before
+// their parent, as one sequential pass over the file in index order.  Only one page per tree level is
+// held while writing.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 #include "db/ntx_error.h"
 #include "db/ntx_index.h"
@@ -15,43 +18,48 @@ using namespace rt::cp852_literals;
 namespace db {
 namespace {
 
+// The entries of a build in index order, one at a time: the tree is written in that order.
+class EntrySource {
+ public:
+  virtual ~EntrySource() = default;
+  // How many entries there are: the tree's shape depends on it before the first is taken.
+  virtual size_t count() const = 0;
+  // The next entry's weighted key (valid until the next call) and record number.
+  virtual const char* next(uint32_t& recno) = 0;
+};
+
 class TreeWriter {
  public:
-  TreeWriter(PageFile& file, const NtxHeader& h, const std::string& keys, const std::vector<uint32_t>& recnos,
-             const std::vector<uint32_t>& order)
-      : file_(file), h_(h), keys_(keys), recnos_(recnos), order_(order) {
+  TreeWriter(PageFile& file, const NtxHeader& h, EntrySource& entries)
+      : file_(file), h_(h), entries_(entries) {
     capacity_.push_back(0);
     capacity_.push_back(h.maxItems);
-    while (capacity_.back() < order.size())
+    while (capacity_.back() < entries.count())
       capacity_.push_back(h.maxItems + (uint64_t(h.maxItems) + 1) * capacity_.back());
   }
 
   // Writes the whole tree and answers the root's offset.
-  uint32_t write() { return subtree(capacity_.size() - 1, 0, order_.size()); }
+  uint32_t write() { return subtree(capacity_.size() - 1, entries_.count()); }
 
  private:
-  // Writes a subtree of the given height over entries [first, first + n) of the order.
-  uint32_t subtree(size_t height, size_t first, size_t n) {
+  // Writes a subtree of the given height over the next n entries.
+  uint32_t subtree(size_t height, size_t n) {
     NtxPage page;
     if (height <= 1) {
-      for (size_t i = 0; i < n; ++i) add(page, first + i, 0);
+      for (size_t i = 0; i < n; ++i) add(page, 0);
       page.child.push_back(0);
     } else {
       // As few children as fit, the entries spread evenly so every page starts well filled.
       const uint64_t below = capacity_[height - 1];
       const size_t k = std::max<size_t>(2, size_t((n + 1 + below) / (below + 1)));
       const size_t inChildren = n - (k - 1);
-      size_t at = first;
       for (size_t j = 0; j < k; ++j) {
         const size_t count = inChildren / k + (j < inChildren % k ? 1 : 0);
-        const uint32_t child = subtree(height - 1, at, count);
-        at += count;
-        if (j + 1 < k) {
-          add(page, at, child);
-          ++at;
-        } else {
+        const uint32_t child = subtree(height - 1, count);
+        if (j + 1 < k)
+          add(page, child);
+        else
           page.child.push_back(child);
-        }
       }
     }
     unweighInPlace(page.keys.data(), page.keys.size());
@@ -63,20 +71,242 @@ class TreeWriter {
     return uint32_t(offset);
   }
 
-  void add(NtxPage& page, size_t position, uint32_t child) {
-    const uint32_t e = order_[position];
-    page.keys.append(keys_, size_t(e) * h_.keySize, h_.keySize);
-    page.recno.push_back(recnos_[e]);
+  void add(NtxPage& page, uint32_t child) {
+    uint32_t recno = 0;
+    page.keys.append(entries_.next(recno), h_.keySize);
+    page.recno.push_back(recno);
     page.child.push_back(child);
   }
 
   PageFile& file_;
   const NtxHeader& h_;
-  const std::string& keys_;              // weighted keys of all entries, back to back
-  const std::vector<uint32_t>& recnos_;  // record number of each entry
-  const std::vector<uint32_t>& order_;   // entries in index order
-  std::vector<uint64_t> capacity_;       // keys a tree of each height holds at most
-  uint64_t next_ = kNtxPageSize;         // where the next page goes
+  EntrySource& entries_;
+  std::vector<uint64_t> capacity_;  // keys a tree of each height holds at most
+  uint64_t next_ = kNtxPageSize;    // where the next page goes
+};
+
+// Keys gathered in memory, weighted: sorted there, or spilled to disk as sorted runs when they would
+// pass the build's memory budget.
+class KeyBatch {
+ public:
+  KeyBatch(size_t keySize, bool descending, size_t limit)
+      : ks_(keySize), descending_(descending), limit_(limit) {}
+
+  bool full() const { return recnos_.size() == limit_; }
+  void add(const std::string& key, uint32_t recno) {
+    // Grown by doubling as usual, except that the last step stops at the limit: never twice the budget.
+    if (recnos_.size() == recnos_.capacity()) {
+      const size_t n = std::min(limit_, std::max<size_t>(1024, 2 * recnos_.capacity()));
+      recnos_.reserve(n);
+      keys_.reserve(n * ks_);
+    }
+    const size_t at = keys_.size();
+    keys_.append(key, 0, std::min(ks_, key.size()));
+    keys_.resize(at + ks_, ' ');
+    recnos_.push_back(recno);
+  }
+  // Bytes the batch takes once sorted: key, record number and place in the order of each entry.
+  static size_t bytesPerEntry(size_t keySize) { return keySize + 2 * sizeof(uint32_t); }
+
+  // Weighs and sorts; with unique, keeps only the first record of each key value.
+  void sort(bool unique) {
+    weighInPlace(keys_);
+    order_.resize(recnos_.size());
+    std::iota(order_.begin(), order_.end(), 0u);
+    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return below(a, b); });
+    if (unique) {
+      // Equal keys are adjacent, lowest record first.
+      auto same = [&](uint32_t a, uint32_t b) { return std::memcmp(key(a), key(b), ks_) == 0; };
+      order_.erase(std::unique(order_.begin(), order_.end(), same), order_.end());
+    }
+  }
+  const std::vector<uint32_t>& order() const { return order_; }
+  const char* key(uint32_t e) const { return keys_.data() + size_t(e) * ks_; }
+  uint32_t recno(uint32_t e) const { return recnos_[e]; }
+  // Empties the batch for the next run, keeping its storage.
+  void clear() {
+    keys_.clear();
+    recnos_.clear();
+    order_.clear();
+  }
+  // Gives the storage back (the runs' merge takes the budget next).
+  void release() {
+    keys_ = {};
+    recnos_ = {};
+    order_ = {};
+  }
+
+ private:
+  bool below(uint32_t a, uint32_t b) const {
+    int c = std::memcmp(key(a), key(b), ks_);
+    if (c != 0) return descending_ ? c > 0 : c < 0;
+    return recnos_[a] < recnos_[b];
+  }
+
+  size_t ks_;
+  bool descending_;
+  size_t limit_;                  // entries at most
+  std::string keys_;              // weighted keys of all entries, back to back
+  std::vector<uint32_t> recnos_;  // record number of each entry
+  std::vector<uint32_t> order_;   // entries in index order
+};
+
+class SortedBatch : public EntrySource {
+ public:
+  explicit SortedBatch(const KeyBatch& batch) : batch_(batch) {}
+  size_t count() const override { return batch_.order().size(); }
+  const char* next(uint32_t& recno) override {
+    const uint32_t e = batch_.order()[at_++];
+    recno = batch_.recno(e);
+    return batch_.key(e);
+  }
+
+ private:
+  const KeyBatch& batch_;
+  size_t at_ = 0;
+};
+
+[[noreturn]] void spillFailed() {
+  throw NtxError(NtxError::Kind::Io, "błąd zapisu pliku roboczego sortowania"_cp852, 29);
+}
+
+// Sorted runs in one anonymous scratch file (gone when closed, or when the process dies), each run
+// its entries as weighted key + record number; merged back in index order.  A run is written only
+// when the batch reaches the memory budget, so an index that fits never touches the scratch file.
+class RunFile {
+ public:
+  RunFile(size_t keySize, bool descending) : ks_(keySize), descending_(descending), file_(std::tmpfile()) {
+    if (!file_) spillFailed();
+  }
+  ~RunFile() { std::fclose(file_); }
+  RunFile(const RunFile&) = delete;
+  RunFile& operator=(const RunFile&) = delete;
+
+  size_t itemSize() const { return ks_ + sizeof(uint32_t); }
+
+  void write(const KeyBatch& batch) {
+    std::string bytes;
+    bytes.reserve(batch.order().size() * itemSize());
+    for (uint32_t e : batch.order()) {
+      bytes.append(batch.key(e), ks_);
+      const uint32_t r = batch.recno(e);
+      bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    if (std::fseek(file_, long(end_ * itemSize()), SEEK_SET) != 0) spillFailed();
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) spillFailed();
+    runs_.push_back({end_, end_ + batch.order().size()});
+    end_ += batch.order().size();
+  }
+  bool empty() const { return runs_.empty(); }
+
+  // The runs merged: each read through a buffer of its share of the budget.
+  class Merge : public EntrySource {
+   public:
+    Merge(RunFile& runs, size_t budget, bool unique) : runs_(runs), unique_(unique) {
+      if (std::fflush(runs.file_) != 0) spillFailed();
+      const size_t item = runs.itemSize();
+      const size_t perRun = std::max<size_t>(1, budget / item / runs.runs_.size());
+      for (const auto& [first, end] : runs.runs_) readers_.push_back({first, end, perRun, {}, 0});
+      for (size_t i = 0; i < readers_.size(); ++i)
+        if (fill(readers_[i])) heap_.push_back(i);
+      std::make_heap(heap_.begin(), heap_.end(), later());
+      count_ = unique ? countUnique() : runs.end_;
+    }
+    size_t count() const override { return count_; }
+    const char* next(uint32_t& recno) override {
+      for (;;) {
+        const char* item = pop();
+        std::memcpy(&recno, item + runs_.ks_, sizeof recno);
+        if (unique_ && !last_.empty() && std::memcmp(last_.data(), item, runs_.ks_) == 0) continue;
+        last_.assign(item, runs_.ks_);
+        return last_.data();
+      }
+    }
+
+   private:
+    struct Reader {
+      uint64_t at, end;  // items still to read from the file
+      size_t bufferItems;
+      std::string buffer;
+      size_t used;  // items of the buffer taken
+    };
+    bool fill(Reader& r) {
+      const size_t item = runs_.itemSize();
+      const size_t n = size_t(std::min<uint64_t>(r.bufferItems, r.end - r.at));
+      if (n == 0) return false;
+      r.buffer.resize(n * item);
+      if (std::fseek(runs_.file_, long(r.at * item), SEEK_SET) != 0 ||
+          std::fread(r.buffer.data(), 1, r.buffer.size(), runs_.file_) != r.buffer.size())
+        spillFailed();
+      r.at += n;
+      r.used = 0;
+      return true;
+    }
+    const char* head(size_t i) const {
+      return readers_[i].buffer.data() + readers_[i].used * runs_.itemSize();
+    }
+    // True when run a's head comes after run b's in index order.
+    bool after(size_t a, size_t b) const {
+      const char* x = head(a);
+      const char* y = head(b);
+      int c = std::memcmp(x, y, runs_.ks_);
+      if (c != 0) return runs_.descending_ ? c < 0 : c > 0;
+      uint32_t rx, ry;
+      std::memcpy(&rx, x + runs_.ks_, sizeof rx);
+      std::memcpy(&ry, y + runs_.ks_, sizeof ry);
+      return rx > ry;
+    }
+    // The heap's comparison: the run whose head comes first is on top.
+    struct Later {
+      const Merge* merge;
+      bool operator()(size_t a, size_t b) const { return merge->after(a, b); }
+    };
+    Later later() const { return Later{this}; }
+    // Takes the first entry of all runs; valid until the next pop.
+    const char* pop() {
+      std::pop_heap(heap_.begin(), heap_.end(), later());
+      const size_t i = heap_.back();
+      current_.assign(head(i), runs_.itemSize());
+      Reader& r = readers_[i];
+      if (++r.used * runs_.itemSize() < r.buffer.size() || fill(r))
+        std::push_heap(heap_.begin(), heap_.end(), later());
+      else
+        heap_.pop_back();
+      return current_.data();
+    }
+    // A unique index's size needs one merge pass of its own, after which the merge starts again.
+    size_t countUnique() {
+      size_t n = 0;
+      std::string previous;
+      for (uint64_t left = runs_.end_; left > 0; --left) {
+        const char* item = pop();
+        if (previous.empty() || std::memcmp(previous.data(), item, runs_.ks_) != 0) ++n;
+        previous.assign(item, runs_.ks_);
+      }
+      heap_.clear();
+      for (size_t i = 0; i < readers_.size(); ++i) {
+        readers_[i].at = runs_.runs_[i].first;
+        if (fill(readers_[i])) heap_.push_back(i);
+      }
+      std::make_heap(heap_.begin(), heap_.end(), later());
+      return n;
+    }
+
+    RunFile& runs_;
+    bool unique_;
+    std::vector<Reader> readers_;
+    std::vector<size_t> heap_;  // readers with entries left, the one with the first head on top
+    std::string current_;
+    std::string last_;
+    size_t count_ = 0;
+  };
+
+ private:
+  size_t ks_;
+  bool descending_;
+  std::FILE* file_;
+  std::vector<std::pair<uint64_t, uint64_t>> runs_;  // [first, end) items of each run
+  uint64_t end_ = 0;                                 // items written
 };
 
 NtxHeader headerFor(const NtxBuildOptions& o) {
@@ -113,42 +343,41 @@ std::unique_ptr<NtxIndex> NtxIndex::build(PageFile& file, const NtxBuildOptions&
   NtxHeader h = headerFor(options);
   const size_t ks = h.keySize;
 
-  std::string keys;
-  std::vector<uint32_t> recnos;
-  uint64_t scanned = 0;
+  // Keys beyond the budget go to sorted runs on disk; an index that fits is sorted in memory alone.
+  const size_t batchLimit = std::max<size_t>(1, options.memoryBytes / KeyBatch::bytesPerEntry(ks));
+  KeyBatch batch(ks, h.descending, batchLimit);
+  std::optional<RunFile> runs;
+  uint64_t scanned = 0, included = 0;
   NtxScanItem item;
   while (scan(item)) {
     ++scanned;
     if (item.included) {
       if (item.recno == 0)
         throw NtxError(NtxError::Kind::BadKey, "rekordu numer 0 nie można indeksować"_cp852);
-      const size_t at = keys.size();
-      keys.append(item.key, 0, std::min(ks, item.key.size()));
-      keys.resize(at + ks, ' ');
-      recnos.push_back(item.recno);
+      if (++included >= UINT32_MAX)
+        throw NtxError(NtxError::Kind::BadKey, "za dużo kluczy w jednym indeksie"_cp852);
+      if (batch.full()) {
+        if (!runs) runs.emplace(ks, h.descending);
+        batch.sort(false);
+        runs->write(batch);
+        batch.clear();
+      }
+      batch.add(item.key, item.recno);
     }
     if (options.progressEvery != 0 && options.progress && scanned % options.progressEvery == 0)
       options.progress(scanned);
     item = NtxScanItem{};
   }
-  if (recnos.size() >= UINT32_MAX)
-    throw NtxError(NtxError::Kind::BadKey, "za dużo kluczy w jednym indeksie"_cp852);
-  weighInPlace(keys);
-
-  std::vector<uint32_t> order(recnos.size());
-  std::iota(order.begin(), order.end(), 0u);
-  const bool descending = h.descending;
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    int c = std::memcmp(keys.data() + size_t(a) * ks, keys.data() + size_t(b) * ks, ks);
-    if (c != 0) return descending ? c > 0 : c < 0;
-    return recnos[a] < recnos[b];
-  });
-  if (h.unique) {
-    // Only the first record of each key value: equal keys are adjacent, lowest record first.
-    auto same = [&](uint32_t a, uint32_t b) {
-      return std::memcmp(keys.data() + size_t(a) * ks, keys.data() + size_t(b) * ks, ks) == 0;
-    };
-    order.erase(std::unique(order.begin(), order.end(), same), order.end());
+  batch.sort(h.unique && !runs);
+  std::optional<SortedBatch> inMemory;
+  std::optional<RunFile::Merge> merged;
+  EntrySource* entries = nullptr;
+  if (runs) {
+    runs->write(batch);
+    batch.release();
+    entries = &merged.emplace(*runs, options.memoryBytes, h.unique);
+  } else {
+    entries = &inMemory.emplace(batch);
   }
 
   h.updateCount = nextUpdateCount(file);
@@ -162,11 +391,11 @@ std::unique_ptr<NtxIndex> NtxIndex::build(PageFile& file, const NtxBuildOptions&
   file.writePage(0, encodeHeader(h));
   file.writePage(kNtxPageSize, encodePage(h, empty));
   file.truncate(2 * kNtxPageSize);
-  h.root = TreeWriter(file, h, keys, recnos, order).write();
+  h.root = TreeWriter(file, h, *entries).write();
   h.updating = false;
   file.writePage(0, encodeHeader(h));
   file.sync();
-  return open(file, options.cachePages);
+  return open(file, options.cacheBytes);
 }
 
 }  // namespace db

@@ -22,15 +22,15 @@ void checkFinished(const NtxHeader& h) {
 
 }  // namespace
 
-NtxIndex::NtxIndex(PageFile& file, NtxHeader header, size_t cachePages)
-    : file_(file), header_(std::move(header)), fileSize_(file.size()), cache_(cachePages) {}
+NtxIndex::NtxIndex(PageFile& file, NtxHeader header, size_t cacheBytes)
+    : file_(file), header_(std::move(header)), fileSize_(file.size()), cache_(cacheBytes) {}
 
-std::unique_ptr<NtxIndex> NtxIndex::open(PageFile& file, size_t cachePages) {
+std::unique_ptr<NtxIndex> NtxIndex::open(PageFile& file, size_t cacheBytes) {
   NtxPageBytes b;
   file.readPage(0, b);
   NtxHeader h = decodeHeader(b, file.size());
   checkFinished(h);
-  std::unique_ptr<NtxIndex> index(new NtxIndex(file, std::move(h), cachePages));
+  std::unique_ptr<NtxIndex> index(new NtxIndex(file, std::move(h), cacheBytes));
   index->headerBytes_ = b;
   index->page(index->header_.root);
   return index;

@@ -17,7 +17,11 @@
 
 namespace db {
 
-inline constexpr size_t kNtxDefaultCachePages = 256;
+// The memory the decoded pages of one open index may take.  A tree of a million ten-byte keys
+// decodes to about 25 MB: all of it stays, so seeks in it decode nothing twice.
+inline constexpr size_t kNtxCacheBudget = 32 * 1024 * 1024;
+// The memory an index build sorts its keys in, whatever the size of the table.
+inline constexpr size_t kNtxBuildBudget = 64 * 1024 * 1024;
 
 // What an index is built with.  Scope and FOR filtering happen in the scan the caller supplies.
 struct NtxBuildOptions {
@@ -30,7 +34,9 @@ struct NtxBuildOptions {
   bool partialScope = false;   // built over a WHILE, NEXT or REST scope
   uint64_t progressEvery = 0;  // records scanned between calls of progress (0: never)
   std::function<void(uint64_t scanned)> progress;
-  size_t cachePages = kNtxDefaultCachePages;
+  size_t cacheBytes = kNtxCacheBudget;
+  // The memory the keys may take while sorted; more keys are sorted in runs on disk and merged.
+  size_t memoryBytes = kNtxBuildBudget;  // the page cache's budget once built
 };
 
 // One record of the scan an index is built from; included is false for a record the FOR condition
@@ -56,8 +62,7 @@ class NtxIndex {
   static std::unique_ptr<NtxIndex> build(PageFile& file, const NtxBuildOptions& options, const NtxScan& scan);
   // Opens an existing index; throws NtxError(Corrupt) when the header or root page is bad or a change
   // was left half done.
-  [[nodiscard]] static std::unique_ptr<NtxIndex> open(PageFile& file,
-                                                      size_t cachePages = kNtxDefaultCachePages);
+  [[nodiscard]] static std::unique_ptr<NtxIndex> open(PageFile& file, size_t cacheBytes = kNtxCacheBudget);
 
   NtxIndex(const NtxIndex&) = delete;
   NtxIndex& operator=(const NtxIndex&) = delete;
@@ -128,7 +133,7 @@ class NtxIndex {
   };
   using Path = std::vector<Frame>;
 
-  NtxIndex(PageFile& file, NtxHeader header, size_t cachePages);
+  NtxIndex(PageFile& file, NtxHeader header, size_t cacheBytes);
 
   // Order of two weighted keys in this index (descending turns it round).
   int compare(std::string_view a, std::string_view b) const;

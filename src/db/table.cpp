@@ -98,7 +98,8 @@ Table::~Table() {
 
 void Table::close() {
   if (!file_.isOpen()) return;
-  flush();
+  store();
+  writeBehindOut();
   if (stampDirty_) writeStamp();
   unlockAll();
   view_ = {};
@@ -132,7 +133,7 @@ void Table::readHeader() {
   } catch (const FormatError& e) {
     failFormat(e, path_);
   }
-  record_ = layout_.blankRecord();
+  record_.assign(layout_.recordLength(), kLiveFlag);
 }
 
 void Table::refreshCount() {
@@ -172,6 +173,7 @@ void Table::readRecord(uint32_t record, bool sequential, bool backward) {
     takeRecord(window_.data() + size_t(record - windowFirst_) * len);
     return;
   }
+  writeBehindOut();
   // Sequential passes keep to the bounded window, so a scan does not map the whole file in.
   if (!sequential && !options_.shared && readFromView(record)) return;
   uint32_t first = record;
@@ -192,7 +194,7 @@ void Table::readRecord(uint32_t record, bool sequential, bool backward) {
 
 void Table::setEofPosition() {
   recno_ = count_ + 1;
-  record_ = layout_.blankRecord();
+  record_.assign(layout_.recordLength(), kLiveFlag);
   eof_ = true;
 }
 
@@ -242,7 +244,7 @@ void Table::topPosition() {
 
 void Table::goTop() {
   if (order_) return order_->goTop(*this);
-  flush();
+  store();
   dropWindow();
   topPosition();
   moved();
@@ -250,7 +252,7 @@ void Table::goTop() {
 
 void Table::goBottom() {
   if (order_) return order_->goBottom(*this);
-  flush();
+  store();
   dropWindow();
   refreshCount();
   bof_ = false;
@@ -275,7 +277,7 @@ void Table::goTo(uint32_t record) {
 }
 
 void Table::place(uint32_t record) {
-  flush();
+  store();
   dropWindow();
   if (record > count_) refreshCount();
   bof_ = false;
@@ -289,7 +291,7 @@ void Table::place(uint32_t record) {
 }
 
 void Table::visit(uint32_t record) {
-  flush();
+  store();
   if (record > count_) refreshCount();
   bof_ = false;
   if (record >= 1 && record <= count_) {
@@ -307,7 +309,7 @@ void Table::finishMove(bool bof) {
 }
 
 void Table::skip(long count) {
-  flush();
+  store();
   if (count == 0) {
     dropWindow();
     if (!eof_) readRecord(recno_, false);
@@ -315,6 +317,16 @@ void Table::skip(long count) {
     return;
   }
   if (order_) return order_->skip(*this, count);
+  // A step to the next record already read ahead, with nothing that could hide it or must hear of
+  // the move: the common step of a pass over the table.
+  const uint32_t next = recno_ + 1;
+  if (count == 1 && !eof_ && !filter_ && !afterMove_ && next >= windowFirst_ &&
+      next - windowFirst_ < windowCount_ && !rt::sets().deleted) {
+    takeRecord(window_.data() + size_t(next - windowFirst_) * layout_.recordLength());
+    recno_ = next;
+    bof_ = false;
+    return;
+  }
   bof_ = false;
   for (long i = 0; i < std::labs(count); ++i) {
     if (count > 0) {
@@ -408,7 +420,42 @@ void Table::put(int index, const rt::Value& value) {
   dirty_ = true;
 }
 
+void Table::setObserver(RecordObserver* observer) {
+  // An index follows each record write as it reaches the file (marked around it); records held
+  // back would leave it ahead of the table.
+  if (observer) writeBehindOut();
+  observer_ = observer;
+}
+
+bool Table::holdBehind() {
+  if (options_.shared || observer_ || options_.writeBehind == 0) return false;
+  const size_t len = layout_.recordLength();
+  if (behindCount_ > 0 && recno_ >= behindFirst_ && recno_ < behindFirst_ + behindCount_) {
+    std::memcpy(behind_.data() + size_t(recno_ - behindFirst_) * len, record_.data(), len);
+    return true;
+  }
+  if (behindCount_ > 0 &&
+      (recno_ != behindFirst_ + behindCount_ || behind_.size() + len > options_.writeBehind))
+    writeBehindOut();
+  if (behindCount_ == 0) behindFirst_ = recno_;
+  behind_.append(record_);
+  ++behindCount_;
+  return true;
+}
+
+void Table::writeBehindOut() {
+  if (behindCount_ == 0) return;
+  // The run that reaches the last record ends the file, as a record written alone does.
+  if (behindFirst_ + behindCount_ - 1 == count_) behind_ += kEndOfFile;
+  const uint64_t at = recordOffset(behindFirst_);
+  behindCount_ = 0;
+  auto w = file_.writeAt(at, behind_.data(), behind_.size());
+  behind_.clear();
+  if (!w.ok()) failTable(ErrorCode::Write, "Błąd zapisu"_cp852, path_, w.error);
+}
+
 void Table::writeRecord() {
+  if (holdBehind()) return;
   std::string bytes = record_;
   if (appendPending_) bytes += kEndOfFile;
   auto w = file_.writeAt(recordOffset(recno_), bytes.data(), bytes.size());
@@ -416,6 +463,8 @@ void Table::writeRecord() {
 }
 
 void Table::writeStamp() {
+  // The count never shows records that are not yet on the file.
+  writeBehindOut();
   const UpdateDate date = today();
   // A shared table's count belongs to whoever holds the append lock; only the date is written here,
   // and not again when this open already wrote the same date (an append writes it with the count).
@@ -436,6 +485,11 @@ void Table::aboutToChange() {
 }
 
 void Table::flush() {
+  store();
+  writeBehindOut();
+}
+
+void Table::store() {
   if (!dirty_) return;
   if (observer_) observer_->beforeWrite(*this, appendPending_);
   try {
@@ -450,7 +504,13 @@ void Table::flush() {
   dirty_ = false;
   appendPending_ = false;
   stampDirty_ = true;
-  dropWindow();
+  // The window may hold the record as it was.  Nobody else writes an exclusive table, so the copy in
+  // memory is what its file says now; a shared one reads again what others may have written too.
+  const size_t len = layout_.recordLength();
+  if (options_.shared)
+    dropWindow();
+  else if (windowCount_ > 0 && recno_ >= windowFirst_ && recno_ < windowFirst_ + windowCount_)
+    std::memcpy(window_.data() + size_t(recno_ - windowFirst_) * len, record_.data(), len);
   if (observer_) observer_->written(*this);
 }
 
@@ -468,7 +528,8 @@ void Table::discardChange() {
 }
 
 void Table::commit() {
-  flush();
+  store();
+  writeBehindOut();
   if (stampDirty_) writeStamp();
   if (options_.readOnly) return;
   int rc = file_.sync();
@@ -478,13 +539,13 @@ void Table::commit() {
 
 bool Table::appendBlank(bool releaseLocks) {
   if (options_.readOnly) failTable(ErrorCode::ReadOnly, "Zbiór tylko do odczytu"_cp852, path_, 0, "DBAPPEND");
-  flush();
+  store();
   dropWindow();
   if (!options_.shared) {
     // The keys enter the indexes when the record is written (flush), with the count.
     ++count_;
     recno_ = count_;
-    record_ = layout_.blankRecord();
+    record_.assign(layout_.recordLength(), kLiveFlag);
     dirty_ = appendPending_ = stampDirty_ = true;
     eof_ = bof_ = false;
     moved();
@@ -505,7 +566,7 @@ bool Table::appendBlank(bool releaseLocks) {
     lockedRecords_.push_back(record);
   }
   recno_ = record;
-  record_ = layout_.blankRecord();
+  record_.assign(layout_.recordLength(), kLiveFlag);
   eof_ = bof_ = false;
   // A shared append is seen by others at once, so its keys enter at once: the indexes are marked
   // before the record and its count reach the file.
@@ -570,7 +631,7 @@ bool Table::waitLockRecord(uint32_t record, double seconds, bool addToList) {
   if (!options_.shared || fileLocked_) return true;
   if (!addToList) unlockAll();
   if (std::find(lockedRecords_.begin(), lockedRecords_.end(), record) == lockedRecords_.end()) {
-    flush();
+    store();
     if (os::lockWaiting(file_, recordLockOffset(record), 1, true, seconds) != 0) return false;
     lockedRecords_.push_back(record);
   }
@@ -598,7 +659,7 @@ void Table::unlock(uint32_t record) {
 }
 
 void Table::unlockAll() {
-  flush();
+  store();
   if (options_.shared && stampDirty_ && !options_.readOnly) writeStamp();
   for (uint32_t r : lockedRecords_) {
     if (!fileLocked_) releaseLock(file_, recordLockOffset(r), 1);
@@ -613,6 +674,8 @@ void Table::zap() {
   if (options_.shared)
     failTable(ErrorCode::Shared, "Wymagane otwarcie na wyłączność"_cp852, path_, 0, "__DBZAP");
   dirty_ = appendPending_ = false;
+  behind_.clear();
+  behindCount_ = 0;
   dropWindow();
   view_ = {};
   count_ = 0;

@@ -24,9 +24,14 @@ namespace db {
 // forwards, the ones before it going backwards.
 inline constexpr size_t kReadAheadBytes = 128 * 1024;
 
+// How many bytes of written records an exclusive table collects before it puts them on the file.
+inline constexpr size_t kWriteBehindBytes = 256 * 1024;
+
 struct OpenOptions {
   bool shared = true;     // false: exclusive, nobody else may open the table
   bool readOnly = false;  // changes raise the ReadOnly error
+  // Exclusive tables: the bytes of records held back and written together (0: each record at once).
+  size_t writeBehind = kWriteBehindBytes;
 };
 
 class Table {
@@ -75,7 +80,7 @@ class Table {
   // The order navigation follows (nullptr: record numbers) and the observer of record writes; the
   // table does not own them.
   void setOrder(RecordOrder* order) { order_ = order; }
-  void setObserver(RecordObserver* observer) { observer_ = observer; }
+  void setObserver(RecordObserver* observer);
 
   // --- the steps a record order moves with ---
   // Whether the current record is seen under SET DELETED and the filter (the end position is).
@@ -107,7 +112,8 @@ class Table {
   void recall();
   // Writes the current record and the header and puts the files on the medium.
   void commit();
-  // Writes a changed current record (moves and unlocks do it too).
+  // Writes a changed current record, and the records an exclusive table holds back, to the file.
+  // Moves and unlocks write the record too (an exclusive table may hold it back: see writeBehind).
   void flush();
   // Forgets a change of the current record that could not be written (an index it moves is
   // damaged): the record is read again as it is on the file; a new record not yet written is gone.
@@ -147,6 +153,12 @@ class Table {
   bool skipHidden(int direction);
   void moved();
   void writeRecord();
+  // Writes a changed current record: on an exclusive table without indexes among the ones held back.
+  void store();
+  // Keeps the current record among the ones written behind; false when it must go to the file now.
+  bool holdBehind();
+  // Puts the records held behind on the file.
+  void writeBehindOut();
   void aboutToChange();
   void writeStamp();
   void requireWritable(const char* operation);
@@ -168,9 +180,15 @@ class Table {
   bool stampDirty_ = false;                // header date and count to be written
   bool appendPending_ = false;             // exclusive append not yet on disk (written with its record)
   std::optional<UpdateDate> stampedDate_;  // the header date this open last wrote
-  std::string window_;                     // read-ahead of consecutive records for skips
-  uint32_t windowFirst_ = 0;               // record number of the window's first record
-  uint32_t windowCount_ = 0;               // records in the window, 0 when none
+  // Exclusive tables without indexes: consecutive records written but not yet on the file, from
+  // behindFirst_ on.  Everything that reads the file, and every commit, close or count written,
+  // puts them there first.
+  std::string behind_;
+  uint32_t behindFirst_ = 0;
+  uint32_t behindCount_ = 0;
+  std::string window_;        // read-ahead of consecutive records for skips
+  uint32_t windowFirst_ = 0;  // record number of the window's first record
+  uint32_t windowCount_ = 0;  // records in the window, 0 when none
   // Exclusive tables: the file mapped for single-record reads (gone to and through an index), which
   // then need no read call.  Nobody else can shorten the file; zap drops the view before it does.
   os::FileView view_;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 #include "rt/clock_source.h"
 #include "rt/cp852_literal.h"
 
@@ -169,6 +173,77 @@ TEST(DbfRecord, NumbersFormatOrAreRefused) {
   }
   EXPECT_THROW(encodeField(n, rt::Value("12"), buf), FormatError);
   EXPECT_EQ(std::string(buf, 3), "abc");
+}
+
+// The formatting as it was done through printf: the field bytes must not change with the way they
+// are made.
+bool printfNumber(double v, int width, int dec, char* out) {
+  if (!std::isfinite(v)) return false;
+  double a = std::fabs(v) * std::pow(10.0, dec);
+  double r = std::floor(a + 0.5 + a * 4e-16);
+  if (r >= 1e19) return false;
+  char digits[48];
+  int n = std::snprintf(digits, sizeof digits, "%.0f", r);
+  std::string text;
+  if (v < 0 && r != 0) text += '-';
+  std::string d(digits, size_t(n));
+  if (dec > 0) {
+    if (d.size() <= size_t(dec)) d.insert(0, size_t(dec) + 1 - d.size(), '0');
+    text += d.substr(0, d.size() - size_t(dec)) + "." + d.substr(d.size() - size_t(dec));
+  } else {
+    text += d;
+  }
+  if (text.size() > size_t(width)) return false;
+  std::memset(out, ' ', size_t(width) - text.size());
+  std::memcpy(out + (size_t(width) - text.size()), text.data(), text.size());
+  return true;
+}
+
+TEST(DbfRecord, NumbersGiveTheSameBytesAsPrintfAtEveryWidth) {
+  const double values[] = {0,       -0.0,        0.5,       -0.5,        1,       -1,      2.675,
+                           -2.675,  0.125,       -0.125,    0.045,       99.995,  -99.995, 1234.5678,
+                           -1234.5, 999999.9999, 1e15,      -1e15,       9.99e18, 1e19,    123456789012.34,
+                           1e-7,    -4.99999e-3, 0.1 + 0.2, 7777777.777, -3e-16,  5e18,    -9.5e17};
+  for (int width = 1; width <= 19; ++width) {
+    for (int dec = 0; dec <= 15 && (dec == 0 || dec <= width - 2); ++dec) {
+      for (double v : values) {
+        std::string got(size_t(width), '#'), want(size_t(width), '#');
+        const bool gotOk = formatNumber(v, width, dec, got.data());
+        const bool wantOk = printfNumber(v, width, dec, want.data());
+        EXPECT_EQ(gotOk, wantOk) << v << " in " << width << "." << dec;
+        EXPECT_EQ(got, want) << v << " in " << width << "." << dec;
+      }
+    }
+  }
+}
+
+TEST(DbfRecord, NumberFieldsReadAsWritten) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    double expected;
+  } cases[] = {
+      {"whole", "     42", 42},
+      {"decimals", " -12.35", -12.35},
+      {"blanks", "       ", 0},
+      {"overflow marker", "*******", 0},
+      {"minus alone", "      -", 0},
+      {"leading plus", "     +5", 5},
+      {"point first", "    -.5", -0.5},
+      {"point last", "     5.", 5},
+      {"exponent", "    1e3", 1000},
+      {"garbage after digits", "   12x ", 12},
+      {"garbage", "  abc  ", 0},
+      {"nul padding", std::string("\0\0  7.5", 7), 7.5},
+      {"out of range", "  1e400", 0},
+      {"infinity", "    inf", 0},
+      {"twenty digits", "99999999999999999999", 1e20},
+      {"seventeen significant", "0.1000000000000001", 0.1000000000000001},
+  };
+  for (const Case& c : cases) {
+    FieldDesc f{"N", 'N', int(c.bytes.size()), 2};
+    EXPECT_EQ(decodeField(f, c.bytes).num(), c.expected) << c.name;
+  }
 }
 
 }  // namespace

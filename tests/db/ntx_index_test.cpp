@@ -287,17 +287,52 @@ TEST(NtxIndex, AnotherWritersChangeIsSeenThroughTheUpdateCounter) {
   EXPECT_EQ(theirs->key(), characterKey("15003001", 10));
 }
 
-TEST(NtxIndex, PageMemoryStaysBounded) {
-  std::vector<NtxEntry> entries;
-  for (uint32_t r = 1; r <= 20000; ++r) entries.push_back({std::to_string(r * 31 % 20000), r});
-  MemoryPageFile file;
-  NtxBuildOptions o = options(8);
-  o.cachePages = 16;
-  auto index = NtxIndex::build(file, o, scanOf(entries));
-  EXPECT_EQ(forwards(*index).size(), entries.size());
-  for (uint32_t r = 1; r <= 2000; ++r) index->insert("x" + std::to_string(r), 20000 + r);
-  EXPECT_LE(index->cache().size(), 16u);
-  EXPECT_GT(file.size() / kNtxPageSize, 16u * 10);
+TEST(NtxIndex, PageMemoryStaysWithinItsBudget) {
+  struct Case {
+    const char* name;
+    uint16_t keySize;
+  } cases[] = {{"short keys", 8}, {"long keys", 200}};
+  for (const Case& c : cases) {
+    std::vector<NtxEntry> entries;
+    for (uint32_t r = 1; r <= 20000; ++r)
+      entries.push_back({characterKey(std::to_string(r * 31 % 20000), c.keySize), r});
+    MemoryPageFile file;
+    NtxBuildOptions o = options(c.keySize);
+    o.cacheBytes = 64 * 1024;
+    auto index = NtxIndex::build(file, o, scanOf(entries));
+    EXPECT_EQ(forwards(*index).size(), entries.size()) << c.name;
+    for (uint32_t r = 1; r <= 2000; ++r) index->insert("x" + std::to_string(r), 20000 + r);
+    EXPECT_LE(index->cache().bytes(), o.cacheBytes) << c.name;
+    EXPECT_GE(index->cache().size(), NtxPageCache::kMinPages) << c.name;
+    EXPECT_GT(file.size() / kNtxPageSize, index->cache().size() * 4) << c.name;
+  }
+}
+
+TEST(NtxPageCache, DropsTheLeastRecentlyUsedPagesBeyondItsBudget) {
+  auto pageOf = [](size_t keyBytes) {
+    auto p = std::make_shared<NtxPage>();
+    p->keys.assign(keyBytes, 'k');
+    p->keys.shrink_to_fit();
+    return p;
+  };
+  const size_t one = NtxPageCache::footprint(*pageOf(100));
+  NtxPageCache cache(10 * one);
+  for (uint32_t n = 0; n < 12; ++n) cache.put(n * kNtxPageSize, pageOf(100));
+  EXPECT_EQ(cache.size(), 10u);
+  EXPECT_EQ(cache.bytes(), 10 * one);
+  EXPECT_EQ(cache.find(0), nullptr);
+  EXPECT_EQ(cache.find(1 * kNtxPageSize), nullptr);
+  ASSERT_NE(cache.find(2 * kNtxPageSize), nullptr);  // now the most recently used
+  // A page put again in a larger form counts at its new size and pushes out the oldest others.
+  cache.put(5 * kNtxPageSize, pageOf(100 + 2 * one));
+  EXPECT_LE(cache.bytes(), 10 * one);
+  EXPECT_NE(cache.find(2 * kNtxPageSize), nullptr);
+  EXPECT_NE(cache.find(5 * kNtxPageSize), nullptr);
+  EXPECT_EQ(cache.find(3 * kNtxPageSize), nullptr);
+  EXPECT_EQ(cache.find(4 * kNtxPageSize), nullptr);
+  EXPECT_EQ(cache.size(), 8u);
+  cache.erase(5 * kNtxPageSize);
+  EXPECT_EQ(cache.bytes(), 7 * one);
 }
 
 // Pages dropped from a small cache lend their storage to the next page read: one still held by a
@@ -307,7 +342,7 @@ TEST(NtxIndex, PagesDroppedFromTheCacheAreReusedOnlyWhenNobodyHoldsThem) {
   for (uint32_t r = 1; r <= 5000; ++r) entries.push_back({std::to_string(r * 37 % 5000 + 10000) + "   ", r});
   MemoryPageFile file;
   NtxBuildOptions o = options(8);
-  o.cachePages = 8;
+  o.cacheBytes = 0;  // the fewest pages a walk needs
   auto index = NtxIndex::build(file, o, scanOf(entries));
   std::shared_ptr<NtxPage> held = index->page(index->header().root);
   const NtxPage before = *held;
@@ -353,4 +388,49 @@ TEST(NtxIndex, AWriterStoppedHalfWayIsDetectedAndTheIndexRebuilt) {
 }
 
 }  // namespace
+// Keys beyond the build's memory budget are sorted in runs on disk and merged: the file must come out
+// byte for byte as when every key is sorted in memory.
+TEST(NtxIndex, ABuildOverItsMemoryBudgetWritesTheSameBytes) {
+  struct Case {
+    const char* name;
+    uint32_t records;
+    uint16_t keySize;
+    bool descending, unique;
+    size_t budget;  // bytes of keys sorted at once
+  } cases[] = {
+      {"many runs", 5000, 10, false, false, 900},
+      {"descending", 5000, 10, true, false, 2000},
+      {"unique across runs", 5000, 10, false, true, 900},
+      {"unique descending", 3000, 12, true, true, 1500},
+      {"a run of one key", 40, 10, false, true, 1},
+      {"exactly one full run", 100, 10, false, false, 100 * 18},
+      {"long keys", 600, 250, false, false, 5000},
+  };
+  // Polish letters weigh differently from their bytes; every third record is left out by FOR.
+  const std::string letters = "AaĄąBCĆćZżŻ 9"_cp852;
+  for (const Case& c : cases) {
+    auto scan = [&] {
+      auto r = std::make_shared<uint32_t>(0);
+      return NtxScan([&c, &letters, r](NtxScanItem& item) {
+        if (*r == c.records) return false;
+        ++*r;
+        const uint32_t v = *r * 7919 % (c.records / 3 + 1);
+        item.key = std::string(1, letters[v % letters.size()]) + std::to_string(v);
+        item.recno = *r;
+        item.included = *r % 3 != 0;
+        return true;
+      });
+    };
+    NtxBuildOptions o = options(c.keySize, c.descending, c.unique);
+    MemoryPageFile inMemory, inRuns;
+    NtxIndex::build(inMemory, o, scan());
+    o.memoryBytes = c.budget;
+    auto index = NtxIndex::build(inRuns, o, scan());
+    EXPECT_EQ(inRuns.bytes(), inMemory.bytes()) << c.name;
+    if (!c.unique) {
+      EXPECT_EQ(forwards(*index).size(), size_t(c.records - c.records / 3)) << c.name;
+    }
+  }
+}
+
 }  // namespace db

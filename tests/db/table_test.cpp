@@ -144,6 +144,43 @@ TEST_F(TableTest, NumberTooWideIsRefusedAndRecordKept) {
   EXPECT_EQ(id(*t), 1);
 }
 
+// Forward steps through records read ahead: each one still meets the filter, SET DELETED and the
+// after-move hook, whichever is in force, from the first step to the last.
+TEST_F(TableTest, StepsThroughRecordsReadAheadHearEveryCondition) {
+  struct Case {
+    const char* name;
+    bool filter, hideDeleted, hook;
+    std::vector<int> seen;
+  } cases[] = {
+      {"nothing in force", false, false, false, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"filter", true, false, false, {2, 4, 6, 8}},
+      {"deleted hidden", false, true, false, {1, 2, 4, 5, 7, 8}},
+      {"both", true, true, false, {2, 4, 8}},
+      {"after-move hook", false, false, true, {1, 2, 3, 4, 5, 6, 7, 8}},
+  };
+  for (const Case& c : cases) {
+    auto t = numbered(8);
+    for (uint32_t r : {3u, 6u}) {
+      t->goTo(r);
+      t->markDeleted();
+    }
+    t->commit();
+    rt::sets().deleted = c.hideDeleted;
+    Table* table = t.get();
+    if (c.filter) t->setFilter([table] { return int(table->get(0).num()) % 2 == 0; });
+    int moves = 0;
+    if (c.hook) t->setAfterMove([&moves] { ++moves; });
+    std::vector<int> seen;
+    for (t->goTop(); !t->eof(); t->skip(1)) seen.push_back(id(*t));
+    EXPECT_EQ(seen, c.seen) << c.name;
+    if (c.hook) {
+      EXPECT_EQ(moves, 9) << c.name;  // the top, then every step including the one off the end
+    }
+    t.reset();
+    rt::sets().deleted = false;
+  }
+}
+
 TEST_F(TableTest, NavigationHidesDeletedRecordsWhileTheSettingIsOn) {
   auto t = numbered(6);
   for (uint32_t r : {1u, 3u, 4u, 6u}) {
