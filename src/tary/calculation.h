@@ -2,6 +2,7 @@
 // sheet of the price-list register with its calculation menu.  The formulas live in price_formulas.h.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ui/get.h"
@@ -37,6 +38,12 @@ void WCZYTOBL(std::vector<ui::GetRef>& fields);
 // The suggested calculation behind most of the sheet's checks: the home-currency price, the suggested
 // column and the retail pair, drawn.
 bool OBLC();
+
+// The checks of a typed currency (R_WALUTA, its rate decoded) and of a typed percentage code of a
+// kind held in the buffer (its percentage decoded into P_ + the buffer's last three letters); an
+// unknown one, or a commission of 100 % or more, is refused with a message.
+bool SPRWAL();
+bool SPRKODPR(char kind, const std::string& buffer);
 
 // The calculation menu of the price-list register (the bar's special-functions item).
 void FUN_OBL();
