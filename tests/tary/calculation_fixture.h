@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "kvor/screen/dialog_fixture.h"
 #include "os/directory.h"
 #include "rt/variables.h"
+#include "support/child_holder.h"
 #include "tary/calculation.h"
 #include "tary/pictures.h"
 #include "tary/price_formulas.h"
@@ -118,6 +120,17 @@ class CalculationTest : public kvor::testing::DialogTest {
   }
 
   static double number(const char* name) { return rt::Variables::get(name).numOr(); }
+
+  // Holds a record of the price list from another process, by the table's own path.
+  static kvor_test::Holder holdRecord(uint32_t record) {
+    const std::string path = kvor::workAreas().tableIn(170)->path();
+    return kvor_test::Holder([record, path] {
+      // Kept open in the child until the parent lets it go.
+      static std::unique_ptr<db::Table> t;
+      t = db::Table::open(path);
+      return t && t->lockRecord(record);
+    });
+  }
 };
 
 }  // namespace tary::testing

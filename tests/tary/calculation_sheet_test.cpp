@@ -39,16 +39,6 @@ class Sheet : public testing::CalculationTest {
     for (int i = 0; i < steps; ++i) script().key(K_DOWN);
     return script().key(K_ENTER);
   }
-  // Holds the record of the index locked from another process.
-  static kvor_test::Holder holdRecord(uint32_t record) {
-    const std::string path = kvor::workAreas().tableIn(170)->path();
-    return kvor_test::Holder([record, path] {
-      // Kept open in the child until the parent lets it go.
-      static std::unique_ptr<db::Table> t;
-      t = db::Table::open(path);
-      return t && t->lockRecord(record);
-    });
-  }
 };
 
 TEST_F(Sheet, RecalculateAndSaveWritesTheFormulasPrices) {
