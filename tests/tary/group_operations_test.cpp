@@ -356,7 +356,8 @@ TEST_F(GroupOperations, AKillDuringARunLeavesEachRecordWholeAndNoneHeld) {
   }
   ASSERT_GT(child, 0);
   ASSERT_EQ(kvor_test::waitChild(child), -1);
-  auto t = db::Table::open("\\QZ\\TARVIK\\CE.DBF");
+  ASSERT_TRUE(kvor::KVOROPEN(170, "CE", "OHP"));
+  db::Table* t = kvor::workAreas().tableIn(170);
   ASSERT_TRUE(t);
   for (uint32_t r = 1; r <= t->recCount(); ++r) {
     SCOPED_TRACE(kIndexes[r - 1]);
