@@ -133,20 +133,19 @@ bool CZYTKKK(const std::string& part, int row, char kind) {
   return readBuffer(row, 72, buffer, "!!", [kind, buffer] { return SPRKODPR(kind, buffer); });
 }
 
-std::string pictureOf(const char* name) { return pictureVariable(name); }
-
 // The chosen item's text with the value it now holds.
 std::string itemWithValue(const std::string& text, int item) {
   const std::string base = rt::LEFT(text, 28);
   if (item == kRoundingItem)
-    return rt::PADR(base, 23) + rt::TRANSFORM(rt::Variables::get("R_ZAO"), pictureOf("PICZAOK"));
+    return rt::PADR(base, 23) + rt::TRANSFORM(rt::Variables::get("R_ZAO"), pictureVariable("PICZAOK"));
   if (item == kCurrencyItem) return rt::PADR(base, 27) + std::string(rt::Variables::get("R_WALUTA").textOr());
   return rt::PADR(base, 28) + std::string(rt::Variables::get(kChangedFields[item - 1].buffer).textOr());
 }
 
 bool readChangedField(int item) {
   const int row = 11 + item;
-  if (item == kRoundingItem) return readBuffer(row, 67, "R_ZAO", pictureOf("PICZAOK"), [] { return true; });
+  if (item == kRoundingItem)
+    return readBuffer(row, 67, "R_ZAO", pictureVariable("PICZAOK"), [] { return true; });
   if (item == kCurrencyItem) {
     const int cursor = kvor::CURSOR(1);
     const bool read = readBuffer(row, 71, "R_WALUTA", "!!!", [] { return SPRWAL(); });
