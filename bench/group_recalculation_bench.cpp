@@ -61,7 +61,7 @@ void BM_Baseline_LockAndRewrite(benchmark::State& state) {
         },
         showIndex);
     ms.push_back(bench::millisecondsSince(start));
-    mustSucceed(counts.changed == kItems, "every record rewritten");
+    mustSucceed(counts.changed >= kItems && counts.locked == 0, "every record rewritten");
   }
   bench::reportKeys(state, ms, 0);
   baselineMedian = bench::percentile(ms, 0.5);
