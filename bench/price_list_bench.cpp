@@ -11,64 +11,27 @@
 #include <string>
 #include <vector>
 
-#include "bench_check.h"
-#include "bench_root.h"
 #include "db/table.h"
+#include "grown_demo.h"
 #include "key_timing.h"
-#include "kvor/data/catalogue.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/registers/list_variables.h"
 #include "kvor/registers/register_list.h"
 #include "kvor/registers/table_list.h"
-#include "kvor/screen/colours.h"
-#include "os/files.h"
-#include "os/virtual_clock.h"
 #include "rt/routines.h"
-#include "tary/demo/demo_installation.h"
-#include "tary/start.h"
-#include "term/headless/headless_backend.h"
 #include "term/keys.h"
-#include "term/terminal.h"
 
 namespace {
 
 using bench::Clock;
 constexpr int kItems = 100000;
-constexpr int kPriceList = 170;
 
 // The demo installation with its price list grown to 100,000 items, the module's variables and the
 // register's list variables, made once for all benchmarks.
 struct PriceList {
   rt::Scope scope;
   PriceList() {
-    bench::root();
-    os::installClock(std::make_shared<os::VirtualClock>());
-    term::installTerminal(std::make_unique<term::HeadlessBackend>());
-    kvor::colourRoles() = kvor::defaultColourRoles();
-    kvor::composeColourVariables(kvor::colourRoles());
-    mustSucceed(tary::layOutDemo(bench::root().dir).empty(), "demo installation");
-    {
-      auto t = db::Table::open("\\QZ\\TARVIK\\CE.DBF", {.shared = false});
-      for (int i = 1; i <= kItems; ++i) {
-        mustSucceed(t->appendBlank(), "append");
-        char code[16];
-        snprintf(code, sizeof code, "%c%06d", 'A' + (i * 7919 % 26), i);
-        t->put(t->fieldIndex("SWW"), rt::Value(code));
-        t->put(t->fieldIndex("NAZWA"), rt::Value("Towar numer " + std::to_string(i)));
-        t->put(t->fieldIndex("NAZWA1"), rt::Value("opis"));
-        t->put(t->fieldIndex("JEDNMIARY"), rt::Value("szt."));
-        t->put(t->fieldIndex("WAGA"), rt::Value(i * 0.001, 3));
-        t->put(t->fieldIndex("CENAD"), rt::Value(i * 0.25, 2));
-      }
-      t->commit();
-    }
-    // The indexes are built again for the grown table.
-    for (const char* ntx : {"CE.NTX", "CEN.NTX", "CEC.NTX"})
-      std::filesystem::remove(bench::root().dir + "/QZ/TARVIK/" + ntx);
-    tary::registerTaryRoutines();
-    tary::TARYSTART();
-    mustSucceed(kvor::KVOROPEN(kPriceList, {}, {}, nullptr, std::string(tary::kDemoPriceDir)), "open CE");
-    kvor::workAreas().select(kPriceList);
+    bench::growDemoPriceList(kItems);
     const int dsww = 13;
     for (auto [name, value] : std::vector<std::pair<const char*, rt::Value>>{
              {"X_WP", 5},       {"X_KP", 78 - dsww}, {"X_WK", 22},   {"X_KK", 78},   {"X_LIN", 1},

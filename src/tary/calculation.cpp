@@ -107,44 +107,12 @@ void drawSalePrices() {
   PISZMD();
 }
 
-// ---- the sheet's field checks ----
-
 // No price has a commission of 100 % or more of itself.
 void commissionRefused(double percent) {
   kvor::BLAD();
   kvor::MYALERT(rt::Value("Prowizja " + rt::ALLTRIM(rt::TRANSFORM(rt::Value(percent, 2), "999.99")) +
                           "% - nie można obliczyć ceny;Prowizja musi być mniejsza niż 100%"_cp852));
 }
-
-}  // namespace
-
-bool SPRWAL() {
-  const std::string typed(var("R_WALUTA").textOr());
-  const bool known = DEKODWAL() || rt::ALLTRIM(typed).empty();
-  if (!known) {
-    kvor::BLAD();
-    kvor::MYALERT(rt::Value("Brak waluty " + typed));
-  }
-  return known;
-}
-
-bool SPRKODPR(char kind, const std::string& buffer) {
-  const std::string typed(var(buffer).textOr());
-  const double value = DEKODPR(kind, typed);
-  rt::Variables::assign("P_" + rt::RIGHT(buffer, 3), rt::Value(value, 2));
-  if (!codeKnown(kind, typed)) {
-    kvor::BLAD();
-    kvor::MYALERT(rt::Value("Brak kodu " + std::string(1, kind) + typed));
-    return false;
-  }
-  if ((kind == 'D' || kind == 'H') && value >= kCommissionLimit) {
-    commissionRefused(value);
-    return false;
-  }
-  return true;
-}
-
-namespace {
 
 void setMoney(const std::string& name, double value) {
   rt::Variables::assign(name, rt::Value(value, POZZAOK()));
@@ -280,6 +248,32 @@ void roundingDialog() {
 }
 
 }  // namespace
+
+bool SPRWAL() {
+  const std::string typed(var("R_WALUTA").textOr());
+  const bool known = DEKODWAL() || rt::ALLTRIM(typed).empty();
+  if (!known) {
+    kvor::BLAD();
+    kvor::MYALERT(rt::Value("Brak waluty " + typed));
+  }
+  return known;
+}
+
+bool SPRKODPR(char kind, const std::string& buffer) {
+  const std::string typed(var(buffer).textOr());
+  const double value = DEKODPR(kind, typed);
+  rt::Variables::assign("P_" + rt::RIGHT(buffer, 3), rt::Value(value, 2));
+  if (!codeKnown(kind, typed)) {
+    kvor::BLAD();
+    kvor::MYALERT(rt::Value("Brak kodu " + std::string(1, kind) + typed));
+    return false;
+  }
+  if ((kind == 'D' || kind == 'H') && value >= kCommissionLimit) {
+    commissionRefused(value);
+    return false;
+  }
+  return true;
+}
 
 bool OBLC() {
   // The form lets a field go on its second try without its check, so the percentages are decoded

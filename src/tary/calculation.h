@@ -39,9 +39,9 @@ void WCZYTOBL(std::vector<ui::GetRef>& fields);
 // column and the retail pair, drawn.
 bool OBLC();
 
-// The checks of the currency and percentage-code fields: false, with the message, for a currency
-// or code the tables do not hold and for a commission of 100 % or more.  SPRKODPR also decodes the
-// code's percentage into P_ + the buffer's last three letters.
+// The checks of a typed currency (R_WALUTA, its rate decoded) and of a typed percentage code of a
+// kind held in the buffer (its percentage decoded into P_ + the buffer's last three letters); an
+// unknown one, or a commission of 100 % or more, is refused with a message.
 bool SPRWAL();
 bool SPRKODPR(char kind, const std::string& buffer);
 

@@ -1,23 +1,26 @@
+// The runs over an index group: recalculation, the move of suggested prices, rounding and ZMGR's
+// change of every record by a block.
 #include "tary/group_operations.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
-#include "db/order_list.h"
 #include "db/table.h"
-#include "db/work_areas.h"
-#include "kvor/data/locks.h"
-#include "kvor/data/work_area_access.h"
+#include "kvor/registers/list_variables.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
-#include "kvor/screen/messages.h"
 #include "kvor/screen/regions.h"
-#include "rt/codepage852.h"
 #include "rt/cp852_literal.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "tary/calculation.h"
+#include "tary/column_views.h"
+#include "tary/group_walk.h"
+#include "tary/pictures.h"
 #include "tary/price_formulas.h"
+#include "tary/register_kit.h"
 #include "term/keys.h"
 #include "term/terminal.h"
 
@@ -27,80 +30,70 @@ namespace tary {
 
 namespace {
 
-std::string groupPrefix() { return rt::TRIM(rt::Variables::get("FGRUPA").textOr()); }
-
-// Esc waiting in the queue stops a run; it is taken so that it ends nothing else.
-bool escapeWaiting() {
-  if (!term::hasTerminal() || kvor::keys().nextKey() != term::K_ESC) return false;
-  kvor::keys().inkey();
-  return true;
+double numberField(db::Table& t, const char* name) {
+  const int i = t.fieldIndex(name);
+  return i < 0 ? 0 : t.get(i).numOr();
 }
 
-std::string groupLine(const std::string& prefix) {
-  return prefix.empty() ? "dla wszystkich indeksów"_cp852
-                        : "dla indeksów zaczynających się od "_cp852 + prefix;
+std::string textField(db::Table& t, const char* name) {
+  const int i = t.fieldIndex(name);
+  return i < 0 ? std::string() : std::string(t.get(i).textOr());
 }
 
-// Runs the step over every product of the group from its first one, with the index shown on `row`.
-template <typename Step>
-GroupCounts overGroup(Step step, int indexRow, int indexCol) {
-  GroupCounts counts;
-  db::WorkAreas& areas = kvor::workAreas();
-  const int area = areas.aliasArea("CE");
-  if (area <= 0) return counts;
-  areas.select(area);
-  db::Table& t = areas.current();
-  db::OrderList& orders = areas.orders(area);
-  orders.setOrder(1);
-  const std::string prefix = groupPrefix();
-  if (prefix.empty())
-    t.goTop();
-  else
-    orders.seek(rt::Value(prefix), true);
-  const int indexField = t.fieldIndex("SWW");
-  bool stopped = false;
-  for (; !t.eof(); t.skip(1)) {
-    const std::string index(t.get(indexField).textOr());
-    if (index.compare(0, prefix.size(), prefix) != 0) break;
-    if (!stopped && escapeWaiting()) stopped = true;
-    if (stopped) {
-      ++counts.left;
-      continue;
-    }
-    if (term::hasTerminal()) kvor::scr().put(indexRow, indexCol, index, kvor::variablePair("C_K"));
-    step(t, counts);
-  }
-  t.unlockAll();
-  return counts;
+// Amounts written to the record only when every one fits its field, so a record is never left with
+// one price of a pair changed.
+StepResult putAmounts(db::Table& t, std::initializer_list<std::pair<const char*, double>> amounts) {
+  for (const auto& [name, amount] : amounts)
+    if (!numberFitsField(name, rt::Value(amount, POZZAOK())).empty()) return StepResult::kRefused;
+  for (const auto& [name, amount] : amounts)
+    if (const int i = t.fieldIndex(name); i >= 0) t.put(i, rt::Value(amount, POZZAOK()));
+  return StepResult::kWritten;
 }
 
-void recalculateRecord(db::Table& t, GroupCounts& counts) {
-  // Locked first: the lock reads the record again, so another workstation's change made since the
-  // walk read it is what gets recalculated, not overwritten.
-  if (!kvor::LOCKREC(false)) {
-    ++counts.locked;
-    return;
-  }
+StepResult recalculateRecord(db::Table&) {
   USTOBL();
-  if (OBLP4() && writeCalculation())
-    ++counts.changed;
-  else
-    ++counts.refused;
-  t.unlock(t.recNo());
+  return OBLP4() && writeCalculation() ? StepResult::kWritten : StepResult::kRefused;
 }
 
-std::string countsText(const char* outcome, const GroupCounts& c) {
-  std::string text =
-      rt::utf8ToCp852(outcome) + ";;Przeliczone i zapisane: "_cp852 + std::to_string(c.changed);
-  if (c.locked) text += ";Pominięte (zajęte przez inne stanowisko): "_cp852 + std::to_string(c.locked);
-  if (c.refused) text += ";Pominięte (prowizja 100% lub więcej): "_cp852 + std::to_string(c.refused);
-  if (c.left) text += ";Nieprzeliczone po przerwaniu (Esc): "_cp852 + std::to_string(c.left);
-  return text;
+// The list's sale-price pair takes the stored suggested price, on the side the prices are kept,
+// and the other price of the pair through the record's VAT.
+StepResult moveSuggestedPrice(db::Table& t) {
+  const double suggested = numberField(t, "CENA_SUG");
+  const double vat = DEKODPR('V', textField(t, "K_VAT"));
+  const bool retail = retailList();
+  const char* gross = retail ? "CENAD" : "CENAH";
+  const char* net = retail ? "CENADB" : "CENAHB";
+  if (grossPrices()) return putAmounts(t, {{gross, suggested}, {net, OBLK3(suggested, vat)}});
+  return putAmounts(t, {{net, suggested}, {gross, OBLK1(suggested, 100 + vat)}});
+}
+
+// The record's own rounding level applied to the list's sale-price pair.
+StepResult roundRecord(db::Table& t) {
+  constexpr std::pair<const char*, const char*> kPrices[] = {
+      {"R_CENAD", "CENAD"}, {"R_CENADB", "CENADB"}, {"R_CENAH", "CENAH"}, {"R_CENAHB", "CENAHB"}};
+  rt::Variables::assign("R_ZAO", rt::Value(numberField(t, "ZAO"), 2));
+  for (const auto& [buffer, field] : kPrices)
+    rt::Variables::assign(buffer, rt::Value(numberField(t, field), POZZAOK()));
+  rt::Variables::assign("P_VAT", rt::Value(DEKODPR('V', textField(t, "K_VAT")), 2));
+  USTZAO();
+  auto amount = [](const char* buffer) { return rt::Variables::get(buffer).numOr(); };
+  return putAmounts(t, {{"CENAD", amount("R_CENAD")},
+                        {"CENADB", amount("R_CENADB")},
+                        {"CENAH", amount("R_CENAH")},
+                        {"CENAHB", amount("R_CENAHB")}});
+}
+
+std::string outcome(const std::string& title, const GroupCounts& counts) {
+  return title + (counts.left ? ";Przerwano" : ";Zakończono"_cp852);
 }
 
 }  // namespace
 
-GroupCounts recalculateGroup() { return overGroup(recalculateRecord, 9, 29); }
+GroupCounts recalculateGroup() {
+  return walkGroup(groupPrefix(), recalculateRecord, [](const std::string& index) {
+    if (term::hasTerminal()) kvor::scr().put(9, 29, index, kvor::variablePair("C_K"));
+  });
+}
 
 void PRZELICZGR() {
   const rt::Value saved = kvor::SSCREEN();
@@ -114,30 +107,53 @@ void PRZELICZGR() {
   kvor::scr().put(9, 21, "Indeks", a);
   GroupCounts counts = recalculateGroup();
   kvor::RSCREEN(saved);
-  kvor::MYALERT(
-      rt::Value(countsText(counts.left ? "Przeliczanie przerwane" : "Przeliczanie skończone", counts)),
-      rt::Value(kvor::warningSeconds(), 1));
+  showCounts(counts.left ? "Przeliczanie przerwane" : "Przeliczanie skończone"_cp852, counts,
+             kRecalculationLabels);
   kvor::scr().setColour(previous);
 }
 
-bool USTGRUPY() { return true; }
-
-void OPER_GRUPA() {}
-
-void GLOB_ZMKOD() {}
-
-void PRZELICZ_GR() {}
-
-void PRZENTARYSUG() {}
-
-void PRZEN_TARYSUG() {}
-
-void ZAOGR() {}
-
-GroupCounts ZMGR(const std::function<void(db::Table&)>&, const std::string&, const std::string&) {
-  return {};
+GroupCounts changeGroup(const GroupStep& step, const std::string& prefix, const std::string& title) {
+  if (term::hasTerminal() && kvor::keys().lastKey() == term::K_ESC) return {};
+  GroupCounts counts;
+  {
+    ProgressWindow window({"Proszę czekać - trwa"_cp852, title, groupLine(prefix), "klawisz Esc przerywa"});
+    counts = walkGroup(prefix, step, [&window](const std::string& index) { window.showIndex(index); });
+  }
+  showCounts(outcome(title, counts), counts, kChangeLabels);
+  return counts;
 }
 
-void registerGroupOperationRoutines() {}
+GroupCounts ZMGR(const std::function<void(db::Table&)>& block, const std::string& prefix,
+                 const std::string& title) {
+  return changeGroup(
+      [&block](db::Table& t) {
+        block(t);
+        return StepResult::kWritten;
+      },
+      prefix, title);
+}
+
+void PRZENTARYSUG() {
+  PODTYTUL("Przeniesienie cen");
+  kvor::listVar("S_F") = rt::Value("fgrupa");
+  kvor::listVar("E_F") = rt::Value("_FIELD->sww=fgrupa");
+  const int answer =
+      kvor::MYALERT(rt::Value("Czy na pewno chcesz przenieść;ceny sugerowane na ceny sprzedaży?"_cp852),
+                    rt::arrayOf({rt::Value("Tak"), rt::Value("Nie")}));
+  if (answer != 1) return;
+  changeGroup(moveSuggestedPrice, groupPrefix(), "Przeniesienie ceny sugerowanej na cenę sprzedaży"_cp852);
+}
+
+void ZAOGR() {
+  const std::string prefix = groupPrefix();
+  GroupCounts counts;
+  {
+    ProgressWindow window(
+        {"Proszę czekać - trwa zaokrąglanie cen"_cp852, groupLine(prefix), "klawisz Esc przerywa"});
+    counts = walkGroup(
+        prefix, roundRecord, [&window](const std::string& index) { window.showIndex(index); }, true);
+  }
+  showCounts(outcome("Zaokrąglanie cen sprzedaży"_cp852, counts), counts, kChangeLabels);
+}
 
 }  // namespace tary

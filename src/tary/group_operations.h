@@ -12,7 +12,8 @@ class Table;
 namespace tary {
 
 // What a run over a group did: records written, records skipped because another workstation held
-// them, records whose commission code allows no price, and records left when Esc stopped the run.
+// them, records left unwritten for their values (a commission code that allows no price, an amount
+// its field cannot hold), and records left when Esc stopped the run.
 struct GroupCounts {
   int changed = 0;
   int locked = 0;
@@ -26,26 +27,28 @@ void PRZELICZGR();
 // The same without the progress window and the closing message.
 GroupCounts recalculateGroup();
 
-// Asks the index group (FGRUPA) and positions the price list on it; false on Esc.  For now the group
-// stays as it is and the answer is true.
+// Asks the index group (FGRUPA) and positions the price list on it (back on its record when no
+// product has the group); false on Esc.
 bool USTGRUPY();
-// The group operations menu (F6) and its items.  For now each does nothing.
+// The group operations menu (F6) over the group it asks for, and the global change of codes.
 void OPER_GRUPA();
 void GLOB_ZMKOD();
-// F8: asks the group and recalculates it.  For now nothing is done.
+// F8: asks the group and recalculates it.
 void PRZELICZ_GR();
-// Suggested prices moved to sale prices over FGRUPA; with the group question (Shift+F8).  For now
-// nothing is done.
+// Suggested prices moved to the list's sale prices over FGRUPA after a question; with the group
+// question first (Shift+F8).
 void PRZENTARYSUG();
 void PRZEN_TARYSUG();
-// Rounding of the sale prices over FGRUPA.  For now nothing is done.
+// Rounding of the sale prices over FGRUPA, each product by its own level.
 void ZAOGR();
-// Runs the block on every locked record of the price list whose index begins with the prefix, under
-// a progress window titled "Proszę czekać - trwa" + title.  For now nothing is run.
+// Runs the block on every record of the price list whose index begins with the prefix, each locked
+// while it runs, under a progress window with "Proszę czekać - trwa" and the title; a record held by
+// another workstation is skipped.  Ends with the counts.  Nothing when the last key was Esc.
 GroupCounts ZMGR(const std::function<void(db::Table&)>& block, const std::string& prefix,
                  const std::string& title);
 
-// Registers the group operations by name (OPER_GRUPA, USTGRUPY, PRZELICZ_GR, PRZEN_TARYSUG).
+// Registers the group operations by name (OPER_GRUPA, USTGRUPY, PRZELICZ_GR, PRZEN_TARYSUG and the
+// runs they offer).
 void registerGroupOperationRoutines();
 
 }  // namespace tary

@@ -121,7 +121,7 @@ class CalculationTest : public kvor::testing::DialogTest {
 
   static double number(const char* name) { return rt::Variables::get(name).numOr(); }
 
-  // Holds the price list's record locked from another process.
+  // Holds a record of the price list from another process, by the table's own path.
   static kvor_test::Holder holdRecord(uint32_t record) {
     const std::string path = kvor::workAreas().tableIn(170)->path();
     return kvor_test::Holder([record, path] {

@@ -49,6 +49,13 @@ class TmuxProgram : public kvor_test::TmuxTest {
         "; echo EXIT=\\$?; stty -a | grep -q -- -icanon && echo TTY=RAW || echo TTY=COOKED; sleep 60";
     start(command);
   }
+  bool waitGone(const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (screen().find(text) == std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
   std::string errorOutput() {
     std::ifstream in(dir_ / "stderr.txt");
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -337,6 +344,63 @@ TEST_F(TmuxProgram, DamagedHelpTextEndsWithTheReportAndANonZeroExit) {
   std::ifstream err(dir_ / "stderr.txt");
   std::string message((std::istreambuf_iterator<char>(err)), {});
   EXPECT_NE(message.find("Blok memo poza końcem zbioru"), std::string::npos) << message;
+}
+
+// The price list's F8 and Shift+F8 over the index group "A" of the demo, then the DBF as the
+// formulas give it.  A001: 45.00 EUR at 4.30 = 193.50; duty 10 % 19.35, import tax 5 % of 212.85
+// 10.64, transport 2.50 x 2.1 kg 5.25, other 1 % 1.94: 230.68; commission 30 %: net 329.54, gross
+// with VAT 23 % 405.33.  A002: 32.50 EUR = 139.75; 13.98, 7.69, 4.75, 1.40: 167.57; net 239.39,
+// gross 294.45.  The move puts the suggested (gross) price into CENAD and its net into CENADB.
+TEST_F(TmuxProgram, GroupRecalculationAndMoveOfSuggestedPricesWriteTheFormulasPrices) {
+  startOnDemo();
+  ASSERT_NO_FATAL_FAILURE(enterAsAdministrator());
+  keys("1");
+  ASSERT_TRUE(waitFor("Zakończ")) << screen();
+  keys("F8");
+  ASSERT_TRUE(waitFor("Podaj grupę indeksów")) << screen();
+  keys("A Enter");
+  // The closing messages go by themselves.
+  ASSERT_TRUE(waitFor("Przeliczone i zapisane: 2")) << screen();
+  ASSERT_TRUE(waitGone("Przeliczone i zapisane")) << screen();
+  keys("S-F8");
+  ASSERT_TRUE(waitFor("Podaj grupę indeksów")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("Czy na pewno chcesz")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("Zmienione: 2")) << screen();
+  ASSERT_TRUE(waitGone("Zmienione")) << screen();
+  keys("Z");
+  ASSERT_TRUE(waitFor("0 Zakończenie pracy modułu")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("Koniec pracy modułu TARVIK ?")) << screen();
+  keys("T");
+  ASSERT_TRUE(waitFor("EXIT=0")) << screen();
+
+  os::setRoot(demo_);
+  auto prices = db::Table::open("\\QZ\\TARVIK\\CE.DBF", db::OpenOptions{false, true});
+  ASSERT_TRUE(prices);
+  struct Expected {
+    const char* index;
+    double total, suggested, gross, net;
+  };
+  const Expected expected[] = {{"A001", 230.68, 405.33, 405.33, 329.54},
+                               {"A002", 167.57, 294.45, 294.45, 239.39},
+                               {"B001", 18.40, 0, 29.90, 0}};
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.index);
+    bool found = false;
+    for (uint32_t r = 1; r <= prices->recCount() && !found; ++r) {
+      prices->goTo(r);
+      if (rt::Value(prices->get(prices->fieldIndex("SWW"))).textOr().rfind(e.index, 0) != 0) continue;
+      found = true;
+      auto number = [&](const char* field) { return prices->get(prices->fieldIndex(field)).numOr(); };
+      EXPECT_DOUBLE_EQ(number("CENAZA"), e.total);
+      EXPECT_DOUBLE_EQ(number("CENA_SUG"), e.suggested);
+      EXPECT_DOUBLE_EQ(number("CENAD"), e.gross);
+      EXPECT_DOUBLE_EQ(number("CENADB"), e.net);
+    }
+    EXPECT_TRUE(found);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+// The demo installation with its price list grown to many items, the module started on it and the
+// price list open shared, as the program holds it; made once per benchmark program.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bench_check.h"
+#include "bench_root.h"
+#include "db/table.h"
+#include "kvor/data/catalogue.h"
+#include "kvor/data/work_area_access.h"
+#include "kvor/screen/colours.h"
+#include "os/virtual_clock.h"
+#include "tary/demo/demo_installation.h"
+#include "tary/start.h"
+#include "term/headless/headless_backend.h"
+#include "term/terminal.h"
+
+namespace bench {
+
+constexpr int kPriceListArea = 170;
+
+// Appends `items` products (index, name, unit, weight and retail price made from the number, the
+// rest by `fill`), builds the indexes again and opens the price list in its area.
+inline void growDemoPriceList(int items, const std::function<void(db::Table&, int)>& fill = {}) {
+  root();
+  os::installClock(std::make_shared<os::VirtualClock>());
+  term::installTerminal(std::make_unique<term::HeadlessBackend>());
+  kvor::colourRoles() = kvor::defaultColourRoles();
+  kvor::composeColourVariables(kvor::colourRoles());
+  mustSucceed(tary::layOutDemo(root().dir).empty(), "demo installation");
+  {
+    auto t = db::Table::open("\\QZ\\TARVIK\\CE.DBF", {.shared = false});
+    for (int i = 1; i <= items; ++i) {
+      mustSucceed(t->appendBlank(), "append");
+      char code[16];
+      snprintf(code, sizeof code, "%c%06d", 'A' + (i * 7919 % 26), i);
+      t->put(t->fieldIndex("SWW"), rt::Value(code));
+      t->put(t->fieldIndex("NAZWA"), rt::Value("Towar numer " + std::to_string(i)));
+      t->put(t->fieldIndex("NAZWA1"), rt::Value("opis"));
+      t->put(t->fieldIndex("JEDNMIARY"), rt::Value("szt."));
+      t->put(t->fieldIndex("WAGA"), rt::Value(i * 0.001, 3));
+      t->put(t->fieldIndex("CENAD"), rt::Value(i * 0.25, 2));
+      if (fill) fill(*t, i);
+    }
+    t->commit();
+  }
+  // The indexes are built again for the grown table.
+  for (const char* ntx : {"CE.NTX", "CEN.NTX", "CEC.NTX"})
+    std::filesystem::remove(root().dir + "/QZ/TARVIK/" + ntx);
+  tary::registerTaryRoutines();
+  tary::TARYSTART();
+  mustSucceed(kvor::KVOROPEN(kPriceListArea, {}, {}, nullptr, std::string(tary::kDemoPriceDir)), "open CE");
+  kvor::workAreas().select(kPriceListArea);
+}
+
+}  // namespace bench
