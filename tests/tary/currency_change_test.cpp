@@ -231,6 +231,34 @@ TEST_F(CurrencyChange, ConvertsEveryTickedAmountAndSavesTheNewBase) {
   EXPECT_EQ(savedBase(), "ZLN");
 }
 
+TEST_F(CurrencyChange, ConvertedAmountsAreRoundedAtTheirFieldsDecimals) {
+  struct Case {
+    const char* name;
+    double price;
+    const char* from;
+    const char* to;
+    double expected;
+  };
+  const Case cases[] = {
+      {"155 old złoty are two new grosze", 155, "ZLS", "ZLN", 0.02},
+      {"149 old złoty are one new grosz", 149, "ZLS", "ZLN", 0.01},
+      {"a negative amount rounds away from zero", -155, "ZLS", "ZLN", -0.02},
+      {"a grosz is a hundred old złoty", 0.01, "ZLN", "ZLS", 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eraseTables();
+    makeTables({priced("A1", c.price, 1)}, {{"ZLS", 1}, {"ZLN", 10000}});
+    rt::Variables::assign("MEMWAL", rt::Value(c.from));
+    openExclusively();
+    EXPECT_TRUE(convertBaseCurrency(ConversionSteps{}, c.from, c.to));
+    closeTables();
+    EXPECT_DOUBLE_EQ(amount(170, "A1", "CENAD"), c.expected);
+    EXPECT_DOUBLE_EQ(amount(170, "A1", "CENAZA"), c.expected);
+    EXPECT_EQ(savedBase(), c.to);
+  }
+}
+
 TEST_F(CurrencyChange, UntickedStepsKeepTheirAmountsAndAreReportedSkipped) {
   scriptChange(true, {0, 1, 2, 3});
   script().untilScreenShows("Raport z przeliczenia znajdzie").key(K_ENTER);
