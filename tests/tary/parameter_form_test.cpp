@@ -5,6 +5,8 @@
 #include <string>
 
 #include "kvor/base/current_user.h"
+#include "kvor/data/catalogue.h"
+#include "kvor/data/work_area_access.h"
 #include "kvor/start/module_files.h"
 #include "kvor/start/module_parameters.h"
 #include "os/files.h"
@@ -43,6 +45,13 @@ class ParameterForm : public testing::CalculationTest {
     r->at(5) = rt::Value(rights);
     kvor::H_SETGET(rt::Value(r));
     kvor::USER_SYSTEM(rt::Value(8));
+  }
+  // A suggested price as the price list's file holds it.
+  static double stored170(const char* index, const char* field) {
+    EXPECT_TRUE(kvor::KVOROPEN(170, {}, "NE"));
+    const double value = stored(index, field).numOr();
+    kvor::KVORCLOSE(rt::Value(170));
+    return value;
   }
   static std::string parameterFile() { return os::readFile(kvor::PATHMEM("00_CEN")).value; }
   static double saved(const char* name) {
@@ -87,6 +96,20 @@ TEST_F(ParameterForm, SavingWritesTheFileAndAsksForTheRecalculation) {
   EXPECT_EQ(rt::Variables::get("MEMILWAL").numOr(), 45);
   EXPECT_FALSE(rt::Variables::get("MEMCZYD").logicalOr());
   EXPECT_EQ(saved("MEMILWAL"), 45);
+}
+
+TEST_F(ParameterForm, TakToTheQuestionRecalculatesTheSuggestedPrices) {
+  openTables({product("A1", "USD", 100, 4, 1.5), product("B1", "ZLN", 50, 1)});
+  kvor::workAreas().closeAllExcept({});
+  make(16, {}, {});
+  ASSERT_EQ(stored170("A1", "CENA_SUG"), 0);
+  typeIntoForm();
+  script().key(K_DOWN).key(K_DOWN).key(K_ENTER);
+  script().untilScreenShows("Wprowadzone modyfikacje wymagają").key(K_ENTER);
+  USTPAR();
+  EXPECT_GT(stored170("A1", "CENA_SUG"), 0);
+  EXPECT_GT(stored170("B1", "CENA_SUG"), 0);
+  EXPECT_FALSE(kvor::workAreas().used(170));
 }
 
 TEST_F(ParameterForm, UstawianieShowsTheFormAgainWithTheTypedValues) {
