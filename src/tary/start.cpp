@@ -23,6 +23,7 @@
 #include "tary/calculation.h"
 #include "tary/column_views.h"
 #include "tary/composition_editor.h"
+#include "tary/currency_change.h"
 #include "tary/group_operations.h"
 #include "tary/help_texts.h"
 #include "tary/menus.h"
@@ -35,7 +36,6 @@ namespace tary {
 
 namespace {
 constexpr const char *kVersion = "765.003";
-constexpr const char *kPriceListClass = "00_CEN";
 
 void fixIdentity() {
   using rt::Value;
@@ -133,6 +133,9 @@ int TARY(const rt::Value &argument) {
 
 bool WYBORZESTAWU(const rt::Value &firstCall) {
   if (!kvor::SETDRVRGET(kPriceListClass, firstCall)) return false;
+  // A base-currency change cut short leaves a journal; until it is settled the tables may hold
+  // amounts in two currencies, so nothing may work on them.
+  if (!finishCurrencyChange()) return false;
   USTPIC();
   removeAbandonedTemporaries();
   return true;
