@@ -709,6 +709,8 @@ void USTAW_GR() {
 }
 
 void UST_E_F() {
+  // Run from outside a list (a group operation called on its own) there is no list to set up.
+  if (!rt::Variables::exists("NT")) return;
   if (listText("NT") == "CE") {
     listVar("S_F") = rt::Value();
     listVar("E_F") = rt::Value(".T.");

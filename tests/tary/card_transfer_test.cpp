@@ -179,6 +179,8 @@ class CardTransfer : public StartTest {
   // The group transfer to its end, with the box kept; back in the main menu.
   void groupTransfer(term::HeadlessBackend& s, bool askedForPrices) {
     transferMenu(s).key('1');
+    // The index group set by the case's key is offered: Enter takes it.
+    s.untilScreenShows("Podaj grupę indeksów").key(term::K_ENTER);
     if (askedForPrices) s.untilScreenShows("Kontynuacja").key('K');
     s.untilScreenShows("Naciśnij dowolny klawisz...").key(kHookKey).key(term::K_ENTER);
     leaveMenu(s);
@@ -317,6 +319,7 @@ TEST_F(CardTransfer, TheRepairWidensThePriceListAndTruncatesNothing) {
   choose(kToPricesSelection, {{"CENAD", "CENAD"}});
   run(kToPrices, "A001", [this](term::HeadlessBackend& s) {
     transferMenu(s).key('1').untilScreenShows("Poprawianie struktury").key(term::K_ENTER);
+    s.untilScreenShows("Podaj grupę indeksów").key(term::K_ENTER);
     s.untilScreenShows("Naciśnij dowolny klawisz...").key(term::K_ENTER);
     leaveMenu(s);
   });
@@ -440,7 +443,13 @@ TEST_P(CurrencyCheck, ListsTheChosenCardPricesInAnotherCurrency) {
       // Esc at the list goes back to the menu without a transfer.
       transferMenu(s).key('1').untilScreenShows("Niezgodność waluty Cennika").key(kHookKey).key(term::K_ESC);
     else
-      transferMenu(s).key('1').untilScreenShows("Kontynuacja").key(kHookKey).key('R');
+      transferMenu(s)
+          .key('1')
+          .untilScreenShows("Podaj grupę indeksów")
+          .key(term::K_ENTER)
+          .untilScreenShows("Kontynuacja")
+          .key(kHookKey)
+          .key('R');
     leaveMenu(s);
   });
   ASSERT_EQ(screens_.size(), 1u);

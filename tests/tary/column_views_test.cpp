@@ -55,6 +55,10 @@ class ColumnViews : public testing::CalculationTest {
   }
   // Types a new value into the field being edited and leaves it by Enter.
   term::HeadlessBackend& retype(const char* text) { return script().key(kCtrlY).text(text).key(K_ENTER); }
+  // A view starts with the question of the index group: Enter keeps FGRUPA.
+  term::HeadlessBackend& groupAnswered() {
+    return script().untilScreenShows("Podaj grupę indeksów").key(K_ENTER);
+  }
 };
 
 TEST_F(ColumnViews, ArrowsSelectTheFieldsOfThePurchaseView) {
@@ -74,6 +78,7 @@ TEST_F(ColumnViews, ArrowsSelectTheFieldsOfThePurchaseView) {
   const std::string before = fileBytes();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prompt);
+    groupAnswered();
     for (int key : c.keys) script().key(key);
     // Esc drops the field, the second Esc ends the view.
     script().untilScreenShows(c.prompt).key(K_ESC).key(K_ESC);
@@ -84,14 +89,14 @@ TEST_F(ColumnViews, ArrowsSelectTheFieldsOfThePurchaseView) {
 }
 
 TEST_F(ColumnViews, ALetterSearchesTheIndexAndTheEditWritesTheFoundProduct) {
-  script().text("B").key(K_RIGHT).key(K_ENTER);
+  groupAnswered().text("B").key(K_RIGHT).key(K_ENTER);
   retype("75").key(K_ESC).key(K_ESC);
   TARY_OBL("CE3");
   EXPECT_DOUBLE_EQ(stored("B1", "CENA_WAL").num(), 75);
   EXPECT_DOUBLE_EQ(stored("B1", "CENA_ZL").num(), 75);
   EXPECT_DOUBLE_EQ(stored("A1", "CENA_WAL").num(), 100);
   // Once a field is selected a letter starts its edit and goes into it.
-  script().text("C").key(K_RIGHT).key(K_RIGHT).text("EUR").key(K_ENTER).key(K_ESC).key(K_ESC);
+  groupAnswered().text("C").key(K_RIGHT).key(K_RIGHT).text("EUR").key(K_ENTER).key(K_ESC).key(K_ESC);
   TARY_OBL("CE3");
   EXPECT_EQ(stored("C1", "WALUTA").text(), "EUR");
   EXPECT_DOUBLE_EQ(stored("C1", "CENA_ZL").num(), 90);
@@ -113,7 +118,7 @@ TEST_F(ColumnViews, ACodeEditedInTheCodesViewRecomputesAndWritesTheCosts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
-    script().text(c.index);
+    groupAnswered().text(c.index);
     for (int i = 0; i < c.lefts; ++i) script().key(K_LEFT);
     script().untilScreenShows("Esc kończy").text(c.code).key(K_ENTER).key(K_ESC).key(K_ESC);
     TARY_OBL("CE4");
@@ -127,7 +132,7 @@ TEST_F(ColumnViews, ACodeEditedInTheCodesViewRecomputesAndWritesTheCosts) {
 
 TEST_F(ColumnViews, AnArrowLeavesAFieldOnlyPastItsCheck) {
   // The commission code of A1 (three Left from no field).
-  script().key(K_LEFT).key(K_LEFT).key(K_LEFT).untilScreenShows("prowizji detalicznej");
+  groupAnswered().key(K_LEFT).key(K_LEFT).key(K_LEFT).untilScreenShows("prowizji detalicznej");
   // Refused, the cursor stays in the field: what is typed next still goes into A1's code.
   script().text("99").key(term::K_DOWN).untilScreenShows("Prowizja musi być mniejsza niż 100%").key(K_ENTER);
   // Accepted, Down leaves the field and moves the list; Esc drops the field and ends the view.
@@ -141,7 +146,7 @@ TEST_F(ColumnViews, AnArrowLeavesAFieldOnlyPastItsCheck) {
 
 TEST_F(ColumnViews, ACommissionOfAHundredPercentLetThroughByTheFormIsNotWritten) {
   const std::string before = fileBytes();
-  script().key(K_LEFT).key(K_LEFT).key(K_LEFT).untilScreenShows("prowizji detalicznej");
+  groupAnswered().key(K_LEFT).key(K_LEFT).key(K_LEFT).untilScreenShows("prowizji detalicznej");
   // The second Enter lets the field go without its check; the view refuses the write.
   script().text("99").key(K_ENTER).untilScreenShows("Prowizja musi być mniejsza niż 100%").key(K_ENTER);
   script().key(K_ENTER).untilScreenShows("Prowizja musi być mniejsza niż 100%").key(K_ENTER);
@@ -169,7 +174,7 @@ TEST_F(ColumnViews, TheSalePriceEditedInTheSalesViewBringsTheOtherPriceOfThePair
     SCOPED_TRACE(c.index);
     rt::Variables::assign("MEMCZYD", rt::Value(c.retail));
     rt::Variables::assign("MEMCZYP", rt::Value(c.gross));
-    script().text(c.index).key(K_RIGHT).key(K_RIGHT);
+    groupAnswered().text(c.index).key(K_RIGHT).key(K_RIGHT);
     script().untilScreenShows(c.gross ? "z podatkiem" : "bez podatku").key(K_ENTER);
     retype(c.typed).key(K_ESC);
     TARY_OBL("CE5");
@@ -196,7 +201,7 @@ TEST_F(ColumnViews, PassingThroughEveryFieldWritesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     // Each Enter starts the edit of the selected field and the next leaves it for the next field.
-    script().key(K_RIGHT);
+    groupAnswered().key(K_RIGHT);
     for (int i = 0; i < c.fields; ++i) script().key(K_ENTER).key(K_ENTER);
     script().key(K_ESC);
     TARY_OBL(c.code);
@@ -208,7 +213,7 @@ TEST_F(ColumnViews, ARecordHeldByAnotherProcessIsNotWritten) {
   const std::string before = fileBytes();
   kvor_test::Holder other = holdRecord(1);
   ASSERT_TRUE(other.taken());
-  script().key(K_RIGHT).key(K_ENTER);
+  groupAnswered().key(K_RIGHT).key(K_ENTER);
   retype("55").untilScreenShows("Rekord zajęty przez inne stanowisko").key(K_ENTER);
   script().key(K_ESC).key(K_ESC);
   TARY_OBL("CE3");
@@ -220,7 +225,7 @@ TEST_F(ColumnViews, ARecordHeldByAnotherProcessIsNotWritten) {
 TEST_F(ColumnViews, ShiftTabTwiceGoesByNameOverEveryProductAndBackByIndexWithNoGroup) {
   rt::Variables::assign("FGRUPA", rt::Value("A"));
   // By name: "ALF" finds Alfa, which is B1, outside the group A.
-  script().key(term::K_SH_TAB).text("ALF").key(K_RIGHT).key(K_ENTER);
+  groupAnswered().key(term::K_SH_TAB).text("ALF").key(K_RIGHT).key(K_ENTER);
   retype("11").key(K_ESC);
   // By index again, over every product: C1 is found.
   script().key(term::K_SH_TAB).text("C1").key(K_RIGHT).key(K_ENTER);
@@ -242,6 +247,7 @@ TEST_F(ColumnViews, FunctionKeysSwitchTheViewsAndTheEditFollowsTheView) {
                         {term::K_F4, "Zaokr.", "Definiowanie kodów dla indeksu"},
                         {term::K_F2, "Cena zak", "Ceny zakupu"},
                         {term::K_F3, "Cena sprz.", "Ceny sprzedaży"}};
+  groupAnswered();
   for (const Case& c : cases) script().key(c.key).untilScreenShows(c.heading).untilScreenShows(c.title);
   // In the sales view the second field is the sale price; past it no field is selected.
   script().key(K_RIGHT).key(K_RIGHT).key(K_ENTER);
@@ -260,6 +266,8 @@ TEST_F(ColumnViewFromRegister, F2OpensThePurchaseViewAndTheEditReachesTheFile) {
       .key('1')
       .untilScreenShows("Zakończ")
       .key(term::K_F2)
+      .untilScreenShows("Podaj grupę indeksów")
+      .key(K_ENTER)
       .untilScreenShows("Ceny zakupu")
       .key(K_RIGHT)
       .key(K_ENTER)

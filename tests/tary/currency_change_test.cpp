@@ -183,7 +183,11 @@ class CurrencyChange : public testing::CalculationTest {
 TEST_F(CurrencyChange, ConvertsEveryTickedAmountAndSavesTheNewBase) {
   ASSERT_EQ(os::writeFile(kvor::PATHMEM("00_CEN"), rt::encodeMem("MEM*")), 0);
   scriptChange(true);
-  script().untilScreenShows("Raport z przeliczenia znajdzie").key(K_ENTER);
+  script()
+      .untilScreenShows("Raport z przeliczenia znajdzie")
+      .key(K_ENTER)
+      .untilScreenShows("Obsługa zbiorów")
+      .key(K_ESC);
   ZMIANAWAL();
   const std::string screen = script().dump();
   for (const char* line :
@@ -222,7 +226,11 @@ TEST_F(CurrencyChange, ConvertsEveryTickedAmountAndSavesTheNewBase) {
 
   // And back: 155 old złoty are 0.0155 new ones, kept at two decimals.
   scriptChange(false);
-  script().untilScreenShows("Raport z przeliczenia znajdzie").key(K_ENTER);
+  script()
+      .untilScreenShows("Raport z przeliczenia znajdzie")
+      .key(K_ENTER)
+      .untilScreenShows("Obsługa zbiorów")
+      .key(K_ESC);
   ZMIANAWAL();
   EXPECT_DOUBLE_EQ(amount(170, "B1", "CENAD"), 155);
   EXPECT_DOUBLE_EQ(amount(170, "A1", "CENAD"), 0.01);
@@ -261,7 +269,11 @@ TEST_F(CurrencyChange, ConvertedAmountsAreRoundedAtTheirFieldsDecimals) {
 
 TEST_F(CurrencyChange, UntickedStepsKeepTheirAmountsAndAreReportedSkipped) {
   scriptChange(true, {0, 1, 2, 3});
-  script().untilScreenShows("Raport z przeliczenia znajdzie").key(K_ENTER);
+  script()
+      .untilScreenShows("Raport z przeliczenia znajdzie")
+      .key(K_ENTER)
+      .untilScreenShows("Obsługa zbiorów")
+      .key(K_ESC);
   ZMIANAWAL();
   const std::string screen = script().dump();
   for (const char* line :

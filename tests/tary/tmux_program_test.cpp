@@ -159,6 +159,8 @@ TEST_F(TmuxProgram, APriceEditedInAColumnViewReachesThePriceListFile) {
   keys("1");
   ASSERT_TRUE(waitFor("Zakończ")) << screen();
   keys("F2");
+  ASSERT_TRUE(waitFor("Podaj grupę indeksów")) << screen();
+  keys("Enter");
   ASSERT_TRUE(waitFor("Cena wal.")) << screen();
   EXPECT_NE(line(0).find("Ceny zakupu"), std::string::npos) << screen();
   // Nothing of the register's calculation sheet stays under the list.
@@ -220,15 +222,19 @@ TEST_F(TmuxProgram, SalePricesGoToTheCardFileAndANewCardItemComesIntoThePriceLis
   keys("Enter Escape");
   ASSERT_TRUE(waitFor("3 Wybór pól do przeniesienia")) << screen();
   keys("1");
+  ASSERT_TRUE(waitFor("Podaj grupę indeksów")) << screen();
+  keys("Enter");
   ASSERT_TRUE(waitFor("Kontynuacja")) << screen();
   EXPECT_NE(screen().find("detaliczna"), std::string::npos) << screen();
   keys("K");
   ASSERT_TRUE(waitFor("Naciśnij dowolny klawisz...")) << screen();
   EXPECT_NE(screen().find("Przeniesiono pozycji     1/5"), std::string::npos) << screen();
   keys("Enter");
+  // The main menu stays visible under the transfer's menu: each step waits for the last one to go.
+  ASSERT_TRUE(waitForGone("Naciśnij dowolny klawisz...")) << screen();
   ASSERT_TRUE(waitFor("3 Wybór pól do przeniesienia")) << screen();
   keys("Escape");
-  ASSERT_TRUE(waitFor("A Administracja")) << screen();
+  ASSERT_TRUE(waitForGone("3 Wybór pól do przeniesienia")) << screen();
 
   // Into the price list: the name (third pair) and the retail price (tenth) of the missing items.
   keys("3");
@@ -240,12 +246,16 @@ TEST_F(TmuxProgram, SalePricesGoToTheCardFileAndANewCardItemComesIntoThePriceLis
   keys("Enter Escape");
   ASSERT_TRUE(waitFor("3 Wybór pól do przeniesienia")) << screen();
   keys("1");
+  ASSERT_TRUE(waitFor("Podaj grupę indeksów")) << screen();
+  keys("Enter");
   ASSERT_TRUE(waitFor("Naciśnij dowolny klawisz...")) << screen();
   EXPECT_NE(screen().find("w tym dopisano     1"), std::string::npos) << screen();
   keys("Enter");
+  // The main menu stays visible under the transfer's menu: each step waits for the last one to go.
+  ASSERT_TRUE(waitForGone("Naciśnij dowolny klawisz...")) << screen();
   ASSERT_TRUE(waitFor("3 Wybór pól do przeniesienia")) << screen();
   keys("Escape");
-  ASSERT_TRUE(waitFor("A Administracja")) << screen();
+  ASSERT_TRUE(waitForGone("3 Wybór pól do przeniesienia")) << screen();
   keys("Escape");
   ASSERT_TRUE(waitFor("Koniec pracy modułu TARVIK ?")) << screen();
   keys("T");

@@ -15,10 +15,10 @@
 #include "kvor/print/printer_handoff.h"
 #include "kvor/print/printer_record.h"
 #include "kvor/print/report_run.h"
-#include "kvor/screen/alert.h"
-#include "rt/cp852_literal.h"
 #include "kvor/print/screen_preview.h"
+#include "kvor/screen/alert.h"
 #include "kvor/screen/colours.h"
+#include "rt/cp852_literal.h"
 #include "rt/numbers.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
@@ -59,6 +59,7 @@ class ReportTest : public DataTest {
     setPrintTarget([this](std::string_view bytes) {
       // A target that refuses says why itself, as the print file's writer does.
       if (!refuseAfter_.empty() && printed_.find(refuseAfter_) != std::string::npos) {
+        using namespace rt::cp852_literals;
         MYALERT(rt::Value("Błąd zapisu wydruku do zbioru"_cp852));
         return false;
       }
