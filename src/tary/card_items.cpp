@@ -157,7 +157,8 @@ bool pricesConfirmed(const std::string& prefix) {
   std::string lines;
   for (const TransferPair& pair : transferPairs())
     if (pair.cardField.rfind("CENA", 0) == 0)
-      lines += ";" + rt::PADR(rt::SUBSTR(NAZWAPOLA(pair.cardField, "KC"), 6), 25) + "\xFF";
+      lines += ";" + rt::PADR(rt::SUBSTR(NAZWAPOLA(pair.cardField, "KC"), 6), 25) +
+               rt::cp852_detail::cp852Byte(U'\u00A0');
   if (lines.empty()) return true;
   std::string text = "Uwaga!!!;Przeniesienie Cen do Kartoteki;zmieni w Kartotece Produktów"_cp852;
   if (!prefix.empty()) text += ";dla produktów których symbole rozpoczynają się od "_cp852 + prefix;
