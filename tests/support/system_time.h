@@ -9,7 +9,11 @@
 namespace kvor_test {
 
 inline rt::LocalDateTime systemNow() {
-  time_t now = time(nullptr);
+  // The precise clock, as the program reads it: time() follows a coarse clock that may still show the
+  // previous second for a moment after the precise one has passed it.
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  time_t now = ts.tv_sec;
   tm local{};
   localtime_r(&now, &local);
   return {rt::Date{rt::dayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday)},
