@@ -1,7 +1,9 @@
-// A small report over a price table on the real terminal, for the tmux test that sends it through
+// A small report over a price table on the real terminal, for the tmux tests that send it through
 // the destination menu: the table (code, name, price) is laid out in the directory given as the
-// first argument when it is missing; the menu's "Zbiór" prints into the file named by the second
-// argument (the print-file dialog is not part of this program); Esc in the menu ends the program.
+// first argument when it is missing; with a second argument the menu's "Zbiór" prints into the file
+// it names (the print-file dialog is not part of this program); without one the menu works with the
+// program's own printer operations and the print server's printers (CUPS_SERVER names the server).
+// Esc in the menu ends the program.
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -13,11 +15,14 @@
 #include "kvor/data/work_area_access.h"
 #include "kvor/print/device_output.h"
 #include "kvor/print/print_loop.h"
+#include "kvor/print/printer_definitions.h"
 #include "kvor/print/printer_handoff.h"
 #include "kvor/print/printer_record.h"
 #include "kvor/print/report_run.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
+#include "kvor/start/parameters.h"
+#include "os/directory.h"
 #include "os/files.h"
 #include "os/path_mapper.h"
 #include "rt/codepage852.h"
@@ -97,10 +102,20 @@ void printIntoFile(const std::string& path) {
   };
 }
 
+// The printer list lives in the parameter store of the data directory; its first start copies the
+// server's printers into it.
+void readPrinters() {
+  for (const char* folder : {"\\QZ", "\\QZ\\INSTAL"}) {
+    if (!os::exists(folder)) os::makeDirectory(folder);
+  }
+  kvor::INITDEFPRMS();
+  kvor::CZYT_PAR_DRUK();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return 2;
+  if (argc < 2) return 2;
   os::setRoot(argv[1]);
   term::installTerminal(std::make_unique<term::TtyBackend>());
   kvor::colourRoles() = kvor::defaultColourRoles();
@@ -115,7 +130,10 @@ int main(int argc, char** argv) {
   request.keyText = "SWW";
   db::createIndex(kvor::workAreas().orders(1), request);
   defineReport();
-  printIntoFile(argv[2]);
+  if (argc > 2)
+    printIntoFile(argv[2]);
+  else
+    readPrinters();
   kvor::scr().put(0, 0, "Cennik - demo wydruku");
   rt::Variables::assign("NT", rt::Value("T"));
   kvor::WYDRUK({}, {}, rt::Value("Cennik"));

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +77,16 @@ class PrivateCups {
   static std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The text of a PDF job, laid out as on the page (UTF-8).
+  static std::string pdfText(const std::string& file) {
+    std::string text;
+    if (FILE* p = popen(("pdftotext -layout " + file + " -").c_str(), "r")) {
+      std::array<char, 4096> buf;
+      while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) text.append(buf.data(), n);
+      pclose(p);
+    }
+    return text;
   }
 
  private:

@@ -4,8 +4,6 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -54,15 +52,6 @@ class CupsPrinters : public testing::PrintTest {
     printerList() = rt::arrayOf({r});
     PRNSGETDEFAULT();
   }
-  static std::string pdfText(const std::string& file) {
-    std::string text;
-    if (FILE* p = popen(("pdftotext -layout " + file + " -").c_str(), "r")) {
-      std::array<char, 4096> buf;
-      while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) text.append(buf.data(), n);
-      pclose(p);
-    }
-    return text;
-  }
 
   std::unique_ptr<kvor_test::PrivateCups> cups_;
 };
@@ -109,7 +98,7 @@ TEST_F(CupsPrinters, PagePrinterPdfArrivesWhole) {
   const std::string pdf = kvor_test::PrivateCups::slurp(jobs[0]);
   EXPECT_TRUE(pdf.starts_with("%PDF-"));
   EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
-  const std::string text = pdfText(jobs[0]);
+  const std::string text = kvor_test::PrivateCups::pdfText(jobs[0]);
   EXPECT_NE(text.find("Cennik hurtowy"), std::string::npos) << text;
   EXPECT_NE(text.find("Zażółć gęślą jaźń"), std::string::npos) << text;
 }

@@ -1,11 +1,13 @@
 // A small report in a real 80 x 25 terminal: through the destination menu to the screen preview,
-// then to a print file, whose bytes are read back.
+// to a print file, whose bytes are read back, and to a printer of a private print server, whose
+// job is read back as text.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "rt/codepage852.h"
+#include "support/private_cups.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -55,6 +57,44 @@ TEST_F(PrintInTmux, ReportToThePreviewAndToAPrintFile) {
       << text;
   EXPECT_TRUE(has("B03    Bób                      7.25\r\n")) << text;
   EXPECT_TRUE(has("C02    Czosnek                 10.25\r\nKONIEC ZESTAWIENIA   DATA: ")) << text;
+}
+
+// The printer operations are the program's own: its first start copies the server's printers into
+// its list, and "Drukarka" sends the report to the default one as a PDF job.
+TEST_F(PrintInTmux, ReportToAPrinterOfThePrintServer) {
+  if (!std::filesystem::exists(kvor_test::kCupsd))
+    GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
+  kvor_test::PrivateCups cups;
+  ASSERT_EQ(cups.error(), "");
+  ASSERT_TRUE(cups.addPrinter("Laser")) << cups.log();
+  ASSERT_TRUE(cups.addPrinter("Igla")) << cups.log();
+  ASSERT_TRUE(cups.run("/usr/sbin/lpadmin -d Laser")) << cups.log();
+  // Both printers write into one folder: the other one takes no jobs, so the job found came to the
+  // default printer.
+  ASSERT_TRUE(cups.run("/usr/sbin/cupsreject Igla")) << cups.log();
+  const std::string data = (dir_ / "data").string();
+  std::filesystem::create_directories(data);
+  start("CUPS_SERVER=" + cups.socket() + " " + KVOR_PRINT_DEMO + " " + data);
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+
+  keys("Right Enter");  // "Drukarka"
+  const std::vector<std::string> jobs = cups.jobs(1);
+  ASSERT_EQ(jobs.size(), 1u) << screen() << cups.log();
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitForGone("Drukarki...")) << screen();
+  EXPECT_EQ(cups.jobs(0).size(), 1u);
+
+  const std::string text = kvor_test::PrivateCups::pdfText(jobs[0]);
+  const auto has = [&text](const std::string& wanted) { return text.find(wanted) != std::string::npos; };
+  EXPECT_TRUE(has("Str. 1")) << text;
+  // The page printer draws the title's frame with box lines.
+  EXPECT_TRUE(has("│Cennik towarów│")) << text;
+  for (const char* row :
+       {"Kod    Nazwa                    Cena", "A01    Jabłka                   1.25",
+        "A02    Gruszki                  2.75", "B01    Buraki                   4.25",
+        "B03    Bób                      7.25", "C02    Czosnek                 10.25", "KONIEC ZESTAWIENIA"})
+    EXPECT_TRUE(has(row)) << row << "\n" << text;
 }
 
 }  // namespace
