@@ -174,7 +174,7 @@ bool KONTRWALUT() {
              rt::PADR(mappingTable(false)[row].description, 30);
   }
   if (lines.empty()) return true;
-  const char kFiller = '\xFF';
+  const char kFiller = rt::cp852_detail::cp852Byte(U'\u00A0');
   const std::string text =
       "Niezgodność waluty Cennika z walutą Kartoteki Produktów;"_cp852
       "Przeniesienie danych może spowodować błędną interpretację cen;"_cp852

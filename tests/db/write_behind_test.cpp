@@ -67,10 +67,10 @@ void writeEverything(const std::string& name, size_t writeBehind, bool indexed) 
     areas.close(1);
     return;
   }
-  IndexSpec spec;
-  spec.path = name + ".NTX";
-  spec.keyText = "NAME";
-  createIndex(areas.orders(), spec);
+  IndexSpec order;
+  order.path = name + ".NTX";
+  order.keyText = "NAME";
+  createIndex(areas.orders(), order);
   for (long i = 51; i <= 55; ++i) {
     ASSERT_TRUE(t.appendBlank());
     t.put(0, rt::Value(i));

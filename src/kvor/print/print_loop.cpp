@@ -38,8 +38,8 @@ using namespace rt::cp852_literals;
 namespace {
 
 constexpr int kTemporaryArea = 251;
-// A line of the temporary report that starts with this byte keeps its next lines on one page.
-constexpr char kKeepTogether = '\xFF';
+// A line of the temporary report that starts with the no-break space keeps its next lines on one page.
+constexpr char kKeepTogether = rt::cp852_detail::cp852Byte(U'\u00A0');
 
 enum Destination {
   kScreen = 1,

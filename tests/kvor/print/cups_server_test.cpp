@@ -67,8 +67,13 @@ TEST_F(CupsPrinters, ListAndDefaultComeFromTheServer) {
 }
 
 TEST_F(CupsPrinters, RawJobArrivesWhole) {
-  static const char kHostile[] = "\x1b@ESC, NUL \0 i 0xFF \xff\r\n";
-  std::string bytes(kHostile, sizeof kHostile - 1);
+  // A printer reset (Esc @), a NUL and a 0xFF byte must all reach the device unchanged.
+  std::string bytes{char(27), '@'};
+  bytes += "ESC, NUL ";
+  bytes += '\0';
+  bytes += " i 0xFF ";
+  bytes += char(0xFF);
+  bytes += "\r\n";
   for (int i = 0; bytes.size() < 300000; ++i) bytes += std::to_string(i) + " linia\r\n";
   std::unique_ptr<RawSpool> spool = printServer().rawSpool();
   ASSERT_TRUE(spool->open("Igla")) << spool->error();

@@ -11,6 +11,9 @@
 
 using namespace rt::cp852_literals;
 
+// The first byte of a keep-together line; the next one counts the lines kept together.
+constexpr char kNoBreak = rt::cp852_detail::cp852Byte(U'\u00A0');
+
 namespace kvor {
 namespace {
 
@@ -187,7 +190,7 @@ TEST_F(DestinationMenuTest, TemporaryReportKeepsLinesTogetherAndPrintsIntoItsFil
     rt::Variables::assign("TMPHEAD", rt::arrayOf({"Raport", "Podtytul", "Kolumny"}));
     TMPADDLINE("Linia 1");
     TMPADDLINE("Linia 2");
-    TMPADDLINE(std::string("\xFF\x05") + "Razem");
+    TMPADDLINE(std::string{kNoBreak, char(5)} + "Razem");
     return rt::Value(true);
   };
   photographMenu();
@@ -215,7 +218,7 @@ TEST_F(DestinationMenuTest, TemporaryReportPreviewShowsLinesWithoutTheirPrefix) 
   const auto fill = [] {
     rt::Variables::assign("TMPHEAD", rt::arrayOf({"Raport", "", ""}));
     TMPADDLINE("Linia 1");
-    TMPADDLINE(std::string("\xFF\x03") + "Razem");
+    TMPADDLINE(std::string{kNoBreak, char(3)} + "Razem");
     return rt::Value(true);
   };
   script_->untilScreenShows("Drukarki...").key(term::K_ENTER);
