@@ -1,5 +1,6 @@
 #include "kvor/print/printer_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -190,6 +191,30 @@ rt::Value PRNPARINTER(int n) {
 }
 
 const std::vector<std::string>& controlCodes() { return control().table; }
+
+int PRNGETCODE(const rt::Value& current) {
+  const ControlState& s = control();
+  // A driver line may leave a label empty: such a code cannot be picked by its name.
+  rt::ArrayRef shown = rt::Array::make();
+  std::vector<int> numbers;
+  int preselected = 0;
+  for (std::size_t i = 0; i < s.labels.size() && i < s.numbers.size(); ++i) {
+    if (s.labels[i].empty()) continue;
+    shown->add(rt::Value(s.labels[i]));
+    numbers.push_back(s.numbers[i]);
+    if (preselected == 0 && current.isNumber() && current.num() == s.numbers[i])
+      preselected = static_cast<int>(numbers.size());
+  }
+  if (numbers.empty()) {
+    MYALERT(rt::Value("Nie zainicjowany sterownik drukarki"));
+    return 0;
+  }
+  AlertOptions options;
+  options.fifth = rt::Value(std::max(preselected, 1));
+  const int chosen = MYALERT(rt::Value("Wybierz kod sterujący"_cp852), rt::Value(shown), options);
+  if (chosen < 1 || static_cast<std::size_t>(chosen) > numbers.size()) return 0;
+  return numbers[static_cast<std::size_t>(chosen - 1)];
+}
 
 void WINCHNG2PRN() { useTable(tokenTable()); }
 void WINCHNG2FILE() { useTable(fileCodeTable()); }

@@ -35,6 +35,9 @@ std::string PRNPARGET(int n, const std::string& code);
 // A copy of the control-code table (1), of the code labels (2) or of the code numbers (3).
 rt::Value PRNPARINTER(int n);
 const std::vector<std::string>& controlCodes();
+// The user picks a control code by its label ("Wybierz kod sterujący"), the code numbered `current`
+// offered first; the chosen code's number, 0 after Esc or when no labels are loaded.
+int PRNGETCODE(const rt::Value& current = {});
 
 // The control-code table becomes the page printer's tokens / the print file's codes; the labels and
 // numbers those of slots 5 to 26.

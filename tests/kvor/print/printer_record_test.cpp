@@ -120,6 +120,72 @@ TEST_F(PrinterRecordTest, BadDriverFilesAreReportedNotRead) {
   }
 }
 
+// A code is picked by its label and given back by its number, which a driver's first line may set
+// apart from the column the label stands in.
+TEST_F(PrinterRecordTest, CodeIsPickedByItsLabel) {
+  const std::string reordered =
+      "5,5,5,5,7,6,5\r\n"
+      "Nazwa,Opis,Init,Stop,Zmiana wiersza,Zmiana strony,Gestosc 10\r\n"
+      "IBM,Ibm,27 64,27 64,13 10,12,18\r\n";
+  struct Case {
+    const char* name;
+    std::string file;  // PRINTERS.CFG, and its driver IBM loaded; the page printer's tokens when empty
+    rt::Value current;
+    std::vector<int> keys;
+    const char* shown;  // the dialog's text
+    int chosen;
+  };
+  const Case cases[] = {
+      {"first label without a current code", "", {}, {term::K_ENTER}, "Wybierz kod sterujący", 5},
+      {"current code offered first", "", rt::Value(11), {term::K_ENTER}, "Pogrubienie - początek", 11},
+      {"moved on from the current code", "", rt::Value(11), {term::K_DOWN, term::K_ENTER}, "Wybierz kod", 12},
+      {"a current code not in the table", "", rt::Value(99), {term::K_ENTER}, "Zmiana wiersza", 5},
+      {"Esc", "", rt::Value(11), {term::K_ESC}, "Wybierz kod", 0},
+      {"driver's number, not its column", reordered, rt::Value(5), {term::K_ENTER}, "Gestosc 10", 5},
+      {"driver's first label", reordered, {}, {term::K_ENTER}, "Gestosc 10", 7},
+      {"an empty label is not offered",
+       "5,5,5,5,5,6\r\nA,B,C,D,,Strona\r\nIBM,Ibm,27 64\r\n",
+       {},
+       {term::K_ENTER},
+       "Strona",
+       6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WINCHNG2PRN();
+    if (!c.file.empty()) {
+      drivers(c.file);
+      ASSERT_TRUE(PRNGETDOTDRIVER("IBM"));
+    }
+    script().untilScreenShows(c.shown);
+    for (const int key : c.keys) script().key(key);
+    EXPECT_EQ(PRNGETCODE(c.current), c.chosen);
+    EXPECT_EQ(script().pendingSteps(), 0u);
+  }
+}
+
+TEST_F(PrinterRecordTest, NoCodeToPickWithoutLabels) {
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"driver not loaded", kDrivers},
+      {"driver without labelled codes", "5,5,5,5\r\nA,B,C,D\r\nIBM,Ibm,27 64\r\n"},
+      {"only empty labels", "5,5,5,5,5\r\nA,B,C,D,\r\nIBM,Ibm,27 64\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drivers(c.file);
+    const bool loaded = std::string(c.name) != "driver not loaded";
+    if (!loaded) script().untilScreenShows("Nieznany sterownik").key(term::K_ENTER);
+    EXPECT_EQ(PRNGETDOTDRIVER("IBM"), loaded);
+    script().untilScreenShows("Nie zainicjowany sterownik drukarki").key(term::K_ENTER);
+    EXPECT_EQ(PRNGETCODE(rt::Value(5)), 0);
+    EXPECT_EQ(script().pendingSteps(), 0u);
+  }
+}
+
 TEST_F(PrinterRecordTest, WidthRulesOfARawPrinter) {
   drivers(kDrivers);
   ASSERT_TRUE(PRNGETDOTDRIVER("EPSON-LQ"));
