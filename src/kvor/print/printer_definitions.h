@@ -16,6 +16,8 @@ inline void PRNGETCONFIG() { CZYT_PAR_DRUK(); }
 std::string GETDEFPRINTERNAME();
 // The dialog of additional parameters.
 void SETUPN();
+// The dialog of the mouse: which button chooses, and whether its movement is handled.
+void SETMOUSEPAR();
 
 // Position of the default printer in the user's list, or 0; when found its record becomes current.
 int PRNSGETDEFAULT();

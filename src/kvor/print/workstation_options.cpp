@@ -1,9 +1,15 @@
 // The workstation options of DODPAR.MEM: message and lock timing, the mouse buttons and the export
 // settings, read at start and written whole by the dialog that changes them.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kvor/base/current_user.h"
 #include "kvor/base/error_output.h"
 #include "kvor/print/printer_definitions.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/bget.h"
+#include "kvor/screen/buttons.h"
 #include "os/files.h"
 #include "os/mem_file.h"
 #include "rt/codepage852.h"
@@ -104,6 +110,29 @@ bool saveOptions() {
   return code == 0;
 }
 
+// A button of the options dialogs showing `caption` followed by what `mark` gives now.
+BGetRef markedButton(const std::string& caption, std::function<std::string()> mark, rt::Value action, int row,
+                     int type) {
+  auto shown = rt::makeBlock([caption, mark](rt::Args&) { return rt::Value(caption + mark()); });
+  return BUTTONNEW(rt::Value(shown), action, {}, rt::Value(row), rt::Value(0), type);
+}
+
+BGetRef checkBox(const char* caption, bool& on, int row) {
+  auto toggle = rt::makeBlock([&on](rt::Args&) {
+    on = !on;
+    return rt::Value(true);
+  });
+  return markedButton(
+      rt::utf8ToCp852(caption), [&on] { return std::string(on ? "[X]" : "[ ]"); }, rt::Value(toggle), row,
+      kButtonCheck);
+}
+
+// Registers in windows of their own are an option of the modules whose registers can run so.
+bool offersRegisterWindows() {
+  const int module = USER_SYSTEM();
+  return module == 3 || module == 4 || module == 13;
+}
+
 }  // namespace
 
 void CZYT_DOD_PAR() {
@@ -140,12 +169,55 @@ void SETUPN() {
                                  rt::Value(rt::utf8ToCp852(a.prompt)), rt::Value(a.after), {}, {},
                                  rt::Value(row++), rt::Value(0))));
   }
+  bool windows = rt::Variables::get("FLAGMTEWID").logicalOr(false);
+  if (offersRegisterWindows()) form->add(checkBox("Ewidencje wielowątkowe ", windows, 5)->self());
   if (MYALERT(rt::Value("Podaj parametry dodatkowe"), rt::Value(form)) != 1) return;
   const char* mirrors[] = {"DODBELL", "DODPRZER", "DODTF", "DODTR"};
   for (std::size_t i = 0; i < std::size(asked); ++i) {
     rt::Variables::assign(asked[i].variable, asked[i].value);
     rt::Variables::assign(mirrors[i], asked[i].value);
   }
+  if (offersRegisterWindows()) {
+    rt::Variables::assign("FLAGMTEWID", rt::Value(windows));
+    rt::Variables::assign("DODMTEWID", rt::Value(windows));
+  }
+  saveOptions();
+}
+
+void SETMOUSEPAR() {
+  ensureOptions();
+  // The radio buttons stand for the button's release events; a button chosen by its press (the
+  // defaults) shows as the same side.
+  const double button = rt::Variables::get("DODMOUSEBTN").numOr(0);
+  bool right = button == 1004 || button == 1005;
+  bool move = rt::Variables::get("DODMOUSEMOVE").logicalOr(true);
+  std::vector<BGetRef> buttons;
+  auto radio = [&](const char* caption, bool isRight, int row) {
+    auto choose = rt::makeBlock([&right, isRight, &buttons](rt::Args&) {
+      right = isRight;
+      for (const BGetRef& b : buttons) b->display();
+      return rt::Value(true);
+    });
+    return markedButton(
+        caption, [&right, isRight] { return std::string(right == isRight ? "(■)"_cp852 : "( )"); },
+        rt::Value(choose), row, kButtonRadio);
+  };
+  auto label = rt::makeBlock([](rt::Args&) { return rt::Value("Aktywny przycisk myszki"); });
+  buttons.push_back(BUTTONNEW(rt::Value(label), {}, {}, rt::Value(0), rt::Value(0), kButtonLabel));
+  buttons.push_back(radio(" Lewy: ", false, 1));
+  buttons.push_back(radio("Prawy: ", true, 2));
+  buttons.push_back(checkBox("Obsługa ruchu myszki: ", move, 4));
+  rt::ArrayRef form = rt::Array::make();
+  for (const BGetRef& b : buttons) form->add(b->self());
+  const bool confirmed = MYALERT(rt::Value("Parametry obsługi myszki"_cp852), rt::Value(form)) == 1;
+  if (!confirmed) return;
+  const int chosen = right ? 1005 : 1003;
+  const int others[3] = {right ? 1003 : 1005, right ? 1007 : 1006, right ? 1006 : 1007};
+  rt::Variables::assign("DODMOUSEBTN", rt::Value(chosen));
+  rt::Variables::assign("DODMOUSEBTNREV", rt::Value(others[0]));
+  rt::Variables::assign("DODMOUSEDBL", rt::Value(others[1]));
+  rt::Variables::assign("DODMOUSEDBLREV", rt::Value(others[2]));
+  rt::Variables::assign("DODMOUSEMOVE", rt::Value(move));
   saveOptions();
 }
 

@@ -2,6 +2,10 @@
 // dialog of additional parameters.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
+
+#include "kvor/base/current_user.h"
 #include "kvor/print/printer_definitions.h"
 #include "os/files.h"
 #include "os/mem_file.h"
@@ -23,6 +27,10 @@ class WorkstationOptions : public PrintTest {
       rt::Variables::assign(name, rt::Value(7));
     rt::Variables::assign("FLAGMTEWID", rt::Value(false));
   }
+  void TearDown() override {
+    USER_SYSTEM(rt::Value(0));
+    PrintTest::TearDown();
+  }
   // A file holding these variables, written as any program of the suite would.
   void writeOptions(const std::vector<std::pair<std::string, rt::Value>>& variables) {
     rt::Variables::clearGlobals();
@@ -34,6 +42,14 @@ class WorkstationOptions : public PrintTest {
       rt::Variables::assign(name, rt::Value(7));
   }
   static double num(const char* name) { return rt::Variables::get(name).numOr(-1); }
+  // The options as the file holds them now, read back by a fresh start.
+  static std::map<std::string, rt::Value> saved() {
+    std::map<std::string, rt::Value> out;
+    const os::Result<std::string> bytes = os::readFile("DODPAR.MEM");
+    if (!bytes.ok()) return out;
+    for (const rt::MemVariable& v : rt::decodeMem(bytes.value)) out[v.first] = v.second;
+    return out;
+  }
 };
 
 TEST_F(WorkstationOptions, NoFileGivesTheDefaultsAndKeepsTheTimings) {
@@ -135,6 +151,123 @@ TEST_F(WorkstationOptions, EscapedDialogWritesNothing) {
   SETUPN();
   EXPECT_FALSE(os::exists("DODPAR.MEM"));
   EXPECT_EQ(num("PRNBELL"), 7);
+}
+
+// The check box for registers in windows of their own belongs to the modules that have such
+// registers, never to this one.
+TEST_F(WorkstationOptions, RegisterWindowsBoxOnlyForTheModulesThatHaveThem) {
+  struct Case {
+    const char* name;
+    int module;
+    bool before;
+    bool toggle;
+    bool shown;
+    bool after;
+  };
+  const Case cases[] = {
+      {"this module", 8, false, false, false, false},
+      {"this module keeps a flag set elsewhere", 8, true, false, false, true},
+      {"module 3, ticked", 3, false, true, true, true},
+      {"module 4, left as it was", 4, true, false, true, true},
+      {"module 13, cleared", 13, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)os::eraseFile("DODPAR.MEM");
+    USER_SYSTEM(rt::Value(c.module));
+    rt::Variables::assign("FLAGMTEWID", rt::Value(c.before));
+    rt::Variables::assign("DODMTEWID", rt::Value(c.before));
+    bool shown = false;
+    keys().hotKeys().set(term::K_F10, rt::makeBlock([&](rt::Args&) {
+                           shown = script().shows("Ewidencje wielowątkowe ");
+                           return rt::Value();
+                         }));
+    script().untilScreenShows("Podaj parametry dodatkowe").key(term::K_F10);
+    if (c.shown) {
+      script().untilScreenShows(std::string("Ewidencje wielowątkowe ") + (c.before ? "[X]" : "[ ]"));
+      for (int field = 0; field < 4; ++field) script().key(term::K_ENTER);
+      if (c.toggle) script().key(term::K_SPACE);
+    }
+    script().key(term::K_PGDN);
+    SETUPN();
+    keys().hotKeys().set(term::K_F10, nullptr);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(rt::Variables::get("FLAGMTEWID").logicalOr(!c.after), c.after);
+    const std::map<std::string, rt::Value> file = saved();
+    ASSERT_TRUE(file.contains("DODMTEWID"));
+    EXPECT_EQ(file.at("DODMTEWID").logicalOr(!c.after), c.after);
+    EXPECT_EQ(script().pendingSteps(), 0u);
+  }
+}
+
+TEST_F(WorkstationOptions, MouseDialog) {
+  // The choosing button's event, the other button's, and their double clicks.
+  using Events = std::array<int, 4>;
+  const Events left = {1003, 1005, 1006, 1007}, right = {1005, 1003, 1007, 1006};
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, rt::Value>> file;  // DODPAR.MEM before; none when empty
+    const char* shownBefore;                              // what the dialog shows at first
+    std::vector<int> keys;
+    const char* shownAfter;  // what it shows before it is confirmed
+    Events events;
+    bool move;
+  };
+  const Case cases[] = {
+      {"left kept", {}, " Lewy: (■)", {}, " Lewy: (■)", left, true},
+      {"right chosen", {}, "Prawy: ( )", {term::K_DOWN, term::K_SPACE}, "Prawy: (■)", right, true},
+      {"movement switched off",
+       {},
+       "Obsługa ruchu myszki: [X]",
+       {term::K_DOWN, term::K_DOWN, term::K_SPACE},
+       "Obsługa ruchu myszki: [ ]",
+       left,
+       false},
+      {"right shown for a right button, chosen back to left",
+       {{"DODMOUSEBTN", rt::Value(1004)}, {"DODMOUSEMOVE", rt::Value(false)}},
+       "Prawy: (■)",
+       {term::K_SPACE},
+       " Lewy: (■)",
+       left,
+       false},
+      {"right kept after an earlier choice",
+       {{"DODMOUSEBTN", rt::Value(1005)}},
+       "Prawy: (■)",
+       {},
+       "Prawy: (■)",
+       right,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)os::eraseFile("DODPAR.MEM");
+    if (!c.file.empty()) writeOptions(c.file);
+    CZYT_DOD_PAR();
+    script().untilScreenShows("Parametry obsługi myszki").untilScreenShows("Aktywny przycisk myszki");
+    script().untilScreenShows(c.shownBefore);
+    for (const int key : c.keys) script().key(key);
+    script().untilScreenShows(c.shownAfter).key(term::K_PGDN);
+    SETMOUSEPAR();
+    EXPECT_EQ(script().pendingSteps(), 0u);
+    // What the dialog chose is what the next start reads.
+    rt::Variables::clearGlobals();
+    CZYT_DOD_PAR();
+    const Events read = {static_cast<int>(num("DODMOUSEBTN")), static_cast<int>(num("DODMOUSEBTNREV")),
+                         static_cast<int>(num("DODMOUSEDBL")), static_cast<int>(num("DODMOUSEDBLREV"))};
+    EXPECT_EQ(read, c.events);
+    EXPECT_EQ(rt::Variables::get("DODMOUSEMOVE").logicalOr(!c.move), c.move);
+    EXPECT_EQ(saved().size(), 15u);
+    composeColourVariables(colourRoles());
+  }
+}
+
+TEST_F(WorkstationOptions, EscapedMouseDialogChangesNothing) {
+  CZYT_DOD_PAR();
+  script().untilScreenShows("Parametry obsługi myszki").key(term::K_DOWN).key(term::K_SPACE).key(term::K_ESC);
+  SETMOUSEPAR();
+  EXPECT_FALSE(os::exists("DODPAR.MEM"));
+  EXPECT_EQ(num("DODMOUSEBTN"), 1002);
+  EXPECT_EQ(num("DODMOUSEBTNREV"), 1004);
 }
 
 }  // namespace
