@@ -48,6 +48,11 @@ rt::Value PRNSLISTCONFIG(bool installedOnly) {
   return rt::arrayOf({rt::Value(names), rt::Value(positions)});
 }
 
+void TMP(const rt::Value& record, const rt::Value& position, rt::Array& names, rt::Array& positions) {
+  names.add(completePrinterRecord(record).array()->get(11));
+  positions.add(position);
+}
+
 int PRNSLIST(bool mark) {
   const rt::Value config = PRNSLISTCONFIG(true);
   const rt::Array& names = *config.array()->get(1).array();

@@ -19,5 +19,7 @@ int PRNSCHOICE();
 int PRNSLIST(bool mark = false);
 // {printer names, list positions} of the list's records, all or only the ones the server knows.
 rt::Value PRNSLISTCONFIG(bool installedOnly = false);
+// Appends the record's printer name (field 11) to `names` and its list position to `positions`.
+void TMP(const rt::Value& record, const rt::Value& position, rt::Array& names, rt::Array& positions);
 
 }  // namespace kvor

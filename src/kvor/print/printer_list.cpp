@@ -1,12 +1,12 @@
 #include "kvor/print/printer_list.h"
 
 #include "kvor/base/current_user.h"
-#include "kvor/base/upward_calls.h"
 #include "kvor/print/page_printer.h"
 #include "kvor/print/print_server.h"
 #include "kvor/print/printer_definitions.h"
 #include "kvor/print/printer_dialogs.h"
 #include "kvor/print/printer_record.h"
+#include "kvor/print/report_run.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/drop_down.h"
@@ -321,8 +321,8 @@ bool WINPRNSSET() {
 bool PRNSETCONFIG() { return WINPRNSSET(); }
 
 void CZYT_PAR_DRUK() {
-  callAbove("SETCHANGEPRN", {rt::Value(true)});
-  callAbove("SETCHOICESCRN", {rt::Value(false)});
+  SETCHANGEPRN(true);
+  SETCHOICESCRN(false);
   stored().stored = false;
   readServerPrinters();
   WINCHNG2PRN();

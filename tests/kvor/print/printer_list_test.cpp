@@ -6,6 +6,8 @@
 
 #include "kvor/base/typed_text.h"
 #include "kvor/print/printer_definitions.h"
+#include "kvor/print/printer_dialogs.h"
+#include "kvor/print/report_run.h"
 #include "kvor/start/shell_registry.h"
 #include "printers_fixture.h"
 #include "term/keys.h"
@@ -60,6 +62,17 @@ TEST_F(PrintersTest, ShortRecordsAreCompletedAndASingleOneIsTheDefault) {
   EXPECT_EQ(field(printerList(), 1, 21).text(), "Courier New");
   EXPECT_TRUE(field(printerList(), 1, 12).logical());
   EXPECT_EQ(GETDEFPRINTERNAME(), "Stara");
+}
+
+// The load sets the destination menu's switches whatever an earlier run left in them.
+TEST_F(PrintersTest, LoadSetsTheDestinationSwitches) {
+  useList({record("Biuro", true)});
+  ASSERT_TRUE(PRNSSAVECONFIG());
+  SETCHANGEPRN(false);
+  SETCHOICESCRN(true);
+  CZYT_PAR_DRUK();
+  EXPECT_TRUE(GETCHANGEPRN());
+  EXPECT_FALSE(GETCHOICESCRN());
 }
 
 TEST_F(PrintersTest, FirstStartCopiesTheServersPrinters) {
@@ -165,6 +178,31 @@ TEST_F(PrintersTest, DefaultMarkMoves) {
   useList({record("A")});
   EXPECT_EQ(PRNSSETDEFAULT(1), 0);
   EXPECT_FALSE(field(printerList(), 1, 12).logical());
+}
+
+// A record's printer name and position are added after what the two lists already hold.
+TEST_F(PrintersTest, NameAndPositionAppended) {
+  rt::Value named = record("Biuro");
+  named.array()->at(1) = rt::Value("BIURO.PRN");  // the device is not the name
+  rt::ArrayRef stored = rt::Array::make(5);       // an older program's record, without a name
+  struct Case {
+    const char* name;
+    rt::Value record;
+    rt::Value name11;
+  };
+  const Case cases[] = {
+      {"a record of the list", named, rt::Value("Biuro")},
+      {"a record stored short", rt::Value(stored), rt::Value("")},
+      {"no record", rt::Value(7), rt::Value("")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::ArrayRef names = rt::arrayOf({rt::Value("Magazyn")}).array();
+    rt::ArrayRef positions = rt::arrayOf({rt::Value(1)}).array();
+    TMP(c.record, rt::Value(4), *names, *positions);
+    EXPECT_EQ(A2S(rt::Value(names)), A2S(rt::arrayOf({rt::Value("Magazyn"), c.name11})));
+    EXPECT_EQ(A2S(rt::Value(positions)), A2S(rt::arrayOf({rt::Value(1), rt::Value(4)})));
+  }
 }
 
 }  // namespace
