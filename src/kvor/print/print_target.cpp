@@ -74,8 +74,9 @@ Existing askAboutExisting(const std::string& file, bool quiet) {
   return answer == 1 ? Existing::Erase : answer == 3 ? Existing::Cancel : Existing::Append;
 }
 
+// Until the new file is open the print file in use stays the target: a selection given up or
+// refused changes nothing.
 bool toFile(const std::string& file, bool quiet) {
-  closePrintFile();
   if (os::exists(file)) {
     switch (askAboutExisting(file, quiet)) {
       case Existing::Cancel:
@@ -100,6 +101,7 @@ bool toFile(const std::string& file, bool quiet) {
     say("Brak praw dostępu do "_cp852 + file);
     return false;
   }
+  closePrintFile();
   WINCHNG2FILE();
   printFile().file = std::move(opened.value);
   printFile().name = file;

@@ -100,6 +100,47 @@ TEST_F(PrintTarget, PrinterOfTheListClosesThePrintFile) {
   EXPECT_FALSE(os::exists("BIURO.prn"));
 }
 
+// A selection that fails before the switch leaves the print file in use as it was.
+TEST_F(PrintTarget, FailedSelectionKeepsThePrintFile) {
+  ASSERT_EQ(os::makeDirectory("\\KATALOG.PRN"), 0);
+  ASSERT_EQ(os::makeDirectory("\\INNY"), 0);
+  put("INNY/WAZNY.PRN", "cenne");
+  put("RAPORT.prn", "staro");
+  struct Case {
+    const char* name;
+    const char* selected;
+    std::vector<const char*> answers;  // texts waited for, each answered by the keys below
+    std::vector<std::vector<int>> keys;
+  };
+  const Case cases[] = {
+      {"given up", "raport", {"istnieje"}, {{term::K_RIGHT, term::K_RIGHT, term::K_ENTER}}},
+      {"erase refused",
+       "INNY\\WAZNY.PRN",
+       {"istnieje", "spoza katalogu"},
+       {{term::K_ENTER}, {term::K_ENTER}}},
+      {"cannot be opened",
+       "katalog.prn",
+       {"istnieje", "Brak praw dostępu"},
+       {{term::K_RIGHT, term::K_ENTER}, {term::K_ENTER}}},
+  };
+  ASSERT_TRUE(USTAW_SETPRN("STARY"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t i = 0; i < c.answers.size(); ++i) {
+      script().untilScreenShows(c.answers[i]);
+      for (const int key : c.keys[i]) script().key(key);
+    }
+    EXPECT_FALSE(USTAW_SETPRN(c.selected));
+    EXPECT_EQ(PRNCONFGET(1).text(), "STARY.prn");
+    EXPECT_EQ(PRNPARGET(5), "\r\n");
+    print(c.name);
+    EXPECT_EQ(script().pendingSteps(), 0u);
+  }
+  EXPECT_EQ(slurp("STARY.prn"), "given uperase refusedcannot be opened");
+  EXPECT_EQ(slurp("RAPORT.prn"), "staro");
+  EXPECT_EQ(slurp("INNY/WAZNY.PRN"), "cenne");
+}
+
 TEST_F(PrintTarget, FileThatCannotBeOpened) {
   ASSERT_EQ(os::makeDirectory("\\KATALOG.PRN"), 0);
   script().untilScreenShows("istnieje").key(term::K_RIGHT).key(term::K_ENTER);
