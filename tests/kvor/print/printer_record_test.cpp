@@ -127,6 +127,16 @@ TEST_F(PrinterRecordTest, CodeIsPickedByItsLabel) {
       "5,5,5,5,7,6,5\r\n"
       "Nazwa,Opis,Init,Stop,Zmiana wiersza,Zmiana strony,Gestosc 10\r\n"
       "IBM,Ibm,27 64,27 64,13 10,12,18\r\n";
+  // Many codes (as many as the reader's lines hold), one label far wider than the screen, quotes
+  // and a NUL byte in another.
+  std::string numbers = "1,1,1,1", labels = "A,B,C,D";
+  for (int c = 5; c <= 150; ++c) {
+    numbers += "," + std::to_string(c);
+    labels += c == 6   ? "," + std::string(200, 'x')
+              : c == 7 ? std::string(",a\"'\0b", 6)
+                       : ",L" + std::to_string(c);
+  }
+  const std::string crowded = numbers + "\r\n" + labels + "\r\nIBM,Ibm\r\n";
   struct Case {
     const char* name;
     std::string file;  // PRINTERS.CFG, and its driver IBM loaded; the page printer's tokens when empty
@@ -143,6 +153,8 @@ TEST_F(PrinterRecordTest, CodeIsPickedByItsLabel) {
       {"Esc", "", rt::Value(11), {term::K_ESC}, "Wybierz kod", 0},
       {"driver's number, not its column", reordered, rt::Value(5), {term::K_ENTER}, "Gestosc 10", 5},
       {"driver's first label", reordered, {}, {term::K_ENTER}, "Gestosc 10", 7},
+      {"the last of many offered first", crowded, rt::Value(150), {term::K_ENTER}, "L150", 150},
+      {"a label of quotes and a NUL byte", crowded, rt::Value(7), {term::K_ENTER}, "Wybierz kod", 7},
       {"an empty label is not offered",
        "5,5,5,5,5,6\r\nA,B,C,D,,Strona\r\nIBM,Ibm,27 64\r\n",
        {},
