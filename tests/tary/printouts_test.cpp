@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -24,6 +25,7 @@
 #include "kvor/print/report_run.h"
 #include "kvor/print/screen_preview.h"
 #include "rt/codepage852.h"
+#include "rt/compare.h"
 #include "rt/dates.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
@@ -437,6 +439,248 @@ TEST_F(Printouts, EveryReportPrintsItsLayout) {
   }
   // The composition's order is the price list's own again after its printout.
   EXPECT_EQ(kvor::workAreas().orders(170).order(), 1u);
+}
+
+// --- the conditions ---
+
+TEST_F(Printouts, PriceListConditionsKeepTheMatchingItems) {
+  const std::vector<std::string> all = {"AA01", "AB12", "B001", "ÖL01"};
+  struct Case {
+    const char* name;
+    // Typed into the index bounds, name, currency, commission bounds and kind; nothing: left empty.
+    std::vector<const char*> typed;
+    bool escape;  // the form is left by Esc
+    std::vector<std::string> printed;
+  };
+  const Case cases[] = {
+      {"an index lower bound counts up to its first blank", {"AB 12"}, false, {"AB12", "B001", "ÖL01"}},
+      {"an index upper bound compares as far as it goes", {nullptr, "A"}, false, {"AA01", "AB12"}},
+      {"a name fragment with a quote", {nullptr, nullptr, "60\""}, false, {"B001"}},
+      {"quotes, brackets and operators in a fragment stay a value",
+       {nullptr, nullptr, "\"]+').or.(.t."},
+       false,
+       {}},
+      {"a currency", {nullptr, nullptr, nullptr, "eur"}, false, {"AA01", "AB12"}},
+      {"a commission range typed with decimal commas",
+       {nullptr, nullptr, nullptr, nullptr, "25,0", "33,3"},
+       false,
+       {"AA01", "AB12"}},
+      {"a commission bound of 0 sets no bound",
+       {nullptr, nullptr, nullptr, nullptr, nullptr, "1,5"},
+       false,
+       {"B001", "ÖL01"}},
+      {"a kind", {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "narz"}, false, {"B001", "ÖL01"}},
+      {"two conditions together", {"AB", nullptr, nullptr, "EUR"}, false, {"AB12"}},
+      {"Esc leaves the conditions as they were", {"AB"}, true, all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvor::workAreas().select(170);
+    kvor::workAreas().setFilter(std::string_view());
+    term::HeadlessBackend& s = script().untilScreenShows("Ustawianie warunków").text("U");
+    s.untilScreenShows("Nazwa zawiera");
+    for (size_t i = 0; i < c.typed.size(); ++i) {
+      if (c.typed[i]) s.text(c.typed[i]);
+      if (i + 1 < c.typed.size() || !c.escape) s.key(term::K_ENTER);
+    }
+    if (c.escape) {
+      s.key(term::K_ESC);
+    } else {
+      for (size_t i = c.typed.size(); i < 7; ++i) s.key(term::K_ENTER);
+    }
+    s.untilScreenShows("Ustawianie warunków").text("4");
+    EXPECT_EQ(indexes(print("CE", 170)), c.printed) << rt::cp852ToUtf8(printed_);
+    // The filter's text, compiled again as a stored expression, keeps the same items.
+    const std::string text = kvor::workAreas().filterText(170);
+    EXPECT_EQ(text.empty(), c.escape) << text;
+    kvor::workAreas().select(170);
+    kvor::workAreas().setFilter(text);
+    EXPECT_EQ(visibleIndexes(), c.printed) << text;
+  }
+}
+
+TEST_F(Printouts, GroupConditionsKeepTheGroupsBetweenTheBounds) {
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+    std::vector<std::string> printed;  // nothing printed at all when empty
+  };
+  const Case cases[] = {
+      {"equal bounds of one letter keep every group beginning with it", "A", "A", {"A", "AB"}},
+      {"a lower bound alone compares as far as it goes", "AB", "", {"AB", "B", "Ö"}},
+      {"an upper bound alone", "", "A", {"A", "AB"}},
+      {"both bounds", "AB", "B", {"AB", "B"}},
+      {"Esc in the form gives the report up", nullptr, nullptr, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvor::workAreas().select(172);
+    kvor::workAreas().setFilter(std::string_view());
+    term::HeadlessBackend& s = script().untilScreenShows("Ustawianie_warunków").text("4");
+    s.untilScreenShows("Grupa od");
+    if (!c.from) {
+      s.key(term::K_ESC);
+    } else {
+      s.text(c.from).key(term::K_ENTER).text(c.to).key(term::K_ENTER);
+      s.untilScreenShows("Ustawianie_warunków").text("1");
+    }
+    const std::vector<std::string> lines = print("GC", 172);
+    std::vector<std::string> groups;
+    const std::vector<std::string> b = body(lines);
+    for (size_t i = 2; i < b.size(); ++i) groups.push_back(rt::cp852ToUtf8(rt::TRIM(b[i].substr(10, 4))));
+    EXPECT_EQ(groups, c.printed) << rt::cp852ToUtf8(printed_);
+    EXPECT_EQ(printed_.empty(), c.printed.empty());
+  }
+}
+
+// The commission is read from the record into values of its own: the buffers of the highlighted
+// item, which its save would write back, keep what they held.
+TEST_F(Printouts, TheCommissionLeavesTheRegistersBuffersAlone) {
+  const std::pair<const char*, rt::Value> buffers[] = {
+      {"R_CENAD", rt::Value(1.0, 2)}, {"R_CENAH", rt::Value(2.0, 2)}, {"R_CENAZA", rt::Value(3.0, 2)},
+      {"R_POB", rt::Value(4.0, 2)},   {"R_K_VAT", rt::Value("99")},   {"P_VAT", rt::Value(5.0, 2)}};
+  for (const auto& [name, value] : buffers) rt::Variables::assign(name, value);
+  const std::pair<const char*, double> items[] = {
+      {"AA01", 33.3}, {"AB12", 25.0}, {"B001", 0}, {"ÖL01", -250.0}};
+  for (const auto& [index, commission] : items) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(kvor::workAreas().orders().seek(rt::Value(cp(index))));
+    EXPECT_DOUBLE_EQ(OBLPMAD1(), commission);
+  }
+  for (const auto& [name, value] : buffers) {
+    EXPECT_TRUE(rt::valuesEqual(rt::Variables::get(name), value, true)) << name;
+  }
+  // A stored expression may name it.
+  kvor::workAreas().setFilter("oblpmad1()>=25");
+  EXPECT_EQ(visibleIndexes(), (std::vector<std::string>{"AA01", "AB12"}));
+}
+
+// The preview's "Grupa" over a table of indexes and names with quotes in them.
+TEST_F(Printouts, TheGroupActionNarrowsByATypedPrefix) {
+  kvor::TableDefinition d;
+  d.number = 50;
+  d.alias = "LI";
+  d.directory = "\\QZ\\";
+  d.dbf = "LI.DBF";
+  d.indexes = {{"LI.NTX", "FIELD->SWW"}, {"LIN.NTX", "UPPER(FIELD->NAZWA)"}};
+  d.fields = {{"NAZWA", 'C', 20, 0}, {"SWW", 'C', 8, 0}};
+  db::Table::create("\\QZ\\LI.DBF", {{"NAZWA", 'C', 20, 0}, {"SWW", 'C', 8, 0}});
+  ASSERT_TRUE(kvor::DBFOPEN(d));
+  const std::pair<const char*, const char*> rows[] = {
+      {"KABEL 12\"", "12\"A"}, {"KABEL 12\" GRUBY", "12\"B"}, {"KABEL 12M", "12B"}, {"WTYCZKA", "13"}};
+  db::Table& t = kvor::workAreas().current();
+  for (const auto& [name, index] : rows) {
+    ASSERT_TRUE(t.appendBlank());
+    t.put(0, rt::Value(name));
+    t.put(1, rt::Value(index));
+    t.commit();
+  }
+  struct Case {
+    const char* name;
+    int order;
+    const char* question;
+    const char* typed;  // nothing: Esc
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"an index prefix with a quote", 1, "Podaj zakres pola indeks", "12\"", {"12\"A", "12\"B"}},
+      {"quotes and operators stay a value", 1, "Podaj zakres pola indeks", "\").OR.(\"", {}},
+      {"by the first field under another key",
+       2,
+       "Podaj zakres pola NAZWA",
+       "KABEL 12\"",
+       {"12\"A", "12\"B"}},
+      {"an empty value lets every record through",
+       1,
+       "Podaj zakres pola indeks",
+       "",
+       {"12\"A", "12\"B", "12B", "13"}},
+      {"Esc changes nothing", 1, "Podaj zakres pola indeks", nullptr, {"12\"A", "12\"B", "12B", "13"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvor::workAreas().setFilter(std::string_view());
+    kvor::workAreas().orders().setOrder(size_t(c.order));
+    if (c.typed)
+      script().untilScreenShows(c.question).text(c.typed).key(term::K_ENTER);
+    else
+      script().untilScreenShows(c.question).key(term::K_ESC);
+    STARTGR();
+    std::vector<std::string> shown;
+    auto visible = [&] {
+      std::vector<std::string> out;
+      for (t.goTop(); !t.eof(); t.skip(1)) out.push_back(rt::TRIM(t.get(1).text()));
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    EXPECT_EQ(visible(), c.shown);
+    const std::string text = kvor::workAreas().filterText();
+    EXPECT_EQ(text.empty(), c.typed == nullptr) << text;
+    // The preview puts a filter back from its text: compiled again it keeps the same records.
+    kvor::workAreas().setFilter(text);
+    EXPECT_EQ(visible(), c.shown) << text;
+  }
+}
+
+// --- the screen, and the price list in both zloty units ---
+
+TEST_F(Printouts, ThePreviewOfThePriceListShowsItsHeadingAndLines) {
+  std::vector<std::string> rows;
+  keys().hotKeys().set(kHookKey, rt::makeBlock([&](rt::Args&) {
+                         for (int r = 0; r < term::kScreenRows; ++r) rows.push_back(script().rowBytes(r));
+                         return rt::Value();
+                       }));
+  script()
+      .untilScreenShows("Ustawianie warunków")
+      .text("4")
+      .untilScreenShows("Zakończ_przeglądanie")
+      .key(kHookKey)
+      .key(term::K_ESC);
+  {
+    rt::Scope scope;
+    scope.declare("NT", rt::Value("CE"));
+    kvor::EKRAN0();
+  }
+  ASSERT_EQ(rows.size(), size_t(term::kScreenRows));
+  EXPECT_NE(rows[0].find(cp("Przeglądanie cennika")), std::string::npos) << rt::cp852ToUtf8(rows[0]);
+  // Within the frame: the captions on row 4, a line per item below.
+  const std::vector<std::string> expected = {
+      columns({{1, "Indeks"}, {17, "Nazwa"}, {68, " Cena sprz."}}),
+      columns({{1, "AA01"}, {15, "Wiertarka udarowa 600W"}, {68, "     369,00"}}),
+      columns({{1, "AB12"}, {15, "Szlifierka"}, {68, "     246,00"}}),
+      columns({{1, "B001"}, {15, "Poziomica 60\""}, {68, "       0,00"}}),
+      columns({{1, "ÖL01"}, {15, "Olej maszynowy"}, {68, "      12,34"}})};
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(" " + rt::RTRIM(rows[4 + i].substr(1, 78)), expected[i]) << rt::cp852ToUtf8(rows[4 + i]);
+}
+
+TEST_F(Printouts, TheGroupPriceListInBothZlotyUnits) {
+  struct Case {
+    const char* base;
+    const char* aa01;  // old and new zloty of 369.00
+    const char* ol01;  // of 12.34
+  };
+  const Case cases[] = {{"ZLN", "  3,690,000     369,00", "    123,400      12,34"},
+                        {"ZLS", "        369       0,04", "         12       0,00"}};
+  rt::Variables::assign("MEM2WAL", rt::Value(true));
+  rt::Variables::assign("MEMDATA", rt::Value(rt::STOD("20261201")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    rt::Variables::assign("MEMWAL", rt::Value(c.base));
+    USTPIC();
+    script().untilScreenShows("Ustawianie_warunków").text("2");
+    const std::vector<std::string> lines = print("GC", 172);
+    EXPECT_NE(headingText(lines).find(cp("obowiązuje od dnia: ")), std::string::npos);
+    const std::vector<std::string> b = body(lines);
+    ASSERT_GE(b.size(), 2u);
+    EXPECT_EQ(b[0], columns({{3, "Indeks"}, {19, "Nazwa"}, {48, "Cena(zł st)"}, {60, "   Cena(zł)"}}));
+    EXPECT_EQ(b[1], dashes(71));
+    for (const std::string& line :
+         {columns({{3, "AA01"}, {17, "Wiertarka udarowa 600W" + dots(8)}, {47, c.aa01}}),
+          columns({{3, "ÖL01"}, {17, "Olej maszynowy" + dots(16)}, {47, c.ol01}})})
+      EXPECT_NE(std::find(b.begin(), b.end(), line), b.end()) << rt::cp852ToUtf8(line) << "\n"
+                                                              << rt::cp852ToUtf8(printed_);
+  }
 }
 
 }  // namespace
