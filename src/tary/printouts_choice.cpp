@@ -279,7 +279,8 @@ bool choosePriceListReport(rt::Value& choice) {
   }
   const int report = static_cast<int>(choice.num());
   if (showsCosts(report) && !kvor::USER_RIGHT(4)) {
-    kvor::UWAGA("Nie posiadasz uprawnień do tego wydruku - pokazuje ceny zakupu, koszty i prowizję!"_cp852);
+    kvor::MYALERT(rt::Value(
+        "Nie posiadasz uprawnień do tego wydruku!;Pokazuje ceny zakupu, koszty lub prowizję."_cp852));
     giveUp();
     return false;
   }

@@ -683,5 +683,48 @@ TEST_F(Printouts, TheGroupPriceListInBothZlotyUnits) {
   }
 }
 
+// --- a clerk of level 5 in the real program ---
+
+TEST_F(StartTest, AClerkOfLevelFiveSeesFourReportsAndIsRefusedTheSalePrices) {
+  std::string menu;
+  term::terminal().keyboard().hotKeys().set(kHookKey, rt::makeBlock([&](rt::Args&) {
+                                              for (int r = 11; r < 20; ++r)
+                                                menu += script().rowText(r) + "\n";
+                                              return rt::Value();
+                                            }));
+  script()
+      .untilScreenShows("Podaj identyfikator")
+      .text(kDemoClerk)
+      .key(term::K_ENTER)
+      .untilScreenShows("KASIA podaj hasło")
+      .text(kDemoClerkPassword)
+      .key(term::K_ENTER)
+      .untilScreenShows("0 Zakończenie pracy modułu")
+      .key('1')
+      .untilScreenShows("Zakończ")
+      .key('W')
+      .untilScreenShows("Drukarki...")
+      .key(term::K_ENTER)
+      .untilScreenShows("Ustawianie warunków")
+      .key(kHookKey)
+      .text("1")
+      .untilScreenShows("Nie posiadasz uprawnień do tego wydruku")
+      .key(term::K_ENTER)
+      .untilScreenShows("Drukarki...")
+      .key(term::K_ESC)
+      .untilScreenShows("Zakończ")
+      .key('Z')
+      .untilScreenShows("0 Zakończenie pracy modułu")
+      .key(term::K_ESC)
+      .untilScreenShows("Koniec pracy modułu TARVIK ?")
+      .key('T');
+  EXPECT_EQ(runProgram(rt::Value()), 0);
+  for (const char* shown :
+       {"1.Wydruk cen sprzedaży", "2.Wydruk cen sugerowanych", "3.Wydruk cennika w/g indeksów",
+        "4.Wydruk kodów dla indeksów", "Kolejność w/g indeksów produktów", "Ustawianie warunków"})
+    EXPECT_NE(menu.find(shown), std::string::npos) << shown << "\n" << menu;
+  for (const char* hidden : {"cen zakupu", "5."}) EXPECT_EQ(menu.find(hidden), std::string::npos) << hidden;
+}
+
 }  // namespace
 }  // namespace tary::testing
