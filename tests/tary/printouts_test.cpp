@@ -625,33 +625,126 @@ TEST_F(Printouts, TheGroupActionNarrowsByATypedPrefix) {
 // --- the screen, and the price list in both zloty units ---
 
 TEST_F(Printouts, ThePreviewOfThePriceListShowsItsHeadingAndLines) {
+  struct Case {
+    const char* menuKey;
+    const char* title;
+    std::vector<std::string> rows;  // rows 4 to 8 within the frame: the captions, then the items
+  };
+  const Case cases[] = {
+      {"1",
+       "Przeglądanie cen zakupu",
+       {columns({{1, "Indeks"},
+                 {17, "Nazwa"},
+                 {33, "       Cena Waluta"},
+                 {51, "  Cena zł   Cena zak."},
+                 {74, "Prow."}}),
+        // The name is cut to its width before the price in its currency.
+        columns({{1, "AA01"},
+                 {15, "Wiertarka udarowa"},
+                 {34, "     45,00"},
+                 {45, "EUR"},
+                 {49, "     193,50"},
+                 {61, "     200,00"},
+                 {74, " 33,3"}}),
+        columns({{1, "AB12"},
+                 {15, "Szlifierka"},
+                 {34, "     32,50"},
+                 {45, "EUR"},
+                 {49, "     139,75"},
+                 {61, "     150,00"},
+                 {74, " 25,0"}}),
+        columns({{1, "B001"},
+                 {15, "Poziomica 60\""},
+                 {34, "      0,00"},
+                 {45, "ZLN"},
+                 {49, "      24,60"},
+                 {61, "      24,60"},
+                 {74, "  0,0"}}),
+        columns({{1, "ÖL01"},
+                 {15, "Olej maszynowy"},
+                 {34, "      0,00"},
+                 {45, "ZLN"},
+                 {49, "      40,00"},
+                 {61, "      40,00"},
+                 {74, " -250"}})}},
+      {"3",
+       "Porównanie cen sugerowanych z cenami sprzedaży",
+       {columns({{1, "Indeks"}, {17, "Nazwa"}, {45, "ProS    Cena sug"}, {62, " Cena sprz."}, {74, "Prow."}}),
+        columns({{1, "AA01"},
+                 {15, "Wiertarka udarowa 600W"},
+                 {44, " 20,0"},
+                 {50, "     300,00"},
+                 {62, "     369,00"},
+                 {74, " 33,3"}}),
+        columns({{1, "AB12"},
+                 {15, "Szlifierka"},
+                 {44, " 20,0"},
+                 {50, "     230,00"},
+                 {62, "     246,00"},
+                 {74, " 25,0"}}),
+        columns({{1, "B001"},
+                 {15, "Poziomica 60\""},
+                 {44, " 20,0"},
+                 {50, "      35,00"},
+                 {62, "       0,00"},
+                 {74, "  0,0"}}),
+        columns({{1, "ÖL01"},
+                 {15, "Olej maszynowy"},
+                 {44, " 20,0"},
+                 {50, "      60,00"},
+                 {62, "      12,34"},
+                 {74, " -250"}})}},
+      {"4",
+       "Przeglądanie cennika",
+       {columns({{1, "Indeks"}, {17, "Nazwa"}, {68, " Cena sprz."}}),
+        columns({{1, "AA01"}, {15, "Wiertarka udarowa 600W"}, {68, "     369,00"}}),
+        columns({{1, "AB12"}, {15, "Szlifierka"}, {68, "     246,00"}}),
+        columns({{1, "B001"}, {15, "Poziomica 60\""}, {68, "       0,00"}}),
+        columns({{1, "ÖL01"}, {15, "Olej maszynowy"}, {68, "      12,34"}})}},
+      // The retail list's own markup only; the commission at 74 covers the last bar.
+      {"5",
+       "Przeglądanie Kodów narzutów",
+       {columns({{1, "Indeks"},
+                 {16, " CŁO   | Pod.Imp.| Transport|   Inne  |   VAT   | Prow.D. |"},
+                 {75, "Prow"}}),
+        columns({{1, "AA01"},
+                 {15, "10  10,0| 05   5,0| 02   2,00| 03   3,0| 23  23,0| 20  20,0"},
+                 {74, " 33,3"}}),
+        columns({{1, "AB12"},
+                 {15, "     0,0| 05   5,0| 02   2,00| 03   3,0| 23  23,0| 20  20,0"},
+                 {74, " 25,0"}}),
+        columns({{1, "B001"},
+                 {15, "     0,0|      0,0| 02   2,00|      0,0| 23  23,0| 20  20,0"},
+                 {74, "  0,0"}}),
+        columns({{1, "ÖL01"},
+                 {15, "     0,0|      0,0|      0,00|      0,0| 08   8,0| 20  20,0"},
+                 {74, " -250"}})}},
+  };
   std::vector<std::string> rows;
   keys().hotKeys().set(kHookKey, rt::makeBlock([&](rt::Args&) {
                          for (int r = 0; r < term::kScreenRows; ++r) rows.push_back(script().rowBytes(r));
                          return rt::Value();
                        }));
-  script()
-      .untilScreenShows("Ustawianie warunków")
-      .text("4")
-      .untilScreenShows("Zakończ_przeglądanie")
-      .key(kHookKey)
-      .key(term::K_ESC);
-  {
-    rt::Scope scope;
-    scope.declare("NT", rt::Value("CE"));
-    kvor::EKRAN0();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    rows.clear();
+    script()
+        .untilScreenShows("Ustawianie warunków")
+        .text(c.menuKey)
+        .untilScreenShows("Zakończ_przeglądanie")
+        .key(kHookKey)
+        .key(term::K_ESC);
+    {
+      rt::Scope scope;
+      scope.declare("NT", rt::Value("CE"));
+      kvor::workAreas().select(170);
+      kvor::EKRAN0();
+    }
+    ASSERT_EQ(rows.size(), size_t(term::kScreenRows));
+    EXPECT_NE(rows[0].find(cp(c.title)), std::string::npos) << rt::cp852ToUtf8(rows[0]);
+    for (size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(" " + rt::RTRIM(rows[4 + i].substr(1, 78)), c.rows[i]) << rt::cp852ToUtf8(rows[4 + i]);
   }
-  ASSERT_EQ(rows.size(), size_t(term::kScreenRows));
-  EXPECT_NE(rows[0].find(cp("Przeglądanie cennika")), std::string::npos) << rt::cp852ToUtf8(rows[0]);
-  // Within the frame: the captions on row 4, a line per item below.
-  const std::vector<std::string> expected = {
-      columns({{1, "Indeks"}, {17, "Nazwa"}, {68, " Cena sprz."}}),
-      columns({{1, "AA01"}, {15, "Wiertarka udarowa 600W"}, {68, "     369,00"}}),
-      columns({{1, "AB12"}, {15, "Szlifierka"}, {68, "     246,00"}}),
-      columns({{1, "B001"}, {15, "Poziomica 60\""}, {68, "       0,00"}}),
-      columns({{1, "ÖL01"}, {15, "Olej maszynowy"}, {68, "      12,34"}})};
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(" " + rt::RTRIM(rows[4 + i].substr(1, 78)), expected[i]) << rt::cp852ToUtf8(rows[4 + i]);
 }
 
 TEST_F(Printouts, TheGroupPriceListInBothZlotyUnits) {
