@@ -776,6 +776,43 @@ TEST_F(Printouts, TheGroupPriceListInBothZlotyUnits) {
   }
 }
 
+// A wholesale list of net prices shows CENAHB and the wholesale markup; its commission is taken
+// from the gross wholesale price.
+TEST_F(Printouts, AWholesaleListPrintsItsNetPricesAndItsOwnMarkup) {
+  rt::Variables::assign("MEMCZYD", rt::Value(false));
+  rt::Variables::assign("MEMCZYP", rt::Value(false));
+  db::Table& t = kvor::workAreas().current();
+  ASSERT_TRUE(kvor::workAreas().orders().seek(rt::Value("AA01")));
+  ASSERT_TRUE(t.lockRecord(t.recNo()));
+  t.put(t.fieldIndex("CENAHB"), rt::Value(250.0, 2));
+  t.put(t.fieldIndex("CENAH"), rt::Value(307.5, 2));
+  t.commit();
+  t.unlock(t.recNo());
+  struct Case {
+    const char* menuKey;
+    const char* title;
+    std::string aa01;
+  };
+  const Case cases[] = {
+      {"4", "Cennik hurtowy", columns({{1, "AA01"}, {15, "Wiertarka udarowa 600W"}, {85, "     250,00"}})},
+      {"3", "Porównanie cen sugerowanych z cenami sprzedaży",
+       columns({{1, "AA01"},
+                {15, "Wiertarka udarowa 600W"},
+                {61, " 15,0"},
+                {67, "     300,00"},
+                {79, "     250,00"},
+                {91, " 20,0"}})}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    script().untilScreenShows("Ustawianie warunków").text(c.menuKey);
+    const std::vector<std::string> lines = print("CE", 170);
+    EXPECT_NE(headingText(lines).find(cp(c.title)), std::string::npos) << rt::cp852ToUtf8(printed_);
+    const std::vector<std::string> b = body(lines);
+    ASSERT_GE(b.size(), 3u);
+    EXPECT_EQ(b[2], c.aa01) << rt::cp852ToUtf8(printed_);
+  }
+}
+
 // --- a clerk of level 5 in the real program ---
 
 TEST_F(StartTest, AClerkOfLevelFiveSeesFourReportsAndIsRefusedTheSalePrices) {
