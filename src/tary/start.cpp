@@ -28,6 +28,7 @@
 #include "tary/help_texts.h"
 #include "tary/menus.h"
 #include "tary/pictures.h"
+#include "tary/printouts.h"
 #include "tary/registers.h"
 
 using namespace rt::cp852_literals;
@@ -159,6 +160,7 @@ void registerTaryRoutines() {
   registerColumnViewRoutines();
   registerGroupOperationRoutines();
   registerCompositionRoutines();
+  registerPrintoutRoutines();
 }
 
 }  // namespace tary

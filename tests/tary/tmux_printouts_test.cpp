@@ -1,0 +1,98 @@
+// The real program in a real 80 x 25 terminal on a fresh demo installation: the price list register's
+// "Wydrukuj" sends the price list by index to the screen preview and to the default printer of a
+// private print server, whose PDF job is read back as text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/private_cups.h"
+#include "support/tmux_session.h"
+
+namespace {
+
+using PrintoutsInTmux = kvor_test::TmuxTest;
+
+TEST_F(PrintoutsInTmux, ThePriceListGoesToThePreviewAndToAPrinter) {
+  if (!std::filesystem::exists(kvor_test::kCupsd))
+    GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
+  kvor_test::PrivateCups cups;
+  ASSERT_EQ(cups.error(), "");
+  // The demo's printer list names one printer, "Drukarka", the default.
+  ASSERT_TRUE(cups.addPrinter("Drukarka")) << cups.log();
+  ASSERT_TRUE(cups.run("/usr/sbin/lpadmin -d Drukarka")) << cups.log();
+  const std::string demo = (dir_ / "demo").string();
+  ASSERT_EQ(std::system((std::string(KVOR_WTARY_DEMO) + " " + demo).c_str()), 0);
+  // Fontconfig keeps its configuration for the life of the process, which the test build's leak
+  // checker would call lost at the exit (and change the exit code for).
+  const std::string suppressions = (dir_ / "lsan.supp").string();
+  std::ofstream(suppressions) << "leak:libfontconfig.so\n";
+  start("cd " + demo + " && CUPS_SERVER=" + cups.socket() + " LSAN_OPTIONS=suppressions=" + suppressions +
+        " KVOR_ROOT=" + demo + " TERM=xterm-256color " + KVOR_WTARY + " 2>" + (dir_ / "stderr.txt").string() +
+        "; echo EXIT=\\$?; sleep 60");
+  ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
+  keys("ADMIN Enter");
+  ASSERT_TRUE(waitFor("Wybierz zestaw danych")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("0 Zakończenie pracy modułu")) << screen();
+  keys("1");
+  ASSERT_TRUE(waitFor("Wydrukuj")) << screen();
+
+  keys("W");
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+  keys("Enter");  // "Ekran"
+  ASSERT_TRUE(waitFor("Ustawianie warunków")) << screen();
+  // Every report, the purchase prices too, for the administrator.
+  EXPECT_NE(screen().find("1.Wydruk cen zakupu"), std::string::npos) << screen();
+  keys("4");
+  ASSERT_TRUE(waitFor("Zakończ_przeglądanie")) << screen();
+  EXPECT_NE(screen().find("Przeglądanie cennika"), std::string::npos) << screen();
+  // The index at 1, the name at 15, the sale price at 68 (within the screen's frame).
+  EXPECT_NE(line(4).find("│Indeks          Nazwa"), std::string::npos) << screen();
+  EXPECT_NE(line(4).find("Cena sprz."), std::string::npos) << screen();
+  const char* const rows[] = {"A001          Wiertarka udarowa 600W", "A002          Szlifierka kątowa 125mm",
+                              "B001          Młotek stolarski 500g", "B002          Zestaw wkrętów 200 szt.",
+                              "C001          Latarka LED akumulatorowa"};
+  const char* const prices[] = {"299,00", "219,00", "29,90", "19,90", "59,00"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NE(line(5 + i).find(std::string("│") + rows[i]), std::string::npos) << screen();
+    EXPECT_NE(line(5 + i).find(std::string(prices[i]) + "│"), std::string::npos) << screen();
+  }
+  keys("Escape");
+  ASSERT_TRUE(waitForGone("Zakończ_przeglądanie")) << screen();
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+
+  keys("Right Enter");  // "Drukarka"
+  ASSERT_TRUE(waitFor("Ustawianie warunków")) << screen();
+  keys("4");
+  const std::vector<std::string> jobs = cups.jobs(1);
+  ASSERT_EQ(jobs.size(), 1u) << screen() << cups.log();
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitForGone("Drukarki...")) << screen();
+  ASSERT_TRUE(waitFor("Wydrukuj")) << screen();
+  keys("Z");
+  ASSERT_TRUE(waitFor("0 Zakończenie pracy modułu")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("Koniec pracy modułu TARVIK ?")) << screen();
+  keys("T");
+  ASSERT_TRUE(waitFor("EXIT=0")) << screen() << kvor_test::PrivateCups::slurp((dir_ / "stderr.txt").string());
+
+  const std::string text = kvor_test::PrivateCups::pdfText(jobs[0]);
+  const auto has = [&text](const std::string& wanted) { return text.find(wanted) != std::string::npos; };
+  EXPECT_TRUE(has("Cennik detaliczny")) << text;
+  // The text tool spaces the columns its own way: each row's index, name and price, in that order.
+  for (int i = 0; i < 5; ++i) {
+    const std::string row = rows[i];
+    const size_t index = text.find(row.substr(0, 4));
+    const size_t name = text.find(row.substr(14), index);
+    const size_t price = text.find(prices[i], name);
+    EXPECT_NE(price, std::string::npos) << row << "\n" << text;
+    EXPECT_EQ(text.find('\n', index), text.find('\n', price)) << row << "\n" << text;
+  }
+  EXPECT_TRUE(has("KONIEC ZESTAWIENIA")) << text;
+}
+
+}  // namespace
