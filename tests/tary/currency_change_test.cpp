@@ -18,6 +18,7 @@
 #include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/start/module_files.h"
+#include "os/directory.h"
 #include "os/fault.h"
 #include "os/files.h"
 #include "rt/memfile.h"
@@ -284,6 +285,71 @@ TEST_F(CurrencyChange, UntickedStepsKeepTheirAmountsAndAreReportedSkipped) {
   EXPECT_DOUBLE_EQ(amount(170, "A1", "CENAD"), 0.01);
   EXPECT_DOUBLE_EQ(amount(15, "USD", "KURS"), 4);
   EXPECT_EQ(savedBase(), "ZLS");
+}
+
+TEST_F(CurrencyChange, WithoutTransportCodesOrAReportFileTheChangeIsStillDoneAndReported) {
+  eraseTables();
+  makeTables({priced("A1", 0.01, 1)}, {{"ZLS", 0.0001}, {"ZLN", 1}}, {{"C10", 10}});
+  // A folder where the report file would go: the file cannot be made.
+  ASSERT_EQ(os::makeDirectory("CEDENOM.prn"), 0);
+  ASSERT_EQ(os::writeFile(kvor::PATHMEM("00_CEN"), rt::encodeMem("MEM*")), 0);
+  scriptChange(true);
+  script()
+      .untilScreenShows("Błąd dostępu do zbioru: CEDENOM.prn")
+      .key(K_ENTER)
+      .untilScreenShows("Raport z denominacji nie został zapisany do zbioru.")
+      .key(K_ENTER)
+      .untilScreenShows("Drukarki...")
+      .key(K_ESC);
+  ZMIANAWAL();
+  const std::string screen = script().dump();
+  EXPECT_NE(screen.find("Brak stawek za transport          "), std::string::npos) << screen;
+  EXPECT_DOUBLE_EQ(amount(170, "A1", "CENAD"), 100);
+  EXPECT_DOUBLE_EQ(amount(75, "C10", "PROCENT"), 10);
+  EXPECT_EQ(savedBase(), "ZLS");
+}
+
+// Esc in either dialog, or the same currency chosen again: nothing opened stays open, nothing is
+// written, and the base currency with its pictures is the one from before.
+TEST_F(CurrencyChange, LeftBeforeTheStepsRunChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void()> answer;
+  };
+  const Case cases[] = {
+      {"Esc at the currency", [&] { script().untilScreenShows("Wybierz walutę podstawową").key(K_ESC); }},
+      {"the same currency again",
+       [&] {
+         script()
+             .untilScreenShows("Wybierz walutę podstawową")
+             .key(K_PGDN)
+             .untilScreenShows("Wybrana waluta - Waluta ZLN")
+             .untilScreenShows("(Nie zmieniono waluty)")
+             .key(K_ENTER);
+       }},
+      {"Esc at the steps",
+       [&] {
+         script()
+             .untilScreenShows("Wybierz walutę podstawową")
+             .key(K_SPACE)
+             .key(K_PGDN)
+             .untilScreenShows("Wybrana waluta - Waluta ZLS")
+             .key(K_ESC)
+             .untilScreenShows("Rezygnacja z przeliczeń")
+             .key(K_ENTER);
+       }},
+  };
+  ASSERT_EQ(os::writeFile(kvor::PATHMEM("00_CEN"), rt::encodeMem("MEM*")), 0);
+  const auto before = files();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.answer();
+    ZMIANAWAL();
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(rt::Variables::get("MEMWAL").text(), "ZLN");
+    EXPECT_EQ(rt::Variables::get("PICCENA").text(), "@E 9999,999.99");
+    for (int number : kTables) EXPECT_FALSE(kvor::workAreas().used(number)) << number;
+  }
 }
 
 TEST_F(CurrencyChange, OneAmountOutOfRangeRefusesTheWholeChange) {
