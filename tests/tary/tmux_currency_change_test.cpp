@@ -1,6 +1,7 @@
 // The system parameters and the base-currency change in the real program, in a real 80 x 25
 // terminal (tmux), each on a fresh copy of the demo installation: the form saved and left by Esc, a
-// change to the old złoty done with its report, and one refused whole by an amount out of range.
+// change to the old złoty done with its report, one refused whole by an amount out of range, and a
+// change cut short settled by the next start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "rt/codepage852.h"
 #include "rt/memfile.h"
 #include "rt/strings.h"
+#include "rt/variables.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -25,6 +27,7 @@ constexpr const char* kPriceList = "\\QZ\\TARVIK\\CE.DBF";
 constexpr const char* kCurrencies = "\\QZ\\GM\\WALUTY.DBF";
 constexpr const char* kCodes = "\\QZ\\GM\\KODYPR.DBF";
 constexpr const char* kParameters = "\\QZ\\TARVIK\\TARYMEM.MEM";
+constexpr const char* kJournal = "\\QZ\\TARVIK\\TARYWAL.JRN";
 
 // The price list's fields a change multiplies.
 constexpr const char* kConverted[] = {"ZAO",     "CENAZA", "CENAHB", "CENAH", "CENADB",    "CENAD",   "KURS",
@@ -233,6 +236,48 @@ TEST_F(TmuxCurrencyChange, OneAmountOutOfRangeRefusesTheWholeChange) {
   for (const auto& [path, bytes] : before) EXPECT_TRUE(after.at(path) == bytes) << path;
   EXPECT_EQ(after.size(), before.size());
   EXPECT_FALSE(os::exists("\\CEDENOM.prn"));
+}
+
+// A change killed after the price list was written and before the parameter file was: A001's
+// retail price (the first record) already in old złoty, the journal holding its value from before.
+// The next start puts it back, unless the parameter file already holds the new base, when the
+// change was complete and only the journal goes.
+TEST_F(TmuxCurrencyChange, TheNextStartSettlesAChangeCutShort) {
+  struct Case {
+    const char* name;
+    const char* savedBase;
+    double settled;
+  };
+  const Case cases[] = {{"the new base not saved: the old price back", "ZLN", 299},
+                        {"the new base saved: the new price stays", "ZLS", 2990000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      auto prices = db::Table::open(kPriceList, db::OpenOptions{false, false});
+      ASSERT_TRUE(prices);
+      prices->goTo(1);
+      ASSERT_DOUBLE_EQ(prices->get(prices->fieldIndex("CENAD")).numOr(), 299);
+      prices->put(prices->fieldIndex("CENAD"), rt::Value(2990000.0, 2));
+      prices->close();
+    }
+    ASSERT_EQ(os::writeFile(kJournal, "TARYWAL 1\r\nOLD ZLN\r\nNEW ZLS\r\nV 170 1 CENAD 2 299\r\nEND\r\n"),
+              0);
+    rt::restoreMem(rt::decodeMem(os::readFile(kParameters).value), true, "MEM*");
+    rt::Variables::assign("MEMWAL", rt::Value(c.savedBase));
+    ASSERT_EQ(os::writeFile(kParameters, rt::encodeMem("MEM*")), 0);
+    ASSERT_NO_FATAL_FAILURE(startInAdministration());
+    ASSERT_NO_FATAL_FAILURE(endProgram());
+    EXPECT_FALSE(os::exists(kJournal));
+    EXPECT_DOUBLE_EQ(column(kPriceList, "CENAD").at("A001"), c.settled);
+    // The next case starts from the old price again, in a terminal of its own, and is asked for
+    // the data set again (a choice made today is otherwise taken without asking).
+    auto prices = db::Table::open(kPriceList, db::OpenOptions{false, false});
+    prices->goTo(1);
+    prices->put(prices->fieldIndex("CENAD"), rt::Value(299.0, 2));
+    prices->close();
+    kvor_test::runCommand(tmux("kill-session -t t"));
+    fs::remove(fs::path(demo_) / "LAST_008.CFG");
+  }
 }
 
 }  // namespace
