@@ -322,7 +322,9 @@ bool finishCurrencyChange() {
 }
 
 rt::Value MYINSERT(const std::vector<std::string>& lines) {
-  rt::Variables::assign("TMPHEAD", rt::Value(std::string("Raport z przeliczenia danych cennika")));
+  // The heading is three texts (title, subtitle, column heading); a plain text would be no heading.
+  rt::Variables::assign("TMPHEAD", rt::arrayOf({rt::Value("Raport z przeliczenia danych cennika"),
+                                                rt::Value(""), rt::Value("")}));
   kvor::TMPADDLINE("");
   kvor::TMPADDLINE("");
   for (const std::string& line : lines) {

@@ -120,9 +120,9 @@ bool chooseSteps(const std::string& opening, ConversionSteps& steps) {
 // Only what a ticked step needs is taken exclusively; the price list without its indexes.
 bool openExclusively(const ConversionSteps& steps) {
   kvor::KVORCLOSE(rt::Value(kCurrencies));
-  return (!steps.rates || kvor::KVOROPEN(kCurrencies, {}, "XE")) &&
-         (!steps.transport || kvor::KVOROPEN(kCodes, {}, "XE")) &&
-         (!steps.priceList() || kvor::KVOROPEN(kPriceList, {}, "XNE"));
+  return (!steps.rates || kvor::KVOROPEN(kCurrencies, {}, "X")) &&
+         (!steps.transport || kvor::KVOROPEN(kCodes, {}, "X")) &&
+         (!steps.priceList() || kvor::KVOROPEN(kPriceList, {}, "XN"));
 }
 
 bool hasTransportRates() {
@@ -219,7 +219,7 @@ bool runChange(const ConversionSteps& steps, const std::string& oldBase, const s
   kvor::WINDOW(5, 11, 20, 70, rt::Value(1));
   Progress progress;
   const std::string name = priceListStepName(steps);
-  progress.PISZKOM0("Kontrola " + (name.empty() ? std::string("danych ") : name) + "...");
+  if (!name.empty()) progress.PISZKOM0("Kontrola " + name + "...");
   const bool transportRates = hasTransportRates();
   if (!convertBaseCurrency(steps, oldBase, newBase)) return false;
   reportSteps(progress, steps, transportRates, newBase);

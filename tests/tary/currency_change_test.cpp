@@ -18,11 +18,13 @@
 #include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/start/module_files.h"
+#include "os/directory.h"
 #include "os/fault.h"
 #include "os/files.h"
 #include "rt/memfile.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
+#include "support/child_holder.h"
 #include "support/child_wait.h"
 #include "tary/calculation_fixture.h"
 #include "tary/parameters.h"
@@ -285,6 +287,71 @@ TEST_F(CurrencyChange, UntickedStepsKeepTheirAmountsAndAreReportedSkipped) {
   EXPECT_EQ(savedBase(), "ZLS");
 }
 
+TEST_F(CurrencyChange, WithoutTransportCodesOrAReportFileTheChangeIsStillDoneAndReported) {
+  eraseTables();
+  makeTables({priced("A1", 0.01, 1)}, {{"ZLS", 0.0001}, {"ZLN", 1}}, {{"C10", 10}});
+  // A folder where the report file would go: the file cannot be made.
+  ASSERT_EQ(os::makeDirectory("CEDENOM.prn"), 0);
+  ASSERT_EQ(os::writeFile(kvor::PATHMEM("00_CEN"), rt::encodeMem("MEM*")), 0);
+  scriptChange(true);
+  script()
+      .untilScreenShows("Błąd dostępu do zbioru: CEDENOM.prn")
+      .key(K_ENTER)
+      .untilScreenShows("Raport z denominacji nie został zapisany do zbioru.")
+      .key(K_ENTER)
+      .untilScreenShows("Drukarki...")
+      .key(K_ESC);
+  ZMIANAWAL();
+  const std::string screen = script().dump();
+  EXPECT_NE(screen.find("Brak stawek za transport          "), std::string::npos) << screen;
+  EXPECT_DOUBLE_EQ(amount(170, "A1", "CENAD"), 100);
+  EXPECT_DOUBLE_EQ(amount(75, "C10", "PROCENT"), 10);
+  EXPECT_EQ(savedBase(), "ZLS");
+}
+
+// Esc in either dialog, or the same currency chosen again: nothing opened stays open, nothing is
+// written, and the base currency with its pictures is the one from before.
+TEST_F(CurrencyChange, LeftBeforeTheStepsRunChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void()> answer;
+  };
+  const Case cases[] = {
+      {"Esc at the currency", [&] { script().untilScreenShows("Wybierz walutę podstawową").key(K_ESC); }},
+      {"the same currency again",
+       [&] {
+         script()
+             .untilScreenShows("Wybierz walutę podstawową")
+             .key(K_PGDN)
+             .untilScreenShows("Wybrana waluta - Waluta ZLN")
+             .untilScreenShows("(Nie zmieniono waluty)")
+             .key(K_ENTER);
+       }},
+      {"Esc at the steps",
+       [&] {
+         script()
+             .untilScreenShows("Wybierz walutę podstawową")
+             .key(K_SPACE)
+             .key(K_PGDN)
+             .untilScreenShows("Wybrana waluta - Waluta ZLS")
+             .key(K_ESC)
+             .untilScreenShows("Rezygnacja z przeliczeń")
+             .key(K_ENTER);
+       }},
+  };
+  ASSERT_EQ(os::writeFile(kvor::PATHMEM("00_CEN"), rt::encodeMem("MEM*")), 0);
+  const auto before = files();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.answer();
+    ZMIANAWAL();
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(rt::Variables::get("MEMWAL").text(), "ZLN");
+    EXPECT_EQ(rt::Variables::get("PICCENA").text(), "@E 9999,999.99");
+    for (int number : kTables) EXPECT_FALSE(kvor::workAreas().used(number)) << number;
+  }
+}
+
 TEST_F(CurrencyChange, OneAmountOutOfRangeRefusesTheWholeChange) {
   struct Case {
     const char* name;
@@ -292,6 +359,9 @@ TEST_F(CurrencyChange, OneAmountOutOfRangeRefusesTheWholeChange) {
     std::vector<std::pair<const char*, double>> currencies;
     std::vector<std::pair<const char*, double>> codes;
     const char* message;
+    std::vector<int> untick = {};
+    // The check's line left in the window; none when no price-list step is ticked.
+    const char* checking = "Kontrola zaokrągleń oraz danych cennika ...";
   };
   testing::Row negativeCost = priced("N1", 1, 1);
   negativeCost.push_back({"CENAZA", rt::Value(-100000.0, 2)});
@@ -324,6 +394,13 @@ TEST_F(CurrencyChange, OneAmountOutOfRangeRefusesTheWholeChange) {
        {{"ZLS", 0.0001}, {"XXX", 150}},
        {{"T02", 2}},
        "Przekroczenie zakresu pola KURS w rejestrze walut"},
+      {"a currency rate its field cannot hold, the rates alone ticked",
+       {priced("A1", 1, 1)},
+       {{"ZLS", 0.0001}, {"XXX", 150}},
+       {{"T02", 2}},
+       "Przekroczenie zakresu pola KURS w rejestrze walut",
+       {1, 2, 3},
+       nullptr},
       {"a transport rate its field cannot hold",
        {priced("A1", 1, 1)},
        zloty,
@@ -336,9 +413,14 @@ TEST_F(CurrencyChange, OneAmountOutOfRangeRefusesTheWholeChange) {
     makeTables(c.products, c.currencies, c.codes);
     ASSERT_EQ(os::writeFile(kvor::PATHMEM("00_CEN"), rt::encodeMem("MEM*")), 0);
     const auto before = files();
-    scriptChange(true);
+    scriptChange(true, c.untick);
     script().untilScreenShows(c.message).key(K_ENTER);
     ZMIANAWAL();
+    const std::string screen = script().dump();
+    if (c.checking)
+      EXPECT_NE(screen.find(c.checking), std::string::npos) << screen;
+    else
+      EXPECT_EQ(screen.find("Kontrola"), std::string::npos) << screen;
     EXPECT_EQ(files(), before);
     EXPECT_EQ(rt::Variables::get("MEMWAL").text(), "ZLN");
     EXPECT_EQ(rt::Variables::get("PICCENA").text(), "@E 9999,999.99");
@@ -348,25 +430,23 @@ TEST_F(CurrencyChange, OneAmountOutOfRangeRefusesTheWholeChange) {
 
 TEST_F(CurrencyChange, TablesHeldElsewhereRefuseTheChange) {
   const std::string path = dbfOf(75);
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t holder = fork();
-  if (holder == 0) {
-    auto t = db::Table::open(path);
-    char c = 'x';
-    if (!t || write(ready[1], &c, 1) != 1) _exit(1);
-    pause();
-    _exit(0);
-  }
-  char c;
-  ASSERT_TRUE(kvor_test::readFromChild(ready[0], &c, 1));
+  // Another workstation with the percentage codes open, until the test ends.
+  kvor_test::Holder holder([&] {
+    static std::unique_ptr<db::Table> held;
+    held = db::Table::open(path);
+    return held != nullptr;
+  });
+  ASSERT_TRUE(holder.taken());
   ASSERT_EQ(os::writeFile(kvor::PATHMEM("00_CEN"), rt::encodeMem("MEM*")), 0);
   const auto before = files();
   scriptChange(true);
+  // The exclusive open waits for the table as every one does, then says why it failed.
+  script()
+      .untilScreenShows("Proszę czekać na dostęp do zbioru")
+      .untilScreenShows("Zbiór w użyciu z innego stanowiska")
+      .key(K_ENTER);
   script().untilScreenShows("Przeliczenia nie są możliwe").key(K_ENTER);
   ZMIANAWAL();
-  kill(holder, SIGKILL);
-  kvor_test::waitChild(holder);
   EXPECT_EQ(files(), before);
   EXPECT_EQ(rt::Variables::get("MEMWAL").text(), "ZLN");
 }
@@ -464,7 +544,9 @@ TEST_F(CurrencyChange, ReportBodyHasEveryOutcomeLineAfterTwoEmptyLines) {
     lines.push_back(rt::ALLTRIM(t.get(0).textOr()));
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"", "", "pierwsza", "", "druga", ""}));
-  EXPECT_EQ(rt::Variables::get("TMPHEAD").text(), "Raport z przeliczenia danych cennika");
+  const rt::Value head = rt::Variables::get("TMPHEAD");
+  ASSERT_TRUE(head.isArray());
+  EXPECT_EQ(head.array()->get(1).textOr(), "Raport z przeliczenia danych cennika");
   kvor::workAreas().close(9);
 }
 

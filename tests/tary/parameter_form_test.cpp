@@ -2,16 +2,20 @@
 // in memory and in TARYMEM.MEM, and the user without the right to it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "db/table.h"
 #include "kvor/base/current_user.h"
 #include "kvor/data/catalogue.h"
+#include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/start/module_files.h"
 #include "kvor/start/module_parameters.h"
 #include "os/files.h"
 #include "rt/memfile.h"
 #include "rt/variables.h"
+#include "support/child_holder.h"
 #include "tary/calculation_fixture.h"
 #include "tary/parameters.h"
 #include "term/keys.h"
@@ -118,6 +122,46 @@ TEST_F(ParameterForm, UstawianieShowsTheFormAgainWithTheTypedValues) {
   script().key(K_ESC);
   USTPAR();
   EXPECT_EQ(rt::Variables::get("MEMILWAL").numOr(), 30);
+}
+
+TEST_F(ParameterForm, PgUpAfterTheFormShowsItAgain) {
+  // Were PgUp to end the form, the first Esc would leave the menu and the last steps stay unplayed.
+  script().untilScreenShows("Max ilo").key(term::K_PGUP).key(K_ESC).untilScreenShows("Zapis parametr");
+  script().key(K_ESC);
+  USTPAR();
+  EXPECT_EQ(rt::Variables::get("MEMILWAL").numOr(), 30);
+}
+
+// Another workstation holding the card file or the currencies to itself: the opener waits and says
+// so, then the form's own message ends it before anything is shown or written.
+TEST_F(ParameterForm, ATableThatCannotBeOpenedEndsTheFormWithItsMessage) {
+  struct Case {
+    const char* name;
+    int table;
+    const char* message;
+  };
+  const Case cases[] = {{"the card file", 71, "Brak dostępu do Kartoteki Produktów"},
+                        {"the currencies", 15, "Brak dostępu do rejestru walut"}};
+  const std::string file = parameterFile();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<kvor::TableDefinition> def = kvor::KVORFILE(c.table);
+    ASSERT_TRUE(def);
+    const std::string path = kvor::dbfPathOf(kvor::KVORPREPARE(*def));
+    kvor_test::Holder holder([path] {
+      static std::unique_ptr<db::Table> held;
+      held = db::Table::open(path, db::OpenOptions{false, false});
+      return held != nullptr;
+    });
+    ASSERT_TRUE(holder.taken());
+    script().untilScreenShows("Zbiór w użyciu z innego stanowiska").key(K_ENTER);
+    script().untilScreenShows(c.message).key(K_ENTER);
+    USTPAR();
+    EXPECT_EQ(script().dump().find("Max ilo"), std::string::npos) << script().dump();
+    EXPECT_EQ(parameterFile(), file);
+    EXPECT_FALSE(kvor::workAreas().used(71));
+    EXPECT_FALSE(kvor::workAreas().used(15));
+  }
 }
 
 TEST_F(ParameterForm, AUserBelowLevelThreeIsRefused) {
