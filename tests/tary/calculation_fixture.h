@@ -23,6 +23,15 @@
 
 namespace tary::testing {
 
+// The price list's text fields other than the prices, the index `indexWidth` wide; the table
+// opener completes the table from its definition.
+inline std::vector<db::FieldDesc> priceListTextFields(int indexWidth) {
+  return {{"SWW", 'C', indexWidth, 0}, {"NAZWA", 'C', 40, 0}, {"NAZWA1", 'C', 40, 0},   {"RODZT", 'C', 10, 0},
+          {"WALUTA", 'C', 3, 0},       {"CENNIK", 'C', 4, 0}, {"CENNIKPOZ", 'C', 4, 0}, {"K_CLO", 'C', 2, 0},
+          {"K_GPO", 'C', 2, 0},        {"K_TRA", 'C', 2, 0},  {"K_INN", 'C', 2, 0},     {"K_MAH", 'C', 2, 0},
+          {"K_MAD", 'C', 2, 0},        {"K_POB", 'C', 2, 0}};
+}
+
 using Row = std::vector<std::pair<const char*, rt::Value>>;
 
 class CalculationTest : public kvor::testing::DialogTest {
@@ -65,12 +74,7 @@ class CalculationTest : public kvor::testing::DialogTest {
   // The price list with the rows, the codes of the worked example and the currencies, all open as
   // the register holds them, the in-memory tables loaded and the price list selected.
   void openTables(const std::vector<Row>& products) {
-    const std::vector<db::FieldDesc> priceBase = {
-        {"SWW", 'C', 6, 0},    {"NAZWA", 'C', 40, 0}, {"NAZWA1", 'C', 40, 0},   {"RODZT", 'C', 10, 0},
-        {"WALUTA", 'C', 3, 0}, {"CENNIK", 'C', 4, 0}, {"CENNIKPOZ", 'C', 4, 0}, {"K_CLO", 'C', 2, 0},
-        {"K_GPO", 'C', 2, 0},  {"K_TRA", 'C', 2, 0},  {"K_INN", 'C', 2, 0},     {"K_MAH", 'C', 2, 0},
-        {"K_MAD", 'C', 2, 0},  {"K_POB", 'C', 2, 0}};
-    make(170, priceBase, products);
+    make(170, priceListTextFields(6), products);
     std::vector<Row> codes;
     const std::pair<const char*, double> percentages[] = {{"C10", 10}, {"G05", 5}, {"T02", 2},   {"I03", 3},
                                                           {"D20", 20}, {"D00", 0}, {"D99", 100}, {"H15", 15},

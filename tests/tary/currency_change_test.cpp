@@ -74,22 +74,7 @@ class CurrencyChange : public testing::CalculationTest {
                   const std::vector<std::pair<const char*, double>>& currencies,
                   const std::vector<std::pair<const char*, double>>& codes = {
                       {"T02", 2}, {"T10", 12.5}, {"C10", 10}, {"V23", 23}}) {
-    make(170,
-         {{"SWW", 'C', 6, 0},
-          {"NAZWA", 'C', 40, 0},
-          {"NAZWA1", 'C', 40, 0},
-          {"RODZT", 'C', 10, 0},
-          {"WALUTA", 'C', 3, 0},
-          {"CENNIK", 'C', 4, 0},
-          {"CENNIKPOZ", 'C', 4, 0},
-          {"K_CLO", 'C', 2, 0},
-          {"K_GPO", 'C', 2, 0},
-          {"K_TRA", 'C', 2, 0},
-          {"K_INN", 'C', 2, 0},
-          {"K_MAH", 'C', 2, 0},
-          {"K_MAD", 'C', 2, 0},
-          {"K_POB", 'C', 2, 0}},
-         products);
+    make(170, testing::priceListTextFields(6), products);
     std::vector<testing::Row> codeRows, currencyRows;
     for (const auto& [code, value] : codes)
       codeRows.push_back({{"KOD", rt::Value(code)}, {"PROCENT", rt::Value(value, 2)}});

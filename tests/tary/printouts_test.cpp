@@ -143,22 +143,7 @@ class Printouts : public CalculationTest {
                       {"K_MAH", rt::Value("15")},
                       {"CENNIK", rt::Value(cp(i.group))},
                       {"CENNIKPOZ", rt::Value(i.position)}});
-    make(170,
-         {{"SWW", 'C', 13, 0},
-          {"NAZWA", 'C', 40, 0},
-          {"NAZWA1", 'C', 40, 0},
-          {"RODZT", 'C', 10, 0},
-          {"WALUTA", 'C', 3, 0},
-          {"CENNIK", 'C', 4, 0},
-          {"CENNIKPOZ", 'C', 4, 0},
-          {"K_CLO", 'C', 2, 0},
-          {"K_GPO", 'C', 2, 0},
-          {"K_TRA", 'C', 2, 0},
-          {"K_INN", 'C', 2, 0},
-          {"K_MAH", 'C', 2, 0},
-          {"K_MAD", 'C', 2, 0},
-          {"K_POB", 'C', 2, 0}},
-         rows);
+    make(170, priceListTextFields(13), rows);
     make(172, {{"GRUPA", 'C', 4, 0}, {"NAZWA", 'C', 40, 0}},
          {{{"GRUPA", rt::Value("A")}, {"NAZWA", rt::Value(cp("Elektronarzędzia"))}},
           {{"GRUPA", rt::Value("AB")}, {"NAZWA", rt::Value("Szlifierki")}},
@@ -822,14 +807,7 @@ TEST_F(StartTest, AClerkOfLevelFiveSeesFourReportsAndIsRefusedTheSalePrices) {
                                                 menu += script().rowText(r) + "\n";
                                               return rt::Value();
                                             }));
-  script()
-      .untilScreenShows("Podaj identyfikator")
-      .text(kDemoClerk)
-      .key(term::K_ENTER)
-      .untilScreenShows("KASIA podaj hasło")
-      .text(kDemoClerkPassword)
-      .key(term::K_ENTER)
-      .untilScreenShows("0 Zakończenie pracy modułu")
+  loginAsClerk()
       .key('1')
       .untilScreenShows("Zakończ")
       .key('W')

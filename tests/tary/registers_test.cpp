@@ -619,17 +619,7 @@ TEST_F(Registers, TheScreenReportSearchAsksForTheKeysFirstField) {
 TEST_F(Registers, AClerkOfLevelFiveMayOnlyBrowseThePriceList) {
   std::vector<std::string> screens;
   onHookKey([&] { screens.push_back(screenText()); });
-  script()
-      .untilScreenShows("Podaj identyfikator")
-      .text(kDemoClerk)
-      .key(term::K_ENTER)
-      .untilScreenShows("KASIA podaj hasło")
-      .text(kDemoClerkPassword)
-      .key(term::K_ENTER)
-      .untilScreenShows("0 Zakończenie pracy modułu")
-      .key('1')
-      .untilScreenShows("Zakończ")
-      .key(kHookKey);
+  loginAsClerk().key('1').untilScreenShows("Zakończ").key(kHookKey);
   endProgram();
   ASSERT_EQ(screens.size(), 1u);
   const std::string bar =
