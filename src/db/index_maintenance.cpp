@@ -57,6 +57,9 @@ void IndexMaintenance::written(Table& table) {
   const uint32_t recno = writeRecno_;
   writeRecno_ = 0;
   // Every index gets its change even when one fails: that one stays marked, the others are sound.
+  // Each lock goes as soon as its index is changed: writers waiting for it need not wait for the
+  // indexes after it too (they take the locks in the same order, so none waits for one we still hold
+  // while holding one we want).
   std::exception_ptr failure;
   for (size_t i : updating_) {
     try {
@@ -64,6 +67,7 @@ void IndexMaintenance::written(Table& table) {
         ix.replace(before_[i].key, before_[i].in, after_[i].key, after_[i].in, recno);
         return 0;
       });
+      orders[i]->endUpdate(true);
     } catch (...) {
       if (!failure) failure = std::current_exception();
       orders[i]->endUpdate(false);

@@ -2,7 +2,7 @@
 // index and the new key enters, the FOR condition deciding whether the record is in.  Deleted records
 // keep their keys.  Before the record is written, every index whose entry moves is locked (in the
 // same order in every process), brought up to date and marked; after it, each changes and loses its
-// mark, and the locks go.  So whatever point a writer dies at, each index is either sound or marked,
+// mark, and its lock goes.  So whatever point a writer dies at, each index is either sound or marked,
 // and a live writer never writes a record while one of its indexes is damaged.
 #pragma once
 

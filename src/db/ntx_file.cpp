@@ -55,6 +55,8 @@ void NtxFile::sync() {
   if (int e = file_.sync()) failed("a flush", 0, e);
 }
 
+bool NtxFile::updateLockFree() { return file_.lockFree(kIndexLockOffset, 1); }
+
 void NtxFile::unlock() { releaseLock(file_, kIndexLockOffset, 1); }
 
 NtxLockGuard::NtxLockGuard(NtxFile& file, double budget) : file_(file) {

@@ -26,6 +26,7 @@ class NtxFile : public PageFile {
   uint64_t size() override;
   void truncate(uint64_t length) override;
   void sync() override;
+  bool updateLockFree() override;
 
   void unlock();
   os::File& file() { return file_; }

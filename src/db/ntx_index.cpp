@@ -5,6 +5,7 @@
 
 #include "db/ntx_error.h"
 #include "db/ntx_key.h"
+#include "os/dos_error.h"
 #include "rt/cp852_literal.h"
 
 using namespace rt::cp852_literals;
@@ -44,18 +45,44 @@ bool NtxIndex::refresh() {
     checkSound();
     return false;
   }
-  NtxHeader h = decodeHeader(b, file_.size());
+  // Another process changed the file, and may have made it longer: see sized().
+  sizeStale_ = true;
+  NtxHeader h = sized([&] { return decodeHeader(b, fileSize_); });
   checkFinished(h);
   headerBytes_ = b;
   const bool moved = h.updateCount != header_.updateCount || h.root != header_.root ||
                      h.freeList != header_.freeList || h.keySize != header_.keySize;
   header_ = std::move(h);
-  fileSize_ = file_.size();
   if (moved) {
     cache_.clear();
     ++generation_;
   }
   return moved;
+}
+
+NtxIndex::Snapshot NtxIndex::snapshot() const {
+  return {header_, headerBytes_, fileSize_, sizeStale_, path_, pathGeneration_, current_, positionPage_};
+}
+
+void NtxIndex::restore(Snapshot s) {
+  header_ = std::move(s.header);
+  headerBytes_ = s.headerBytes;
+  fileSize_ = s.fileSize;
+  sizeStale_ = s.sizeStale;
+  cache_.clear();
+  spare_.reset();
+  ++generation_;
+  // The position is the entry it was on, found again by its key at the next step.
+  path_ = std::move(s.path);
+  pathGeneration_ = s.pathGeneration;
+  current_ = std::move(s.current);
+  positionPage_ = std::move(s.positionPage);
+}
+
+bool NtxIndex::headerUnchanged() {
+  NtxPageBytes b;
+  file_.readPage(0, b);
+  return b == headerBytes_;
 }
 
 void NtxIndex::checkSound() const {
@@ -64,13 +91,28 @@ void NtxIndex::checkSound() const {
 
 std::shared_ptr<NtxPage> NtxIndex::page(uint32_t offset) {
   if (auto cached = cache_.find(offset)) return cached;
+  if (lockCheckDue_) {
+    lockCheckDue_ = false;
+    if (!file_.updateLockFree())
+      throw NtxError(NtxError::Kind::Io, "indeks zablokowany przez innego użytkownika"_cp852, os::dos::kLock);
+  }
   NtxPageBytes b;
-  file_.readPage(offset, b);
+  try {
+    file_.readPage(offset, b);
+  } catch (const NtxError&) {
+    // Past the end of a file that another process built again shorter: a bad offset, not a failed read.
+    if (!sizeStale_) throw;
+    learnSize();
+    if (uint64_t(offset) + kNtxPageSize > fileSize_)
+      throw NtxError(NtxError::Kind::Corrupt, "błędne położenie strony "_cp852 + std::to_string(offset));
+    throw;
+  }
+  ++pagesRead_;
   // A walk through the tree drops one page for each it reads: the dropped one, when nothing else
   // holds it, lends its storage to the next page read.
   std::shared_ptr<NtxPage> p = std::move(spare_);
   if (!p) p = std::make_shared<NtxPage>();
-  decodePageInto(header_, b, fileSize_, offset, *p);
+  sized([&] { decodePageInto(header_, b, fileSize_, offset, *p); });
   weighInPlace(p->keys);
   std::shared_ptr<NtxPage> dropped = cache_.put(offset, p);
   if (dropped && dropped.use_count() == 1) spare_ = std::move(dropped);
@@ -365,7 +407,13 @@ void NtxIndex::writePage(uint32_t offset, const std::shared_ptr<NtxPage>& p) {
   cache_.put(offset, p);
 }
 
+void NtxIndex::learnSize() {
+  fileSize_ = file_.size();
+  sizeStale_ = false;
+}
+
 uint32_t NtxIndex::allocatePage() {
+  if (sizeStale_) learnSize();
   if (header_.freeList != 0) {
     const uint32_t offset = header_.freeList;
     NtxPageBytes b;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/ntx_error.h"
 #include "db/ntx_format.h"
 #include "db/ntx_page_cache.h"
 #include "db/ntx_page_file.h"
@@ -78,6 +79,20 @@ class NtxIndex {
   // Throws NtxError(Corrupt) when a change of ours was abandoned half done: the tree cannot be trusted.
   void checkSound() const;
 
+  // Runs read(*this), which only reads, without the update lock, and answers true when what it saw
+  // was one state of the file.  Pages still cached are the state the header last read stands for:
+  // when the header has the same bytes, nothing was changed since (a change moves its counter) or
+  // a change is still under way, and the cached pages are what the file held before it.  A page
+  // read from the file may be part of a change under way, so before the first one nobody may hold
+  // the lock (a change that begins later moves the header's counter while it holds the lock), and
+  // after the last one nobody may hold it either and the header must still have the bytes read at
+  // the start.  Otherwise, and when read meets a page that does not decode, the header and the
+  // position are as before the attempt, the cached pages are dropped (some may be half written)
+  // and the answer is false: the caller reads again under the lock, which also reports a change
+  // left half done.  Other failures are thrown after the same undoing.
+  template <class F>
+  bool readUnlocked(F&& read);
+
   // A change that spans more than one call: the header is marked at once (written), the calls that
   // follow change the tree inside it, and the mark goes when the first of them ends its change or at
   // finishChange.  A record write marks every index it will change before the record reaches the
@@ -135,6 +150,37 @@ class NtxIndex {
 
   NtxIndex(PageFile& file, NtxHeader header, size_t cacheBytes);
 
+  // What an unlocked read may have to undo.
+  struct Snapshot {
+    NtxHeader header;
+    NtxPageBytes headerBytes;
+    uint64_t fileSize;
+    bool sizeStale;
+    Path path;
+    uint64_t pathGeneration;
+    NtxEntry current;
+    std::shared_ptr<NtxPage> positionPage;
+  };
+  Snapshot snapshot() const;
+  void restore(Snapshot s);
+  // Whether the header on the file still has the bytes last read.
+  bool headerUnchanged();
+  // Runs decode, which checks offsets against fileSize_; when that fails on a size that may be
+  // stale, asks for the size and runs it again.  Pages are only ever added at the end while a file
+  // is shared, so a size known before another process's change is asked again only when that change
+  // went past it, not at every change.
+  template <class F>
+  auto sized(F&& decode) {
+    try {
+      return decode();
+    } catch (const NtxError&) {
+      if (!sizeStale_) throw;
+    }
+    learnSize();
+    return decode();
+  }
+  void learnSize();
+
   // Order of two weighted keys in this index (descending turns it round).
   int compare(std::string_view a, std::string_view b) const;
   std::string_view keyAt(const NtxPage& p, size_t i) const;
@@ -182,10 +228,13 @@ class NtxIndex {
   NtxHeader header_;                // as last read or written
   NtxPageBytes headerBytes_{};      // header_ as it was on the file then
   uint64_t fileSize_;               // file length as we know it, pages we allocated included
+  bool sizeStale_ = false;          // another process changed the file since fileSize_ was asked for
   NtxPageCache cache_;              // decoded pages, keys weighted
   std::shared_ptr<NtxPage> spare_;  // a page the cache dropped and nobody holds, to decode into
   bool changing_ = false;           // between beginChange and endChange
   uint64_t generation_ = 0;         // bumped whenever pages may have moved; a path from an older one is stale
+  uint64_t pagesRead_ = 0;          // tree pages read from the file so far
+  bool lockCheckDue_ = false;       // an unlocked read has yet to see the lock free before a page read
   Path path_;                       // position: root to the current entry; empty at the end
   uint64_t pathGeneration_ = 0;
   NtxEntry current_;  // weighted key and record number of the position
@@ -199,5 +248,29 @@ class NtxIndex {
   uint32_t aheadBranchRecno_ = 0;
   uint64_t aheadGeneration_ = 0;
 };
+
+template <class F>
+bool NtxIndex::readUnlocked(F&& read) {
+  if (changing_) return false;
+  Snapshot before = snapshot();
+  const uint64_t pagesBefore = pagesRead_;
+  try {
+    refresh();
+    lockCheckDue_ = true;
+    read(*this);
+    lockCheckDue_ = false;
+    if (pagesRead_ == pagesBefore || (file_.updateLockFree() && headerUnchanged())) return true;
+  } catch (const NtxError&) {
+    // A page or header read while another process wrote it, or the lock found held; the locked
+    // read tells real damage.
+  } catch (...) {
+    lockCheckDue_ = false;
+    restore(std::move(before));
+    throw;
+  }
+  lockCheckDue_ = false;
+  restore(std::move(before));
+  return false;
+}
 
 }  // namespace db

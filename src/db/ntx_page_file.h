@@ -25,6 +25,9 @@ class PageFile {
   virtual void truncate(uint64_t length) = 0;
   // Makes what was written durable.
   virtual void sync() = 0;
+  // True only when it is sure that no other opener holds the index's update lock now, so that no
+  // change of another process is under way.  A file nobody else can change is always free.
+  virtual bool updateLockFree() { return true; }
 };
 
 // A page file held in memory: for tests, and for indexes that never reach a disk.
@@ -35,7 +38,10 @@ class MemoryPageFile : public PageFile {
   uint64_t size() override { return bytes_.size(); }
   void truncate(uint64_t length) override { bytes_.resize(length); }
   void sync() override {}
+  bool updateLockFree() override { return !lockHeld; }
 
+  // Stands for another process holding the update lock.
+  bool lockHeld = false;
   // The raw bytes, so tests can damage or inspect them.
   std::vector<uint8_t>& bytes() { return bytes_; }
   // How many pages were read and written so far.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "db/index_key.h"
 #include "db/ntx_error.h"
@@ -73,6 +74,22 @@ class Order {
     } catch (const NtxError& e) {
       raiseIndexError(e, fullPath_, operation);
     }
+  }
+
+  // The same for fn that only reads the tree.  On a shared file it first reads without the lock,
+  // so readers neither queue for it nor keep writers waiting (see NtxIndex::readUnlocked); when
+  // that read cannot be shown to have seen one state of the file, it reads again under the lock.
+  template <class F>
+  auto read(const char* operation, F&& fn) {
+    if (lockable_ && !updating_) {
+      std::optional<std::invoke_result_t<F&, NtxIndex&>> answer;
+      try {
+        if (index_->readUnlocked([&](NtxIndex& ix) { answer.emplace(fn(ix)); })) return std::move(*answer);
+      } catch (const NtxError& e) {
+        raiseIndexError(e, fullPath_, operation);
+      }
+    }
+    return locked(operation, fn);
   }
 
   // A record write's change of this index, around the write of the record: beginUpdate takes the

@@ -110,7 +110,8 @@ bool OrderList::syncToRecord(Order& o, NtxIndex& ix) {
     rt::AreaSelection in(access_, area_);
     key = o.key().evaluate();
   }
-  positionStale_ = false;
+  // The caller clears the stale mark once its read stands: a read without the lock that is given
+  // up runs again, and must find the mark still there.
   return ix.locate(key, recno);
 }
 
@@ -131,8 +132,8 @@ bool OrderList::landVisible(Order& o, uint32_t recno, int direction) {
     table_.place(recno);
     // An entry past the table's end (a record another process has not finished appending) is passed.
     if (!table_.eof() && table_.visible()) return true;
-    recno = o.locked(
-        "DBSKIP", [&](NtxIndex& ix) { return recordAfter(direction > 0 ? ix.next() : ix.previous(), ix); });
+    recno = o.read("DBSKIP",
+                   [&](NtxIndex& ix) { return recordAfter(direction > 0 ? ix.next() : ix.previous(), ix); });
   }
   return false;
 }
@@ -142,7 +143,7 @@ void OrderList::goTop(Table& table) {
   found_ = false;
   prefetchPrimed_ = false;
   Order& o = at();
-  uint32_t first = o.locked("DBGOTOP", [](NtxIndex& ix) { return recordAfter(ix.goTop(), ix); });
+  uint32_t first = o.read("DBGOTOP", [](NtxIndex& ix) { return recordAfter(ix.goTop(), ix); });
   bool seen = landVisible(o, first, 1);
   if (!seen) table.place(0);
   table.finishMove(!seen);
@@ -153,7 +154,7 @@ void OrderList::goBottom(Table& table) {
   found_ = false;
   prefetchPrimed_ = false;
   Order& o = at();
-  uint32_t last = o.locked("DBGOBOTTOM", [](NtxIndex& ix) { return recordAfter(ix.goBottom(), ix); });
+  uint32_t last = o.read("DBGOBOTTOM", [](NtxIndex& ix) { return recordAfter(ix.goBottom(), ix); });
   bool seen = landVisible(o, last, -1);
   if (!seen) table.place(0);
   table.finishMove(!seen);
@@ -166,26 +167,28 @@ void OrderList::skip(Table& table, long count) {
   for (long i = 0; i < std::labs(count); ++i) {
     if (count > 0) {
       if (table.eof()) break;
-      uint32_t next = o.locked("DBSKIP", [&](NtxIndex& ix) {
+      uint32_t next = o.read("DBSKIP", [&](NtxIndex& ix) {
         // Off the index (a record the FOR condition leaves out), the position already follows it.
         bool on = syncToRecord(o, ix);
         uint32_t r = recordAfter(on ? ix.next() : true, ix);
         prefetchAhead(ix);
         return r;
       });
+      positionStale_ = false;
       if (!landVisible(o, next, 1)) {
         table.place(0);
         break;
       }
     } else {
-      uint32_t prev = o.locked("DBSKIP", [&](NtxIndex& ix) {
+      uint32_t prev = o.read("DBSKIP", [&](NtxIndex& ix) {
         if (table.eof()) return recordAfter(ix.goBottom(), ix);
         syncToRecord(o, ix);
         return recordAfter(ix.previous(), ix);
       });
+      if (!table.eof()) positionStale_ = false;
       if (!landVisible(o, prev, -1)) {
         // Before the first record: on the first one, with the begin flag.
-        uint32_t first = o.locked("DBSKIP", [](NtxIndex& ix) { return recordAfter(ix.goTop(), ix); });
+        uint32_t first = o.read("DBSKIP", [](NtxIndex& ix) { return recordAfter(ix.goTop(), ix); });
         if (!landVisible(o, first, 1)) table.place(0);
         table.finishMove(true);
         return;
@@ -200,13 +203,20 @@ bool OrderList::seek(const rt::Value& value, bool soft) {
   prefetchPrimed_ = false;
   Order& o = at();
   const std::string key = o.key().searchKey(value);
-  uint32_t first = o.locked("DBSEEK", [&](NtxIndex& ix) {
+  auto matches = [&](NtxIndex& ix) { return ix.key().compare(0, key.size(), key) == 0; };
+  struct Landing {
+    uint32_t recno;
+    bool matches;
+  };
+  const Landing first = o.read("DBSEEK", [&](NtxIndex& ix) {
     ix.seek(key);
-    return recordAfter(true, ix);
+    return Landing{recordAfter(true, ix), matches(ix)};
   });
   bool found = false;
-  if (landVisible(o, first, 1)) {
-    found = o.locked("DBSEEK", [&](NtxIndex& ix) { return ix.key().compare(0, key.size(), key) == 0; });
+  if (landVisible(o, first.recno, 1)) {
+    // On the entry the seek found (no entry has the record twice), its key was compared there and
+    // then; past hidden records the position's key is compared now.
+    found = table_.recNo() == first.recno ? first.matches : o.read("DBSEEK", matches);
     if (!found && !soft) table_.place(0);
   } else {
     table_.place(0);

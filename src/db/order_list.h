@@ -69,7 +69,7 @@ class OrderList : public RecordOrder {
  private:
   void attach();
   // Puts the controlling order's position on the current record: true when it has an entry there,
-  // else the position is the entry that would follow it.
+  // else the position is the entry that would follow it.  Leaves positionStale_ to the caller.
   bool syncToRecord(Order& o, NtxIndex& ix);
   // Moves the table to recno and on in direction through the index to the first record seen; false
   // when the index ends first (recno 0: already past its end).

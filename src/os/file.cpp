@@ -257,6 +257,12 @@ bool File::lockedByOther(uint64_t offset, uint64_t length, bool exclusive) const
   return fd_ >= 0 && heldByOther(fd_, offset, length, exclusive);
 }
 
+bool File::lockFree(uint64_t offset, uint64_t length) const {
+  if (fd_ < 0) return false;
+  struct flock fl = lockRange(F_WRLCK, offset, length);
+  return fcntl(fd_, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
+}
+
 int File::close() {
   if (fd_ < 0) return dos::kOk;
   int rc = ::close(std::exchange(fd_, -1));

@@ -69,6 +69,9 @@ class File {
   [[nodiscard]] int unlock(uint64_t offset, uint64_t length);
   // True when another opener holds a lock that a lock of this kind would conflict with.
   bool lockedByOther(uint64_t offset, uint64_t length, bool exclusive) const;
+  // True only when the system answers that no other opener holds any lock in the range (a failed
+  // query answers false): for a reader that goes without the lock only when it surely may.
+  bool lockFree(uint64_t offset, uint64_t length) const;
 
   // Closes the descriptor; a failure (the system may not have written everything) is reported.
   [[nodiscard]] int close();

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
+#include <utility>
 
 #include "db/ntx_key.h"
 #include "db/ntx_verify.h"
@@ -385,6 +387,114 @@ TEST(NtxIndex, AWriterStoppedHalfWayIsDetectedAndTheIndexRebuilt) {
   testing::FailingPageFile failing(file, 3);
   EXPECT_THROW(NtxIndex::build(failing, options(100), scanOf(entries)), NtxError);
   EXPECT_THROW(NtxIndex::open(file), NtxError);
+}
+
+// After another process's change the size last known is used until an offset lies past it: grown
+// files are asked again, and a file built again shorter still reports an offset past its new end as
+// damage, not as a failed read.
+TEST(NtxIndex, AnotherProcessGrowingOrShorteningTheFileIsReadByItsTrueSize) {
+  std::vector<NtxEntry> many, few;
+  for (uint32_t r = 1; r <= 2000; ++r) many.push_back({characterKey(std::to_string(r), 10), r});
+  for (uint32_t r = 1; r <= 20; ++r) few.push_back({characterKey(std::to_string(r), 10), r});
+  MemoryPageFile file;
+  auto theirs = NtxIndex::build(file, options(10), scanOf(few));
+  auto mine = NtxIndex::open(file);
+  ASSERT_EQ(forwards(*mine).size(), few.size());
+
+  for (uint32_t r = 3000; r < 5000; ++r) theirs->insert(std::to_string(r), r);  // new pages at the end
+  mine->refresh();
+  EXPECT_EQ(forwards(*mine), forwards(*theirs));
+
+  theirs = NtxIndex::build(file, options(10), scanOf(few));  // built again in place, shorter
+  mine->refresh();
+  EXPECT_EQ(forwards(*mine), forwards(*theirs));
+
+  // A root past the new end, where the old file still had pages.
+  const uint32_t pastEnd = uint32_t(file.bytes().size() + 4 * kNtxPageSize);
+  for (int i = 0; i < 4; ++i) file.bytes()[4 + i] = uint8_t(pastEnd >> (8 * i));
+  file.bytes()[2] ^= 1;  // another change, as far as the counter tells
+  try {
+    mine->refresh();
+    mine->goTop();
+    ADD_FAILURE() << "a root past the end of the file was read";
+  } catch (const NtxError& e) {
+    EXPECT_EQ(e.kind(), NtxError::Kind::Corrupt) << e.what();
+  }
+}
+
+// A shared file whose reader can be interrupted: `between` runs once, after the page read that
+// brings the count of reads to `after` (the header's read included).
+class InterruptedFile : public MemoryPageFile {
+ public:
+  void readPage(uint32_t offset, std::span<uint8_t, kNtxPageSize> out) override {
+    MemoryPageFile::readPage(offset, out);
+    if (between && ++readsSeen == after) std::exchange(between, {})();
+  }
+  std::function<void()> between;
+  int after = 0;
+  int readsSeen = 0;
+};
+
+TEST(NtxIndex, AReadWithoutTheLockStandsOnlyWhenItSawOneStateOfTheFile) {
+  std::vector<NtxEntry> entries;
+  for (uint32_t r = 1; r <= 2000; ++r) entries.push_back({characterKey(std::to_string(r), 10), r});
+  struct Case {
+    const char* name;
+    bool cold;  // the reader's pages dropped first (read from the file), else all in its cache
+    // What another process does: before the read, or after the n-th page read of it (0: before).
+    int after;
+    std::function<void(MemoryPageFile& file, NtxIndex& theirs)> other;
+    bool stands;
+  } cases[] = {
+      {"nobody else", true, 0, [](MemoryPageFile&, NtxIndex&) {}, true},
+      {"the lock held before the read", true, 0, [](MemoryPageFile& f, NtxIndex&) { f.lockHeld = true; },
+       false},
+      {"a change begun before the read", false, 0, [](MemoryPageFile&, NtxIndex& w) { w.beginChange(); },
+       false},
+      {"a change ended before the read", false, 0,
+       [](MemoryPageFile&, NtxIndex& w) { w.insert("1700x", 5000); }, true},
+      {"the lock taken while pages were read", true, 2,
+       [](MemoryPageFile& f, NtxIndex&) { f.lockHeld = true; }, false},
+      {"a change made between two page reads", true, 2,
+       [](MemoryPageFile&, NtxIndex& w) {
+         for (uint32_t r = 3000; r < 3400; ++r) w.insert("17" + std::to_string(r), r);  // splits pages
+       },
+       false},
+      {"the lock taken during a read of cached pages", false, 1,
+       [](MemoryPageFile& f, NtxIndex&) { f.lockHeld = true; }, true},
+  };
+  for (const Case& c : cases) {
+    InterruptedFile file;
+    auto theirs = NtxIndex::build(file, options(10), scanOf(entries));
+    auto mine = NtxIndex::open(file);
+    ASSERT_TRUE(mine->seek("1700")) << c.name;  // the pages the read needs, cached
+    ASSERT_TRUE(mine->seek("1500")) << c.name;
+    // Else another change the reader has not seen yet: its cache goes at the header's read.
+    if (c.cold) theirs->insert("0", 9000);
+    if (c.after == 0) {
+      c.other(file, *theirs);
+    } else {
+      file.readsSeen = 0;
+      file.after = c.after;
+      file.between = [&] { c.other(file, *theirs); };
+    }
+    std::string found;
+    const bool stood = mine->readUnlocked([&](NtxIndex& ix) {
+      ix.seek("1700");
+      found = ix.key();
+    });
+    EXPECT_EQ(stood, c.stands) << c.name;
+    if (stood) {
+      EXPECT_EQ(found, characterKey("1700", 10)) << c.name;
+    } else {
+      // Back where it was, and nothing half read is kept: the locked read sees the file as it is.
+      EXPECT_EQ(mine->key(), characterKey("1500", 10)) << c.name;
+      file.lockHeld = false;
+      if (theirs->changing()) theirs->finishChange();
+      mine->refresh();
+      EXPECT_EQ(forwards(*mine), forwards(*theirs)) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
@@ -240,6 +241,18 @@ void openShared(WorkAreas& areas) {
   for (const auto& [path, key] : kIndexes) areas.orders().add(path);
 }
 
+// Runs `then` in this process at its first write to the index file named after its record reached
+// T.DBF.
+void atIndexWriteAfterRecord(const char* index, std::function<void()> then) {
+  auto recordWritten = std::make_shared<bool>(false);
+  os::setFaultHook([=](os::FaultPoint p, const std::string& host) {
+    if (p != os::FaultPoint::Write) return 0;
+    if (host.ends_with("T.DBF")) *recordWritten = true;
+    if (*recordWritten && host.ends_with(index)) then();
+    return 0;
+  });
+}
+
 class IndexKillTest : public testing::OrdersTest {
  protected:
   // Twenty records and both indexes, nothing open.
@@ -296,13 +309,7 @@ TEST_F(IndexKillTest, AWriterKilledBetweenRecordAndIndexesLeavesNoIndexSilentlyW
       rt::installFieldAccess(&areas);
       openShared(areas);
       Table& t = areas.current();
-      bool recordWritten = false;
-      os::setFaultHook([&](os::FaultPoint p, const std::string& host) {
-        if (p != os::FaultPoint::Write) return 0;
-        if (host.ends_with("T.DBF")) recordWritten = true;
-        if (recordWritten && host.ends_with(c.killAt)) raise(SIGKILL);
-        return 0;
-      });
+      atIndexWriteAfterRecord(c.killAt, [] { raise(SIGKILL); });
       if (c.append) {
         if (!t.appendBlank()) return false;
       } else {
@@ -338,6 +345,75 @@ TEST_F(IndexKillTest, AWriterKilledBetweenRecordAndIndexesLeavesNoIndexSilentlyW
     EXPECT_EQ(areas_.current().get(0).text(), "n9        ") << c.name;
     areas_.orders().setOrder(1);
     EXPECT_TRUE(areas_.orders().seek(rt::Value(c.append ? "n9" : "zz"))) << c.name;
+    areas_.close(1);
+  }
+}
+
+// Readers step and seek without the index lock while nobody holds it.  A writer stopped inside its
+// change holds the lock with the header marked: a reader meets either, waits, and then sees the
+// change whole; a writer killed there leaves the mark, which the reader reports instead of reading
+// through its cached pages.
+TEST_F(IndexKillTest, AReaderMeetsAWriterHeldOrKilledInsideItsIndexChange) {
+  struct Case {
+    const char* name;
+    bool killed;
+  } cases[] = {{"writer held, then let go", false}, {"writer killed", true}};
+  for (const Case& c : cases) {
+    makeTable();
+    Children children;
+    Pipe ready, readNow, stopped, go;
+    // The reader walks the second index before the change, so its pages are in its cache; then
+    // it seeks the key the writer gives record 5.  Exit 0: what it saw is right for the case.
+    pid_t reader = children.add(testing::spawnChild([&] {
+      WorkAreas areas;
+      rt::installFieldAccess(&areas);
+      openShared(areas);
+      areas.orders().setOrder(2);
+      Table& t = areas.current();
+      for (t.goTop(); !t.eof(); t.skip(1)) {
+      }
+      ready.tell();
+      if (!readNow.heard()) return false;
+      bool found = false;
+      rt::ErrorRef error = rt::guarded([&] { found = areas.orders().seek(rt::Value("ZZ")); });
+      if (c.killed)
+        return error && error->genCode == int(rt::ErrorCode::Corruption) &&
+               error->description.find(rt::utf8ToCp852("Indeks uszkodzony")) != std::string::npos;
+      return !error && found && t.recNo() == 5;
+    }));
+    ASSERT_TRUE(ready.heard()) << c.name;
+    pid_t writer = children.add(testing::spawnChild([&] {
+      WorkAreas areas;
+      rt::installFieldAccess(&areas);
+      openShared(areas);
+      Table& t = areas.current();
+      atIndexWriteAfterRecord("I2.NTX", [&] {
+        os::setFaultHook({});
+        stopped.tell();
+        if (!go.heard()) _exit(4);
+      });
+      if (!t.lockRecord(5)) return false;
+      t.goTo(5);
+      t.put(0, rt::Value("zz"));
+      t.flush();
+      return true;
+    }));
+    ASSERT_TRUE(stopped.heard()) << c.name;
+    if (c.killed) {
+      kill(writer, SIGKILL);
+      EXPECT_EQ(children.wait(writer), -1) << c.name;
+      readNow.tell();
+    } else {
+      readNow.tell();
+      // Time for the reader to reach the lock and wait there; a reader that came later still sees
+      // the whole change, so this pause only makes the test sharper, never wrong.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      go.tell();
+      EXPECT_EQ(children.wait(writer), 0) << c.name;
+    }
+    EXPECT_EQ(children.wait(reader), 0) << c.name;
+    openShared(areas_);
+    expectEveryIndexSound(areas_, c.name);
     areas_.close(1);
   }
 }
