@@ -184,7 +184,7 @@ void BM_Scan(benchmark::State& state) {
     double start = processorSeconds();
     auto t = db::Table::open("S.DBF", {.shared = false});
     double sum = 0;
-    for (t->goTop(); !t->eof(); t->skip(1)) sum += t->get(2).num();
+    for (t->goTop(); !t->eof(); t->skip(1)) sum += t->getNumber(2);
     benchmark::DoNotOptimize(sum);
     t.reset();
     const double engine = processorSeconds() - start;
