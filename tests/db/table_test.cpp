@@ -283,16 +283,36 @@ TEST_F(TableTest, ChangesShowOnEveryReadPath) {
     EXPECT_EQ(t->getNumber(0), 777) << path.name;
     t->markDeleted();
     EXPECT_TRUE(t->deleted()) << path.name;
+    t->goTo(99);  // the end position: nothing read, the change may still be held back
+    ASSERT_TRUE(t->eof()) << path.name;
+    path.reach(*t);
+    EXPECT_TRUE(t->deleted()) << path.name;
+    EXPECT_EQ(id(*t), 777) << path.name;
+    t->recall();
     t->goTo(2);
     EXPECT_EQ(id(*t), 2) << path.name;
     path.reach(*t);
-    EXPECT_TRUE(t->deleted()) << path.name;
-    t->recall();
     EXPECT_FALSE(t->deleted()) << path.name;
     std::vector<int> ids;
     for (t->goTop(); !t->eof(); t->skip(1)) ids.push_back(id(*t));
     EXPECT_EQ(ids, (std::vector<int>{1, 2, 777, 4, 5})) << path.name;
   }
+}
+
+// Another program cuts a shared table inside a record: the read of that record fails, and the
+// record we stood on, read ahead with its neighbours, is still there whole.
+TEST_F(TableTest, AFailedReadLeavesTheCurrentRecordWhole) {
+  numbered(10).reset();
+  auto t = Table::open("NUM.DBF");
+  t->goTop();
+  ASSERT_EQ(id(*t), 1);
+  const size_t length = t->layout().recordLength();
+  std::string file = slurp("NUM.DBF");
+  put("NUM.DBF", file.substr(0, file.size() - 1 - 3 * length + length / 2));  // half of record 8
+  EXPECT_EQ(failureCode([&] { t->goTo(8); }), int(rt::ErrorCode::Corruption));
+  EXPECT_EQ(t->recNo(), 1u);
+  EXPECT_EQ(id(*t), 1);
+  EXPECT_EQ(t->get(1).text(), "r1      ");
 }
 
 TEST_F(TableTest, NavigationHidesDeletedRecordsWhileTheSettingIsOn) {
