@@ -242,6 +242,7 @@ TEST(DbfRecord, NumberFieldsReadAsWritten) {
       {"seventeen significant", "0.1000000000000001", 0.1000000000000001},
       {"fifteen digits", "1234567890.12345", 1234567890.12345},
       {"sixteen digits", "9007199254740993", 9007199254740992},
+      {"seventeen digits with decimals", "5794642821905.5114", 5794642821905.5114},
       {"nineteen digits", "9999999999999999999", 1e19},
       {"two points", "  1.2.3", 1.2},
       {"blank inside", " 12 34 ", 12},
