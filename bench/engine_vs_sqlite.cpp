@@ -172,6 +172,8 @@ std::map<std::string, double>& extras() {
 void keep(benchmark::State& state, const char* operation, double engine, double other) {
   ratios()[operation].push_back(engine / other);
   state.counters["ratio"] = engine / other;
+  state.counters["engine_ms"] = engine * 1e3;
+  state.counters["other_ms"] = other * 1e3;
 }
 
 // --- scan ---
