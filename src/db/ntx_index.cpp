@@ -53,7 +53,6 @@ bool NtxIndex::refresh() {
   fileSize_ = file_.size();
   if (moved) {
     cache_.clear();
-    cacheChanged();
     ++generation_;
   }
   return moved;
@@ -64,12 +63,7 @@ void NtxIndex::checkSound() const {
 }
 
 std::shared_ptr<NtxPage> NtxIndex::page(uint32_t offset) {
-  RecentPage& recent = recent_[(offset / kNtxPageSize) % recent_.size()];
-  if (recent.offset == offset && recent.epoch == cacheEpoch_) return recent.page;
-  if (auto cached = cache_.find(offset)) {
-    recent = {offset, cacheEpoch_, cached};
-    return cached;
-  }
+  if (auto cached = cache_.find(offset)) return cached;
   NtxPageBytes b;
   file_.readPage(offset, b);
   // A walk through the tree drops one page for each it reads: the dropped one, when nothing else
@@ -79,9 +73,7 @@ std::shared_ptr<NtxPage> NtxIndex::page(uint32_t offset) {
   decodePageInto(header_, b, fileSize_, offset, *p);
   weighInPlace(p->keys);
   std::shared_ptr<NtxPage> dropped = cache_.put(offset, p);
-  cacheChanged();
   if (dropped && dropped.use_count() == 1) spare_ = std::move(dropped);
-  recent = {offset, cacheEpoch_, p};
   return p;
 }
 
@@ -348,7 +340,6 @@ void NtxIndex::abandonChange() {
   if (!changing_) return;
   changing_ = false;
   cache_.clear();
-  cacheChanged();
   ++generation_;
   path_.clear();
   positionPage_.reset();
@@ -372,7 +363,6 @@ void NtxIndex::writePage(uint32_t offset, const std::shared_ptr<NtxPage>& p) {
   unweighInPlace(raw.keys.data(), raw.keys.size());
   file_.writePage(offset, encodePage(header_, raw));
   cache_.put(offset, p);
-  cacheChanged();
 }
 
 uint32_t NtxIndex::allocatePage() {
@@ -387,7 +377,6 @@ uint32_t NtxIndex::allocatePage() {
                      "błędny łańcuch wolnych stron w pozycji "_cp852 + std::to_string(offset));
     header_.freeList = next;
     cache_.erase(offset);
-    cacheChanged();
     return offset;
   }
   const uint64_t offset = (fileSize_ + kNtxPageSize - 1) / kNtxPageSize * kNtxPageSize;
@@ -401,7 +390,6 @@ void NtxIndex::freePage(uint32_t offset) {
   file_.writePage(offset, encodeFreePage(header_.freeList));
   header_.freeList = offset;
   cache_.erase(offset);
-  cacheChanged();
 }
 
 bool NtxIndex::insert(std::string_view key, uint32_t recno) {

@@ -4,7 +4,6 @@
 // that reads or changes the file (refresh() first, so pages another process changed are dropped).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -163,9 +162,6 @@ class NtxIndex {
   // is then the entry after it).
   bool relocate();
 
-  // Called at every change of what the cache holds: the recent pages may no longer be its pages.
-  void cacheChanged() { ++cacheEpoch_; }
-
   template <class F>
   void change(F&& body);
   void writeHeader();
@@ -183,20 +179,10 @@ class NtxIndex {
   void rebalance(Path& path, size_t level);
 
   PageFile& file_;
-  NtxHeader header_;            // as last read or written
-  NtxPageBytes headerBytes_{};  // header_ as it was on the file then
-  uint64_t fileSize_;           // file length as we know it, pages we allocated included
-  NtxPageCache cache_;          // decoded pages, keys weighted
-  // The pages last asked for, one per slot by offset, in front of the cache: a walk asks for the same
-  // few pages (its leaf, the branch above, the next leaf) again and again, and the cache's lookup
-  // costs more than the rest of a step.  A slot counts while its epoch is the cache's.
-  struct RecentPage {
-    uint32_t offset = 0;
-    uint64_t epoch = 0;
-    std::shared_ptr<NtxPage> page;
-  };
-  std::array<RecentPage, 8> recent_;
-  uint64_t cacheEpoch_ = 1;         // bumped whenever the cache gains, loses or replaces a page
+  NtxHeader header_;                // as last read or written
+  NtxPageBytes headerBytes_{};      // header_ as it was on the file then
+  uint64_t fileSize_;               // file length as we know it, pages we allocated included
+  NtxPageCache cache_;              // decoded pages, keys weighted
   std::shared_ptr<NtxPage> spare_;  // a page the cache dropped and nobody holds, to decode into
   bool changing_ = false;           // between beginChange and endChange
   uint64_t generation_ = 0;         // bumped whenever pages may have moved; a path from an older one is stale
