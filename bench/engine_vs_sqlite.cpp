@@ -172,6 +172,8 @@ std::map<std::string, double>& extras() {
 void keep(benchmark::State& state, const char* operation, double engine, double other) {
   ratios()[operation].push_back(engine / other);
   state.counters["ratio"] = engine / other;
+  state.counters["engine_ms"] = engine * 1e3;
+  state.counters["other_ms"] = other * 1e3;
 }
 
 // --- scan ---
@@ -184,7 +186,7 @@ void BM_Scan(benchmark::State& state) {
     double start = processorSeconds();
     auto t = db::Table::open("S.DBF", {.shared = false});
     double sum = 0;
-    for (t->goTop(); !t->eof(); t->skip(1)) sum += t->get(2).num();
+    for (t->goTop(); !t->eof(); t->skip(1)) sum += t->getNumber(2);
     benchmark::DoNotOptimize(sum);
     t.reset();
     const double engine = processorSeconds() - start;

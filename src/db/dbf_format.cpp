@@ -47,7 +47,45 @@ double parseNumber(std::string_view t) {
   return v;
 }
 
+constexpr double kPow10[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 }  // namespace
+
+double decodeNumber(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end && (*p == ' ' || *p == '\0')) ++p;
+  const char* const text = p;
+  // Numbers as written (a minus, digits, a point and digits, blanks around them) are read as a whole
+  // number of at most 15 digits.  It and the power of ten of the decimals are exact doubles, so their
+  // quotient is rounded once, as from_chars rounds.  Anything else takes from_chars itself.
+  const bool minus = p < end && *p == '-';
+  p += minus;
+  uint64_t whole = 0;
+  const char* const firstDigit = p;
+  for (; p < end; ++p) {
+    const unsigned d = unsigned(uint8_t(*p)) - '0';
+    if (d > 9) break;
+    whole = whole * 10 + d;
+  }
+  const size_t wholeDigits = size_t(p - firstDigit);
+  size_t decimals = 0;
+  if (p < end && *p == '.') {
+    const char* const firstDecimal = ++p;
+    for (; p < end; ++p) {
+      const unsigned d = unsigned(uint8_t(*p)) - '0';
+      if (d > 9) break;
+      whole = whole * 10 + d;
+    }
+    decimals = size_t(p - firstDecimal);
+  }
+  while (p < end && (*p == ' ' || *p == '\0')) ++p;
+  if (p != end || wholeDigits + decimals == 0 || wholeDigits + decimals > 15)
+    return parseNumber(trimBlanks(std::string_view(text, size_t(end - text))));
+  const double v = double(whole) / kPow10[decimals];
+  return minus ? -v : v;
+}
 
 void validateField(const FieldDesc& f) {
   if (!validName(f.name)) throw FormatError(ErrorCode::Arg, "błędna nazwa pola \""_cp852 + f.name + "\"");
@@ -204,7 +242,7 @@ rt::Value decodeField(const FieldDesc& f, std::string_view bytes) {
     case 'C':
       return rt::Value(std::string(bytes));
     case 'N': {
-      return rt::Value(parseNumber(trimBlanks(bytes)), f.dec);
+      return rt::Value(decodeNumber(bytes), f.dec);
     }
     case 'D': {
       int parts[3] = {0, 0, 0};
@@ -230,8 +268,6 @@ rt::Value decodeField(const FieldDesc& f, std::string_view bytes) {
 }
 
 bool formatNumber(double v, int width, int dec, char* out) {
-  static constexpr double kPow10[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (!std::isfinite(v) || dec < 0 || width <= 0) return false;
   const double scale = dec < int(std::size(kPow10)) ? kPow10[dec] : std::pow(10.0, dec);
   const double a = std::fabs(v) * scale;

@@ -121,6 +121,9 @@ class RecordLayout {
   size_t length_ = 1;            // record length including the deleted flag
 };
 
+// The number an N field's bytes hold, as decodeField reads it (blank, overflow marks and garbage: 0).
+double decodeNumber(std::string_view bytes);
+
 // Reads a C, N, D or L field from its bytes.  Memo fields are read through memoBlockOf.
 rt::Value decodeField(const FieldDesc& f, std::string_view bytes);
 

@@ -86,7 +86,7 @@ std::unique_ptr<Table> Table::open(std::string_view dosPath, OpenOptions options
 }
 
 Table::Table(os::File file, std::string path, OpenOptions options)
-    : file_(std::move(file)), path_(std::move(path)), options_(options) {}
+    : file_(std::move(file)), path_(std::move(path)), options_(options), current_(record_.data()) {}
 
 Table::~Table() {
   try {
@@ -102,6 +102,7 @@ void Table::close() {
   writeBehindOut();
   if (stampDirty_) writeStamp();
   unlockAll();
+  own();
   view_ = {};
   // Both files are closed whatever either answers; a failed close may mean that written data never
   // reached the medium, so it is an error like a failed write.
@@ -134,6 +135,7 @@ void Table::readHeader() {
     failFormat(e, path_);
   }
   record_.assign(layout_.recordLength(), kLiveFlag);
+  current_ = record_.data();
 }
 
 void Table::refreshCount() {
@@ -148,9 +150,12 @@ uint64_t Table::recordOffset(uint32_t record) const {
   return headerLength_ + uint64_t(record - 1) * layout_.recordLength();
 }
 
-void Table::takeRecord(const char* bytes) {
-  // record_ always has the record length: a plain copy, without the string's checks, per skip.
-  std::memcpy(record_.data(), bytes, record_.size());
+void Table::takeRecord(const char* bytes) { current_ = bytes; }
+
+void Table::own() {
+  if (current_ == record_.data()) return;
+  std::memcpy(record_.data(), current_, record_.size());
+  current_ = record_.data();
 }
 
 bool Table::readFromView(uint32_t record) {
@@ -158,6 +163,7 @@ bool Table::readFromView(uint32_t record) {
   const uint64_t at = recordOffset(record);
   if (!view_.covers(at, len)) {
     // The file grew (appends) since the view was made, or there is none yet.
+    own();
     auto grown = os::FileView::of(file_);
     if (!grown.ok()) return false;
     view_ = std::move(grown.value);
@@ -176,6 +182,7 @@ void Table::readRecord(uint32_t record, bool sequential, bool backward) {
   writeBehindOut();
   // Sequential passes keep to the bounded window, so a scan does not map the whole file in.
   if (!sequential && !options_.shared && readFromView(record)) return;
+  own();
   uint32_t first = record;
   uint32_t n = 1;
   if (sequential) {
@@ -195,12 +202,13 @@ void Table::readRecord(uint32_t record, bool sequential, bool backward) {
 void Table::setEofPosition() {
   recno_ = count_ + 1;
   record_.assign(layout_.recordLength(), kLiveFlag);
+  current_ = record_.data();
   eof_ = true;
 }
 
 bool Table::visible() {
   if (eof_) return true;
-  if (rt::sets().deleted && deleted()) return false;
+  if (deleted() && rt::sets().deleted) return false;
   return !filter_ || filter_();
 }
 
@@ -277,6 +285,17 @@ void Table::goTo(uint32_t record) {
 }
 
 void Table::place(uint32_t record) {
+  // A step through an index on an exclusive table: the record straight from the view, nothing to
+  // write first and nothing read ahead to forget.
+  const uint64_t at = recordOffset(record);
+  if (!dirty_ && behindCount_ == 0 && record >= 1 && record <= count_ &&
+      view_.covers(at, layout_.recordLength())) {
+    windowCount_ = 0;
+    current_ = view_.data() + at;
+    recno_ = record;
+    eof_ = bof_ = false;
+    return;
+  }
   store();
   dropWindow();
   if (record > count_) refreshCount();
@@ -308,7 +327,7 @@ void Table::finishMove(bool bof) {
   moved();
 }
 
-void Table::skip(long count) {
+void Table::skipBy(long count) {
   store();
   if (count == 0) {
     dropWindow();
@@ -317,16 +336,6 @@ void Table::skip(long count) {
     return;
   }
   if (order_) return order_->skip(*this, count);
-  // A step to the next record already read ahead, with nothing that could hide it or must hear of
-  // the move: the common step of a pass over the table.
-  const uint32_t next = recno_ + 1;
-  if (count == 1 && !eof_ && !filter_ && !afterMove_ && next >= windowFirst_ &&
-      next - windowFirst_ < windowCount_ && !rt::sets().deleted) {
-    takeRecord(window_.data() + size_t(next - windowFirst_) * layout_.recordLength());
-    recno_ = next;
-    bof_ = false;
-    return;
-  }
   bof_ = false;
   for (long i = 0; i < std::labs(count); ++i) {
     if (count > 0) {
@@ -369,16 +378,24 @@ rt::Value Table::get(int index) {
     failTable(ErrorCode::Arg, "Brak pola o tej nazwie", path_, 0, "FIELDGET");
   }
   const FieldDesc& f = layout_.fields()[size_t(index)];
-  std::string_view bytes = std::string_view(record_).substr(layout_.offset(size_t(index)), size_t(f.len));
   if (f.type == 'M') return rt::Value::memo(memoText(index));
-  return decodeField(f, bytes);
+  return decodeField(f, std::string_view(current_ + layout_.offset(size_t(index)), size_t(f.len)));
+}
+
+double Table::getNumber(int index) {
+  if (index < 0 || size_t(index) >= layout_.fieldCount()) {
+    failTable(ErrorCode::Arg, "Brak pola o tej nazwie", path_, 0, "FIELDGET");
+  }
+  const FieldDesc& f = layout_.fields()[size_t(index)];
+  if (f.type != 'N') failTable(ErrorCode::DataType, "Pole nie jest liczbowe", path_, 0, "FIELDGET");
+  return decodeNumber(std::string_view(current_ + layout_.offset(size_t(index)), size_t(f.len)));
 }
 
 std::string Table::memoText(int index) {
   const FieldDesc& f = layout_.fields()[size_t(index)];
   uint32_t block = 0;
   try {
-    block = memoBlockOf(std::string_view(record_).substr(layout_.offset(size_t(index)), size_t(f.len)));
+    block = memoBlockOf(std::string_view(current_ + layout_.offset(size_t(index)), size_t(f.len)));
   } catch (const FormatError& e) {
     failFormat(e, path_);
   }
@@ -403,6 +420,7 @@ void Table::put(int index, const rt::Value& value) {
   requireWritable("FIELDPUT");
   if (eof_) return;  // the end position is no record: nothing to write into
   aboutToChange();
+  own();
   const FieldDesc& f = layout_.fields()[size_t(index)];
   char* out = &record_[layout_.offset(size_t(index))];
   try {
@@ -546,6 +564,7 @@ bool Table::appendBlank(bool releaseLocks) {
     ++count_;
     recno_ = count_;
     record_.assign(layout_.recordLength(), kLiveFlag);
+    current_ = record_.data();
     dirty_ = appendPending_ = stampDirty_ = true;
     eof_ = bof_ = false;
     moved();
@@ -567,6 +586,7 @@ bool Table::appendBlank(bool releaseLocks) {
   }
   recno_ = record;
   record_.assign(layout_.recordLength(), kLiveFlag);
+  current_ = record_.data();
   eof_ = bof_ = false;
   // A shared append is seen by others at once, so its keys enter at once: the indexes are marked
   // before the record and its count reach the file.
@@ -605,6 +625,7 @@ void Table::markDeleted() {
   requireWritable("DBDELETE");
   if (eof_) return;
   aboutToChange();
+  own();
   record_[0] = kDeletedFlag;
   dirty_ = true;
 }
@@ -613,6 +634,7 @@ void Table::recall() {
   requireWritable("DBRECALL");
   if (eof_) return;
   aboutToChange();
+  own();
   record_[0] = kLiveFlag;
   dirty_ = true;
 }
@@ -677,6 +699,7 @@ void Table::zap() {
   behind_.clear();
   behindCount_ = 0;
   dropWindow();
+  own();
   view_ = {};
   count_ = 0;
   int rc = file_.resize(headerLength_);

@@ -16,6 +16,7 @@
 #include "db/table_hooks.h"
 #include "os/file.h"
 #include "os/file_view.h"
+#include "rt/sets.h"
 #include "rt/value.h"
 
 namespace db {
@@ -63,13 +64,15 @@ class Table {
   void goBottom();
   // Goes to a record whatever the filter says; a number outside 1..count gives the end position.
   void goTo(uint32_t record);
-  void skip(long count);
+  void skip(long count) {
+    if (count != 1 || !stepAhead()) skipBy(count);
+  }
   bool bof() const { return bof_; }
   bool eof() const { return eof_; }
   uint32_t recNo() const { return recno_; }
   // The number of records, read again from the header when the table is shared.
   uint32_t recCount();
-  bool deleted() const { return record_[0] == kDeletedFlag; }
+  bool deleted() const { return current_[0] == kDeletedFlag; }
 
   // A condition a record must meet to be seen; empty to remove.  Evaluated with this table's record
   // current, so it may read fields through the work areas.
@@ -101,6 +104,9 @@ class Table {
 
   // --- fields of the current record (0-based positions) ---
   rt::Value get(int index);
+  // An N field's number straight from the record's bytes, without a value made for it: the same
+  // number get(index).num() gives.  Another type raises DataType.
+  double getNumber(int index);
   void put(int index, const rt::Value& value);
 
   // --- changes ---
@@ -144,6 +150,23 @@ class Table {
   void readHeader();
   void topPosition();
   void rereadCurrent();
+  // The step of a pass over the table: to the next record when it is in the read-ahead window and
+  // nothing could hide it (a live record, or SET DELETED off) or must hear of the move.
+  bool stepAhead() {
+    const uint32_t next = recno_ + 1;
+    if (dirty_ || eof_ || order_ || filter_ || afterMove_ || next - windowFirst_ >= windowCount_)
+      return false;
+    const char* bytes = window_.data() + size_t(next - windowFirst_) * layout_.recordLength();
+    if (bytes[0] == kDeletedFlag && rt::sets().deleted) return false;
+    current_ = bytes;
+    recno_ = next;
+    bof_ = false;
+    return true;
+  }
+  void skipBy(long count);
+  // Makes record_ hold the current record (a copy of what current_ shows) before it is changed or
+  // before the buffer current_ points into is refilled or unmapped.
+  void own();
   void refreshCount();
   void readRecord(uint32_t record, bool sequential, bool backward = false);
   void takeRecord(const char* bytes);
@@ -175,8 +198,11 @@ class Table {
   uint32_t recno_ = 0;              // current record; count_ + 1 at the end position
   bool bof_ = false;
   bool eof_ = true;
-  std::string record_;                     // bytes of the current record, flag included
-  bool dirty_ = false;                     // record_ changed since read
+  std::string record_;  // the current record when changed or at the end position, flag included
+  // The current record's bytes: record_, or while it is unchanged the record in the read-ahead
+  // window or the view, which a step then need not copy.
+  const char* current_ = nullptr;
+  bool dirty_ = false;                     // record_ changed since read (current_ is record_ then)
   bool stampDirty_ = false;                // header date and count to be written
   bool appendPending_ = false;             // exclusive append not yet on disk (written with its record)
   std::optional<UpdateDate> stampedDate_;  // the header date this open last wrote

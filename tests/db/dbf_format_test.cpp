@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "rt/clock_source.h"
@@ -239,10 +240,53 @@ TEST(DbfRecord, NumberFieldsReadAsWritten) {
       {"infinity", "    inf", 0},
       {"twenty digits", "99999999999999999999", 1e20},
       {"seventeen significant", "0.1000000000000001", 0.1000000000000001},
+      {"fifteen digits", "1234567890.12345", 1234567890.12345},
+      {"sixteen digits", "9007199254740993", 9007199254740992},
+      {"seventeen digits with decimals", "5794642821905.5114", 5794642821905.5114},
+      {"nineteen digits", "9999999999999999999", 1e19},
+      {"two points", "  1.2.3", 1.2},
+      {"blank inside", " 12 34 ", 12},
+      {"blank after the minus", "   - 5", 0},
+      {"lone point", "   .   ", 0},
+      {"blanks after", " 7.25  ", 7.25},
+      {"nul after", std::string(" 7.25\0\0", 7), 7.25},
+      {"minus inside", "   12-3", 12},
+      {"non-ASCII digit", "   \xB9 ", 0},
+      {"one digit", "9", 9},
   };
   for (const Case& c : cases) {
     FieldDesc f{"N", 'N', int(c.bytes.size()), 2};
     EXPECT_EQ(decodeField(f, c.bytes).num(), c.expected) << c.name;
+    EXPECT_EQ(decodeNumber(c.bytes), c.expected) << c.name;
+  }
+  EXPECT_TRUE(std::signbit(decodeNumber("  -0.00")));
+  EXPECT_FALSE(std::signbit(decodeNumber("   0.00")));
+}
+
+// Every number a field can hold, written as the suite writes it, reads back as the correctly rounded
+// double of its text (strtod's answer), to the last bit.
+TEST(DbfRecord, NumbersReadBackCorrectlyRoundedAtEveryWidth) {
+  uint64_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed >> 11;
+  };
+  for (int width = 1; width <= 19; ++width) {
+    for (int dec = 0; dec <= 15 && (dec == 0 || dec <= width - 2); ++dec) {
+      const int wholeDigits = width - (dec == 0 ? 0 : dec + 1);
+      for (int i = 0; i < 300; ++i) {
+        // Whole numbers of every length that fits, the sign where there is room for it.
+        const int length = 1 + int(next() % uint64_t(wholeDigits + dec));
+        double v = double(next() % 10000000000000000000ULL) / std::pow(10.0, 19 - length);
+        v /= std::pow(10.0, dec);
+        if (next() % 2 && wholeDigits > 1) v = -v;
+        std::string bytes(size_t(width), ' ');
+        if (!formatNumber(v, width, dec, bytes.data())) continue;
+        const double want = std::strtod(bytes.c_str(), nullptr);
+        const double got = decodeNumber(bytes);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "\"" << bytes << "\" read as " << got;
+      }
+    }
   }
 }
 

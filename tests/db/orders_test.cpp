@@ -2,6 +2,8 @@
 // deleted records, FOR conditions kept on update, descending keys, scopes and reopened files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "orders_support.h"
 #include "os/files.h"
 #include "rt/cp852_literal.h"
@@ -115,6 +117,53 @@ TEST_F(OrdersTest, NavigationHonoursFilterDeletedAndTheEnds) {
   EXPECT_TRUE(orders().seek(rt::Value("A")));
   EXPECT_EQ(table().recNo(), 2u);
   expectSound();  // the deleted record keeps its key
+}
+
+// A walk over many leaf pages of keys that repeat, with deleted records: the order is the index's
+// (key, then record number), whichever way the table is opened and whatever hides records.
+TEST_F(OrdersTest, WalkFollowsTheIndexAcrossLeavesWithDuplicatesAndDeletedRecords) {
+  constexpr uint32_t kRecords = 700;
+  auto nameOf = [](uint32_t r) { return std::string(1, char('A' + (r * 5) % 7)); };
+  auto deletedOne = [](uint32_t r) { return r % 6 == 0; };
+  struct Case {
+    const char* name;
+    bool shared, hideDeleted, filter;
+  } cases[] = {
+      {"exclusive", false, false, false},
+      {"exclusive, deleted hidden", false, true, false},
+      {"exclusive, deleted hidden and a filter", false, true, true},
+      {"shared, deleted hidden", true, true, false},
+      {"shared, a filter", true, false, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<Row> rows;
+    for (uint32_t r = 1; r <= kRecords; ++r) rows.push_back({nameOf(r), double(r % 5)});
+    makeTable(rows, c.shared);
+    if (c.shared) {
+      ASSERT_TRUE(table().lockFile());
+    }
+    for (uint32_t r = 6; r <= kRecords; r += 6) {
+      table().goTo(r);
+      table().markDeleted();
+    }
+    table().flush();
+    index("NAME");
+    rt::sets().deleted = c.hideDeleted;
+    if (c.filter) areas_.setFilter("QTY > 1");
+    std::vector<std::pair<std::string, uint32_t>> keyed;
+    for (uint32_t r = 1; r <= kRecords; ++r) {
+      if (c.hideDeleted && deletedOne(r)) continue;
+      if (c.filter && r % 5 <= 1) continue;
+      keyed.emplace_back(nameOf(r), r);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<uint32_t> expected;
+    for (const auto& k : keyed) expected.push_back(k.second);
+    EXPECT_EQ(walk(), expected) << c.name;
+    EXPECT_EQ(walkBack(), expected) << c.name;
+    areas_.closeAllExcept();
+    rt::sets().deleted = true;
+  }
 }
 
 TEST_F(OrdersTest, ForConditionAddsAndRemovesOnUpdate) {

@@ -181,6 +181,140 @@ TEST_F(TableTest, StepsThroughRecordsReadAheadHearEveryCondition) {
   }
 }
 
+// Numbers as other programs may have left them in the file, read through each way a record is
+// reached: the typed read gives what get() gives, and the record's own bytes, not a stale copy.
+TEST_F(TableTest, NumberReadsGiveTheFieldsNumberOnEveryReadPath) {
+  const std::vector<FieldDesc> fields = {{"A", 'N', 1, 0},  {"B", 'N', 5, 0},  {"C", 'N', 12, 2},
+                                         {"D", 'N', 19, 4}, {"E", 'N', 10, 3}, {"F", 'C', 4, 0}};
+  struct Row {
+    const char* name;
+    std::vector<std::string> texts;
+    std::vector<double> numbers;
+  };
+  const std::vector<Row> rows = {
+      {"as written",
+       {"7", "  -42", "    24999.75", "  123456789012.3456", "    -0.125", "abcd"},
+       {7, -42, 24999.75, 123456789012.3456, -0.125}},
+      {"blank",
+       {" ", "     ", std::string(12, ' '), std::string(19, ' '), std::string(10, ' '), "    "},
+       {0, 0, 0, 0, 0}},
+      {"overflow marks",
+       {"*", "*****", std::string(12, '*'), std::string(19, '*'), std::string(10, '*'), "    "},
+       {0, 0, 0, 0, 0}},
+      {"widest",
+       {"9", "99999", "999999999.99", "99999999999999.9999", "999999.999", "z   "},
+       {9, 99999, 999999999.99, 99999999999999.9999, 999999.999}},
+      {"nul padded and odd",
+       {std::string(1, '\0'), std::string("\0\0 12", 5), "  +3.5      ", "1.5e3", "  12x     ", "    "},
+       {0, 12, 3.5, 1500, 12}},
+  };
+  Table::create("N.DBF", fields);
+  {
+    auto t = Table::open("N.DBF", {.shared = false});
+    for (size_t r = 0; r < rows.size(); ++r) ASSERT_TRUE(t->appendBlank());
+    t->close();
+  }
+  // The rows' bytes straight into the file, past the engine's own formatting.
+  std::string file = slurp("N.DBF");
+  const size_t length = 1 + 1 + 5 + 12 + 19 + 10 + 4;
+  const size_t first = file.size() - 1 - rows.size() * length;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    std::string record = " ";
+    for (size_t i = 0; i < fields.size(); ++i) {
+      std::string text = rows[r].texts[i];
+      text.resize(size_t(fields[i].len), ' ');
+      record += text;
+    }
+    file.replace(first + r * length, length, record);
+  }
+  put("N.DBF", file);
+
+  struct Path {
+    const char* name;
+    OpenOptions options;
+    bool stepped;  // reached by steps from the top, else gone to
+  } paths[] = {
+      {"read ahead", {.shared = false}, true},
+      {"view of the file", {.shared = false}, false},
+      {"shared", {}, false},
+  };
+  for (const Path& path : paths) {
+    auto t = Table::open("N.DBF", path.options);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      if (path.stepped)
+        r == 0 ? t->goTop() : t->skip(1);
+      else
+        t->goTo(uint32_t(r + 1));
+      for (size_t i = 0; i < rows[r].numbers.size(); ++i) {
+        EXPECT_EQ(t->getNumber(int(i)), rows[r].numbers[i])
+            << path.name << ", " << rows[r].name << ", field " << i;
+        EXPECT_EQ(t->getNumber(int(i)), t->get(int(i)).num())
+            << path.name << ", " << rows[r].name << ", field " << i;
+      }
+    }
+    EXPECT_EQ(failureCode([&] { t->getNumber(5); }), int(rt::ErrorCode::DataType)) << path.name;
+    EXPECT_EQ(failureCode([&] { t->getNumber(6); }), int(rt::ErrorCode::Arg)) << path.name;
+    EXPECT_EQ(failureCode([&] { t->getNumber(-1); }), int(rt::ErrorCode::Arg)) << path.name;
+    t->goTo(99);
+    EXPECT_EQ(t->getNumber(2), 0) << path.name << ": the end position";
+  }
+}
+
+// A record reached without a copy (read ahead, the view of the file, a shared read) changed in place:
+// the change shows at once, stays after moving away and back, and its neighbours are untouched.
+TEST_F(TableTest, ChangesShowOnEveryReadPath) {
+  struct Path {
+    const char* name;
+    OpenOptions options;
+    void (*reach)(Table&);
+  } paths[] = {
+      {"read ahead", {.shared = false}, [](Table& t) { t.goTop(), t.skip(1), t.skip(1); }},
+      {"view of the file", {.shared = false}, [](Table& t) { t.goTo(3); }},
+      {"shared", {}, [](Table& t) { t.goTo(3), (void)t.lockRecord(3); }},
+  };
+  rt::sets().deleted = false;  // the steps reach the record while it is deleted too
+  for (const Path& path : paths) {
+    numbered(5).reset();
+    auto t = Table::open("NUM.DBF", path.options);
+    path.reach(*t);
+    ASSERT_EQ(id(*t), 3) << path.name;
+    t->put(0, rt::Value(777));
+    EXPECT_EQ(id(*t), 777) << path.name;
+    EXPECT_EQ(t->getNumber(0), 777) << path.name;
+    t->markDeleted();
+    EXPECT_TRUE(t->deleted()) << path.name;
+    t->goTo(99);  // the end position: nothing read, the change may still be held back
+    ASSERT_TRUE(t->eof()) << path.name;
+    path.reach(*t);
+    EXPECT_TRUE(t->deleted()) << path.name;
+    EXPECT_EQ(id(*t), 777) << path.name;
+    t->recall();
+    t->goTo(2);
+    EXPECT_EQ(id(*t), 2) << path.name;
+    path.reach(*t);
+    EXPECT_FALSE(t->deleted()) << path.name;
+    std::vector<int> ids;
+    for (t->goTop(); !t->eof(); t->skip(1)) ids.push_back(id(*t));
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 777, 4, 5})) << path.name;
+  }
+}
+
+// Another program cuts a shared table inside a record: the read of that record fails, and the
+// record we stood on, read ahead with its neighbours, is still there whole.
+TEST_F(TableTest, AFailedReadLeavesTheCurrentRecordWhole) {
+  numbered(10).reset();
+  auto t = Table::open("NUM.DBF");
+  t->goTop();
+  ASSERT_EQ(id(*t), 1);
+  const size_t length = t->layout().recordLength();
+  std::string file = slurp("NUM.DBF");
+  put("NUM.DBF", file.substr(0, file.size() - 1 - 3 * length + length / 2));  // half of record 8
+  EXPECT_EQ(failureCode([&] { t->goTo(8); }), int(rt::ErrorCode::Corruption));
+  EXPECT_EQ(t->recNo(), 1u);
+  EXPECT_EQ(id(*t), 1);
+  EXPECT_EQ(t->get(1).text(), "r1      ");
+}
+
 TEST_F(TableTest, NavigationHidesDeletedRecordsWhileTheSettingIsOn) {
   auto t = numbered(6);
   for (uint32_t r : {1u, 3u, 4u, 6u}) {
