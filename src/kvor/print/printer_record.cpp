@@ -9,6 +9,7 @@
 #include "kvor/print/device_output.h"
 #include "kvor/screen/alert.h"
 #include "rt/cp852_literal.h"
+#include "rt/sets.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 
@@ -175,6 +176,21 @@ std::string PRNPARGET(int n, const std::string& code) {
   }
   return before;
 }
+
+void PRNOUTCODE(int n) {
+  rt::Settings& sets = rt::sets();
+  const bool printer = sets.printer;
+  const bool console = sets.console;
+  sets.printer = true;
+  sets.console = false;
+  KS2METHOD(PRNPARGET(n));
+  sets.printer = printer;
+  sets.console = console;
+}
+
+void NORMAL() { PRNOUTCODE(7); }
+void ELITE() { PRNOUTCODE(8); }
+void KONDENS() { PRNOUTCODE(9); }
 
 rt::Value PRNPARINTER(int n) {
   rt::ArrayRef copy = rt::Array::make();

@@ -32,6 +32,13 @@ rt::Value PRNCONFSG(const rt::Value& record);
 // under the same condition.
 std::string PRNPARGET(int n);
 std::string PRNPARGET(int n, const std::string& code);
+
+// Sends control code `n` of the printer in use to the printer alone, the console left out while it
+// goes.  NORMAL, ELITE and KONDENS send codes 7, 8 and 9: the normal, elite and condensed densities.
+void PRNOUTCODE(int n);
+void NORMAL();
+void ELITE();
+void KONDENS();
 // A copy of the control-code table (1), of the code labels (2) or of the code numbers (3).
 rt::Value PRNPARINTER(int n);
 const std::vector<std::string>& controlCodes();

@@ -5,8 +5,10 @@
 #include <regex>
 
 #include "kvor/print/dot_printer.h"
+#include "kvor/print/printer_record.h"
 #include "print_fixture.h"
 #include "rt/cp852_literal.h"
+#include "rt/sets.h"
 #include "term/keys.h"
 
 using namespace rt::cp852_literals;
@@ -107,6 +109,38 @@ TEST_F(PrintTest, TokensBecomePrinterOperations) {
   printer.log.clear();
   KS2METHOD("~~NL    ");
   EXPECT_EQ(printer.log, "");
+}
+
+TEST_F(PrintTest, DensityCodesGoToThePrinterAloneAndPutTheOutputBack) {
+  PRNCONFSG(newPrinterRecord());
+  WINCHNG2PRN();
+  RecordingPrinter printer;
+  SETLOCALPRINTER(&printer);
+  SETDEVICE("PRINTER");
+  struct Case {
+    void (*send)();
+    bool printerBefore;
+    bool consoleBefore;
+    std::string log;
+  };
+  const Case cases[] = {
+      {NORMAL, false, true, "W10 "},
+      {ELITE, true, true, "W12 "},
+      {KONDENS, false, false, "W17 "},
+      {[] { PRNOUTCODE(5); }, true, false, "NL "},
+      {[] { PRNOUTCODE(1); }, false, true, ""},  // an empty code sends nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log);
+    printer.log.clear();
+    rt::sets().printer = c.printerBefore;
+    rt::sets().console = c.consoleBefore;
+    c.send();
+    EXPECT_EQ(printer.log, c.log);
+    EXPECT_EQ(rt::sets().printer, c.printerBefore);
+    EXPECT_EQ(rt::sets().console, c.consoleBefore);
+  }
+  SETLOCALPRINTER(nullptr);
 }
 
 TEST_F(PrintTest, TextIsSplitAndWrittenPieceByPiece) {
