@@ -16,6 +16,7 @@
 #include "tary/calculation.h"
 #include "tary/pictures.h"
 #include "tary/price_formulas.h"
+#include "tary/tables.h"
 #include "term/terminal.h"
 
 using namespace rt::cp852_literals;
@@ -24,8 +25,6 @@ namespace tary {
 
 namespace {
 
-constexpr int kCurrencyArea = 15;
-constexpr int kCodeArea = 75;
 constexpr int kMoney = -1;  // decimals of the base currency's precision
 
 // A buffer of the price-list record: its field, and for numbers the decimals it carries.
@@ -134,7 +133,7 @@ void USTWAL() {
   LoadingMessage message("Wczytanie tablicy walut...");
   auto codes = rt::Array::make();
   auto rates = rt::Array::make();
-  loadFrom(kCurrencyArea, [&](db::Table& t) {
+  loadFrom(kCurrencies, [&](db::Table& t) {
     codes->add(fieldOf(t, "WALUTA"));
     rates->add(fieldOf(t, "KURS"));
   });
@@ -146,7 +145,7 @@ void USTWAL() {
 void USTKOD() {
   LoadingMessage message("Wczytanie tablicy kodów..."_cp852);
   std::vector<std::pair<std::string, rt::Value>> all;
-  loadFrom(kCodeArea, [&](db::Table& t) {
+  loadFrom(kCodes, [&](db::Table& t) {
     all.emplace_back(std::string(fieldOf(t, "KOD").textOr()), fieldOf(t, "PROCENT"));
   });
   auto kinds = rt::Array::make();

@@ -16,14 +16,13 @@
 #include "rt/variables.h"
 #include "tary/card_mapping.h"
 #include "tary/card_pairs.h"
+#include "tary/tables.h"
 
 using namespace rt::cp852_literals;
 
 namespace tary {
 
 namespace {
-
-constexpr int kPriceList = 170;
 
 enum Outcome { kFine = 0, kRepairable = 1, kImpossible = 2 };
 

@@ -27,6 +27,7 @@
 #include "tary/help_texts.h"
 #include "tary/register_kit.h"
 #include "tary/registers.h"
+#include "tary/tables.h"
 #include "term/keys.h"
 
 using namespace rt::cp852_literals;
@@ -35,8 +36,6 @@ namespace tary {
 
 namespace {
 
-constexpr int kCodes = 75;
-constexpr int kCurrencies = 15;
 constexpr const char* kDatePicture = "99.99.99";
 
 bool updating() { return kvor::listText("F") == "A"; }

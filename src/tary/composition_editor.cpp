@@ -19,6 +19,7 @@
 #include "tary/composition_windows.h"
 #include "tary/help_texts.h"
 #include "tary/register_kit.h"
+#include "tary/tables.h"
 #include "term/keys.h"
 
 using namespace rt::cp852_literals;
@@ -27,8 +28,6 @@ namespace tary {
 
 namespace {
 
-constexpr int kPriceList = 170;
-constexpr int kGroups = 172;
 constexpr int kIndexOrder = 1;
 constexpr int kNameOrder = 2;
 constexpr int kNameColumns = 36;

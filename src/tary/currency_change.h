@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "rt/value.h"
+#include "tary/tables.h"
 
 namespace tary {
 
-// The tables a change converts (catalogue numbers, which are also their work areas) and the data
-// class whose directory holds TARYMEM.MEM.
-inline constexpr int kCurrencies = 15;
-inline constexpr int kCodes = 75;
-inline constexpr int kPriceList = 170;
+// The data class whose directory holds TARYMEM.MEM.
 inline constexpr const char* kPriceListClass = "00_CEN";
 
 // Which stored amounts a change converts: the currencies' rates (table 15), the transport rates of

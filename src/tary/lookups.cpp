@@ -15,15 +15,12 @@
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "tary/register_kit.h"
+#include "tary/tables.h"
 #include "term/keys.h"
 
 namespace tary {
 
 namespace {
-
-constexpr int kCodes = 75;
-constexpr int kCurrencies = 15;
-constexpr int kGroups = 172;
 
 void put(int row, int col, const std::string& text) { kvor::scr().put(row, col, text); }
 

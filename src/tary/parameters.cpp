@@ -29,6 +29,7 @@
 #include "tary/pictures.h"
 #include "tary/register_kit.h"
 #include "tary/registers.h"
+#include "tary/tables.h"
 #include "term/keys.h"
 
 using namespace rt::cp852_literals;
@@ -36,8 +37,6 @@ using namespace rt::cp852_literals;
 namespace tary {
 
 namespace {
-
-constexpr int kCardFile = 71;
 
 std::string cp(std::string_view utf8Literal) { return std::string(utf8Literal); }
 

@@ -25,6 +25,7 @@
 #include "tary/help_texts.h"
 #include "tary/register_kit.h"
 #include "tary/registers.h"
+#include "tary/tables.h"
 #include "term/keys.h"
 
 using namespace rt::cp852_literals;
@@ -34,8 +35,6 @@ namespace tary {
 namespace {
 
 constexpr const char* kWeightPicture = "@E 999999.999";
-constexpr int kPriceList = 170;
-constexpr int kGroups = 172;
 
 int dsww() { return kvor::listInt("DSWW"); }
 int dlg() { return kvor::listInt("DLG", 4); }

@@ -33,6 +33,7 @@
 #include "tary/printouts_layout.h"
 #include "tary/register_kit.h"
 #include "tary/registers.h"
+#include "tary/tables.h"
 #include "term/keys.h"
 
 using namespace rt::cp852_literals;
@@ -57,7 +58,7 @@ int fieldWidth(int area, std::string_view field) {
 }
 
 rt::Value priceListField(std::string_view field, const rt::Value& blank) {
-  db::Table* t = kvor::workAreas().tableIn(kPriceListArea);
+  db::Table* t = kvor::workAreas().tableIn(kPriceList);
   const int i = t ? t->fieldIndex(field) : -1;
   return i < 0 ? blank : t->get(i);
 }
@@ -169,7 +170,7 @@ void declarePriceConditions(rt::Scope& scope, bool fresh) {
                                    rt::Value(blanks(3)),
                                    rt::Value(0.0, 1),
                                    rt::Value(0.0, 1),
-                                   rt::Value(blanks(fieldWidth(kPriceListArea, "RODZT")))};
+                                   rt::Value(blanks(fieldWidth(kPriceList, "RODZT")))};
   for (size_t i = 0; i < std::size(kPriceConditions); ++i)
     if (fresh || !rt::Variables::exists(kPriceConditions[i]))
       scope.declare(kPriceConditions[i], blankValues[i]);
@@ -305,8 +306,8 @@ bool chooseGroupReport() {
     return false;
   }
   appendToCode(picked);
-  if (kvor::workAreas().used(kPriceListArea) && picked != 1)
-    kvor::workAreas().orders(kPriceListArea).setOrder(picked == 3 ? 3 : 1);
+  if (kvor::workAreas().used(kPriceList) && picked != 1)
+    kvor::workAreas().orders(kPriceList).setOrder(picked == 3 ? 3 : 1);
   kvor::workAreas().select(groupArea);
   return true;
 }
@@ -327,9 +328,9 @@ void STARTWYDR() {
   setReportVariables();
   if (priceList && !choosePriceListReport(choice)) return;
   if (!priceList) {
-    scope.declare("ROBGR1", rt::Value(blanks(fieldWidth(kGroupArea, "GRUPA"))));
-    scope.declare("ROBGR2", rt::Value(blanks(fieldWidth(kGroupArea, "GRUPA"))));
-    setReportInt("DLG", fieldWidth(kGroupArea, "GRUPA"));
+    scope.declare("ROBGR1", rt::Value(blanks(fieldWidth(kGroups, "GRUPA"))));
+    scope.declare("ROBGR2", rt::Value(blanks(fieldWidth(kGroups, "GRUPA"))));
+    setReportInt("DLG", fieldWidth(kGroups, "GRUPA"));
   }
   const bool screen = reportText("T") == "E";
   if (screen) kvor::RAMA();

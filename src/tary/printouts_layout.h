@@ -7,11 +7,9 @@
 #include <string_view>
 
 #include "rt/value.h"
+#include "tary/tables.h"
 
 namespace tary {
-
-constexpr int kPriceListArea = 170;
-constexpr int kGroupArea = 172;
 
 // One row of a report on the screen or on the printer.  "After" columns are counted from where the
 // previous output on this row ended, so every device puts them in the same place.

@@ -20,6 +20,7 @@
 #include "tary/printouts.h"
 #include "tary/printouts_layout.h"
 #include "tary/register_kit.h"
+#include "tary/tables.h"
 
 using namespace rt::cp852_literals;
 
@@ -91,9 +92,9 @@ void takeGroup() {
 
 void seekInPriceList(const std::string& group) {
   db::WorkAreas& areas = kvor::workAreas();
-  if (!areas.used(kPriceListArea)) return;
-  db::OrderList& orders = areas.orders(kPriceListArea);
-  const int selected = areas.select(kPriceListArea);
+  if (!areas.used(kPriceList)) return;
+  db::OrderList& orders = areas.orders(kPriceList);
+  const int selected = areas.select(kPriceList);
   if (orders.order() != 0) orders.seek(rt::Value(group));
   areas.select(selected);
 }
@@ -183,9 +184,9 @@ void WLINGC2() {
   db::Table& groups = areas.current();
   const std::optional<std::string> next = groups.eof() ? std::nullopt : std::optional(text("GRUPA"));
   rt::Variables::assign("ROBGR1", rt::Value(next.value_or("~")));
-  if (groupRun().pending && areas.used(kPriceListArea)) {
+  if (groupRun().pending && areas.used(kPriceList)) {
     const std::string group = reportText("ROBGR");
-    areas.select(kPriceListArea);
+    areas.select(kPriceList);
     db::OrderList& orders = areas.orders();
     db::Table& prices = areas.current();
     if (orders.order() != 0 && orders.seek(rt::Value(group))) {
@@ -219,9 +220,9 @@ void KONWYDR() {
   if (code != "GC2" && code != "GC3") return;
   WLINGC2();
   kvor::setRunNumber("LW", kvor::runNumber("LW") + 3);
-  if (code == "GC3" && kvor::workAreas().used(kPriceListArea)) {
+  if (code == "GC3" && kvor::workAreas().used(kPriceList)) {
     db::WorkAreas& areas = kvor::workAreas();
-    areas.orders(kPriceListArea).setOrder(1);
+    areas.orders(kPriceList).setOrder(1);
   }
 }
 

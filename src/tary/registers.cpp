@@ -27,6 +27,7 @@
 #include "tary/lookups.h"
 #include "tary/price_list_register.h"
 #include "tary/register_kit.h"
+#include "tary/tables.h"
 #include "term/keys.h"
 
 using namespace rt::cp852_literals;
@@ -34,13 +35,6 @@ using namespace rt::cp852_literals;
 namespace tary {
 
 namespace {
-
-constexpr int kPriceList = 170;
-constexpr int kGroups = 172;
-constexpr int kCodes = 75;
-constexpr int kCurrencies = 15;
-constexpr int kRates = 16;
-constexpr int kCardFile = 71;
 
 bool recalculationFlag = false;
 

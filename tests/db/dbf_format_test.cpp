@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "rt/clock_source.h"
 #include "rt/cp852_literal.h"
@@ -251,7 +252,7 @@ TEST(DbfRecord, NumberFieldsReadAsWritten) {
       {"blanks after", " 7.25  ", 7.25},
       {"nul after", std::string(" 7.25\0\0", 7), 7.25},
       {"minus inside", "   12-3", 12},
-      {"non-ASCII digit", "   \xB9 ", 0},
+      {"byte above ASCII", "   " + std::string(1, char(0xB9)) + " ", 0},
       {"one digit", "9", 9},
   };
   for (const Case& c : cases) {
@@ -266,11 +267,7 @@ TEST(DbfRecord, NumberFieldsReadAsWritten) {
 // Every number a field can hold, written as the suite writes it, reads back as the correctly rounded
 // double of its text (strtod's answer), to the last bit.
 TEST(DbfRecord, NumbersReadBackCorrectlyRoundedAtEveryWidth) {
-  uint64_t seed = 12345;
-  auto next = [&seed] {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    return seed >> 11;
-  };
+  std::mt19937_64 next(12345);
   for (int width = 1; width <= 19; ++width) {
     for (int dec = 0; dec <= 15 && (dec == 0 || dec <= width - 2); ++dec) {
       const int wholeDigits = width - (dec == 0 ? 0 : dec + 1);

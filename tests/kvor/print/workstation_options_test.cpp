@@ -91,7 +91,7 @@ TEST_F(WorkstationOptions, HostileFiles) {
       {"foreign variables", "", {{"DIRINST", rt::Value("\\ZLY\\")}, {"PRNTF", rt::Value(99)}}},
       {"NUL bytes and quotes in texts", "", {{"DODEXCDIR", rt::Value(std::string("a\0\"b'", 5))}}},
       {"cut short", std::string("DODTF\0\0\0\0\0\0N", 12), {}},
-      {"garbage", std::string(300, '\xff'), {}},
+      {"garbage", std::string(300, char(0xFF)), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
