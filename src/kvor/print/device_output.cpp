@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "kvor/base/code_page.h"
+#include "kvor/print/bitmap.h"
+#include "kvor/print/page_printer.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/draw.h"
+#include "os/files.h"
 #include "rt/cp852_literal.h"
 #include "rt/numbers.h"
 #include "rt/transform.h"
@@ -194,6 +197,19 @@ void PRNDEVOUT(std::string_view text) {
   // Blanks need no conversion, but they still move the head along.
   const bool blank = text.find_first_not_of(' ') == std::string_view::npos;
   writePieces(blank ? std::string(text) : toPrinterCharSet(text, printer->CharSet()));
+}
+
+void PRNDRAWBMP(std::string_view file, double column, double row, double width, double height) {
+  auto* page = dynamic_cast<Win_StdPrn*>(printer);
+  if (page == nullptr || !os::exists(file)) return;
+  const double w = page->charWidth(), h = page->lineHeight();
+  const double left = std::floor((column - 1) * w), top = std::floor((row - 1) * h);
+  const double across = std::floor(width * w), down = std::floor(height * h);
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(across) || !std::isfinite(down)) return;
+  if (const std::optional<Bitmap> bitmap = loadBmp(file)) {
+    page->DrawBitmap(*bitmap, left, top, across, down);
+    reportFailure();
+  }
 }
 
 void PRNDEVOUTPICT(const rt::Value& value, std::string_view picture) {

@@ -47,6 +47,10 @@ void PRNDEVOUT(std::string_view text);
 void PRNDEVOUTPICT(const rt::Value& value, std::string_view picture);
 void FRMPRNDEVOUT(std::string_view text);
 void ADEVOUT(const TextPiece& piece);
+// A picture file drawn on a page printer into a rectangle of character cells: its left column and
+// top row counted from 1, its width and height in cells.  Any other printer, and a file that is
+// missing or holds no picture, get nothing, and the user is told nothing.
+void PRNDRAWBMP(std::string_view file, double column, double row, double width, double height);
 // One token, or a raw line or page end, as a printer operation.
 void KS2METHOD(std::string_view token);
 

@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -198,6 +199,52 @@ bool Win_StdPrn::EndDoc() {
   // A document that received nothing is dropped, not printed as a blank sheet.
   if (deliver_ && docUsed_) {
     if (std::string error = deliver_(output_, title_); !error.empty()) return fail(std::move(error));
+  }
+  return true;
+}
+
+bool Win_StdPrn::DrawBitmap(const Bitmap& bitmap, double left, double top, double width, double height) {
+  if (failed()) return false;
+  if (cr_ == nullptr || !docOpen_) return fail("Drukarka nie jest przygotowana"_cp852);
+  // A rectangle without area, wholly off the page, or reaching farther than any page reaches (where
+  // the drawing library's numbers no longer hold) shows nothing of the picture.
+  constexpr double kFarthest = 1 << 22;
+  if (!(std::fabs(left) <= kFarthest && std::fabs(top) <= kFarthest && width <= kFarthest &&
+        height <= kFarthest)) {
+    return true;
+  }
+  const double x0 = std::max(left, 0.0), y0 = std::max(top, 0.0);
+  const double x1 = std::min(left + width, pageW_), y1 = std::min(top + height, pageH_);
+  if (bitmap.pixels.empty() || !(x1 > x0 && y1 > y0)) return true;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height);
+  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+    const cairo_status_t status = cairo_surface_status(image);
+    cairo_surface_destroy(image);
+    return fail(cairoError("Błąd zapisu wydruku "_cp852 + output_, status));
+  }
+  cairo_surface_flush(image);
+  unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  for (int y = 0; y < bitmap.height; ++y) {
+    std::memcpy(data + std::size_t(y) * std::size_t(stride),
+                bitmap.pixels.data() + std::size_t(y) * std::size_t(bitmap.width),
+                std::size_t(bitmap.width) * sizeof(uint32_t));
+  }
+  cairo_surface_mark_dirty(image);
+  cairo_save(cr_);
+  cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
+  cairo_clip(cr_);
+  cairo_translate(cr_, left, top);
+  cairo_scale(cr_, width / bitmap.width, height / bitmap.height);
+  cairo_set_source_surface(cr_, image, 0, 0);
+  // Each pixel a sharp block, as the system's blit stretches it: a logo is not blurred at its edges.
+  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
+  cairo_surface_destroy(image);
+  pageUsed_ = docUsed_ = true;
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+    return fail(cairoError("Błąd zapisu wydruku "_cp852 + output_, cairo_status(cr_)));
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "kvor/print/bitmap.h"
 #include "kvor/print/printer_object.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -45,6 +46,8 @@ class Win_StdPrn final : public PrinterObject {
   void SubScript(bool on) override;
   void PrintQuality(int dpi) override { settings_.quality = dpi; }
   std::string CharPrnWidth(int n) const override;
+  // Draws a picture scaled into a rectangle of device units; false once the printer has failed.
+  bool DrawBitmap(const Bitmap& bitmap, double left, double top, double width, double height);
 
   int MaxCol() const;
   int MaxRow() const;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <cmath>
+#include <fstream>
 #include <regex>
 
+#include "bmp_writer.h"
+#include "kvor/print/dot_printer.h"
 #include "print_fixture.h"
 #include "rt/cp852_literal.h"
 #include "term/keys.h"
@@ -143,6 +147,176 @@ TEST_F(PrintTest, PagePrinterFailures) {
   const bool made = full.Create() && full.StartDoc() && full.TextOut("x");
   EXPECT_FALSE(made && full.EndDoc());
   EXPECT_TRUE(full.failed());
+}
+
+// A page of a PDF as a PDF reader paints it, at 100 dots to the inch.
+struct Rendered {
+  int width = 0, height = 0;
+  std::string rgb;
+  uint32_t at(double x, double y) const {
+    const size_t i = 3 * (size_t(y) * size_t(width) + size_t(x));
+    return uint32_t(uint8_t(rgb[i])) << 16 | uint32_t(uint8_t(rgb[i + 1])) << 8 | uint8_t(rgb[i + 2]);
+  }
+  bool blank() const { return rgb.find_first_not_of('\xFF') == std::string::npos; }
+};
+
+Rendered render(const std::string& pdf) {
+  Rendered page;
+  const std::string prefix = pdf + ".page";
+  if (std::system(
+          ("pdftoppm -r 100 -f 1 -l 1 -singlefile '" + pdf + "' '" + prefix + "' 2>/dev/null").c_str()) != 0)
+    return page;
+  std::ifstream in(prefix + ".ppm", std::ios::binary);
+  std::string magic;
+  int most = 0;
+  in >> magic >> page.width >> page.height >> most;
+  in.get();
+  if (magic != "P6" || most != 255) return {};
+  page.rgb.assign(size_t(page.width) * size_t(page.height) * 3, '\0');
+  in.read(page.rgb.data(), std::streamsize(page.rgb.size()));
+  return page;
+}
+
+constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
+
+// Two pixels: red on the left, blue on the right.
+std::string redBlueBmp() {
+  testing::BmpFile f;
+  f.width = 2;
+  f.height = 1;
+  f.pixels = std::string{0, 0, '\xFF', '\xFF', 0, 0, 0, 0};
+  return f.bytes();
+}
+
+// A page printer at 300 dots to the inch, 10 characters to the inch, whose documents are counted
+// as they would go to the print server.
+class BitmapOnPageTest : public PrintTest {
+ protected:
+  void open(const PrinterSettings& s) {
+    pdf_ = dir_ + "/form.pdf";
+    delivered_ = 0;
+    printer_ = std::make_unique<Win_StdPrn>(pdf_, s);
+    ASSERT_TRUE(printer_->Create()) << printer_->failure();
+    printer_->deliverTo([this](const std::string&, const std::string&) {
+      ++delivered_;
+      return std::string();
+    });
+    ASSERT_TRUE(printer_->StartDoc("Formularz"));
+    SETLOCALPRINTER(printer_.get());
+    SETDEVICE("PRINTER");
+  }
+  void finish() {
+    EXPECT_TRUE(printer_->EndDoc()) << printer_->failure();
+    SETLOCALPRINTER(nullptr);
+  }
+  std::string pdf_;
+  std::unique_ptr<Win_StdPrn> printer_;
+  int delivered_ = 0;
+};
+
+PrinterSettings plainPage() {
+  PrinterSettings s;
+  s.fontSize = 12;
+  s.cpi = 10;
+  s.quality = 300;
+  return s;
+}
+
+TEST_F(BitmapOnPageTest, DrawnScaledIntoItsCells) {
+  struct Case {
+    const char* name;
+    double margins[4];
+  };
+  // The rectangle is in device units from the page's corner, as the record's margins do not move it.
+  const Case cases[] = {{"no margins", {0, 0, 0, 0}}, {"margins", {10, 0, 15, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put("FORMY/LOGO.BMP", redBlueBmp());
+    PrinterSettings s = plainPage();
+    std::copy(std::begin(c.margins), std::end(c.margins), s.margins);
+    open(s);
+    PRNDRAWBMP("\\FORMY\\LOGO.BMP", 11, 5, 20, 3);
+    const double cell = 30, line = printer_->lineHeight();
+    finish();
+    EXPECT_EQ(delivered_, 1);
+
+    const Rendered page = render(pdf_);
+    ASSERT_GT(page.width, 0);
+    // In the page's pixels (a third of a device unit): left, top, right and bottom of the cells.
+    const double left = 10 * cell / 3, top = std::floor(4 * line) / 3;
+    const double right = left + 20 * cell / 3, bottom = top + std::floor(3 * line) / 3;
+    const double middle = (top + bottom) / 2, half = (left + right) / 2;
+    EXPECT_EQ(page.at(left + 2, middle), kRed);
+    EXPECT_EQ(page.at(half - 2, top + 2), kRed);
+    EXPECT_EQ(page.at(half + 2, bottom - 2), kBlue);
+    EXPECT_EQ(page.at(right - 2, middle), kBlue);
+    EXPECT_EQ(page.at(left - 2, middle), kWhite);
+    EXPECT_EQ(page.at(right + 2, middle), kWhite);
+    EXPECT_EQ(page.at(half - 2, top - 2), kWhite);
+    EXPECT_EQ(page.at(half + 2, bottom + 2), kWhite);
+  }
+}
+
+TEST_F(BitmapOnPageTest, NothingOnThePageWithoutAPicture) {
+  put("FORMY/LOGO.BMP", redBlueBmp());
+  put("FORMY/ZLY.BMP", "BM" + std::string(200, '\0'));
+  struct Case {
+    const char* name;
+    const char* file;
+    double column, row, width, height;
+  };
+  const double huge = 1e300;
+  const Case cases[] = {
+      {"a missing file", "\\FORMY\\BRAK.BMP", 1, 1, 10, 10},
+      {"a file that holds no picture", "\\FORMY\\ZLY.BMP", 1, 1, 10, 10},
+      {"a folder", "\\FORMY", 1, 1, 10, 10},
+      {"no width", "\\FORMY\\LOGO.BMP", 1, 1, 0, 10},
+      {"a negative height", "\\FORMY\\LOGO.BMP", 1, 5, 10, -3},
+      {"right of the page", "\\FORMY\\LOGO.BMP", 1000, 1, 10, 10},
+      {"below the page", "\\FORMY\\LOGO.BMP", 1, huge, 10, 10},
+      {"left of the page", "\\FORMY\\LOGO.BMP", -huge, 1, 10, 10},
+      {"no number", "\\FORMY\\LOGO.BMP", std::nan(""), 1, 10, 10},
+      {"endless", "\\FORMY\\LOGO.BMP", 1, 1, HUGE_VAL, 10},
+      {"over the page and far past any page", "\\FORMY\\LOGO.BMP", -huge, -huge, 10 * huge, 10 * huge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(plainPage());
+    PRNDRAWBMP(c.file, c.column, c.row, c.width, c.height);
+    EXPECT_FALSE(printer_->failed()) << printer_->failure();
+    finish();
+    EXPECT_EQ(delivered_, 0);  // an empty document is dropped
+    EXPECT_TRUE(render(pdf_).blank());
+  }
+}
+
+TEST_F(PrintTest, NoPictureOnARawPrinterNorInAPrintFile) {
+  put("LOGO.BMP", redBlueBmp());
+  testing::SpoolLog log;
+  Win_DOTPrn raw("LPT1", PrinterSettings{}, std::make_unique<testing::ScriptedSpool>(log));
+  ASSERT_TRUE(raw.Create());
+  ASSERT_TRUE(raw.StartDoc());
+  SETLOCALPRINTER(&raw);
+  SETDEVICE("PRINTER");
+  WINDEVOUT("A");
+  const std::string before = log.bytes;
+  PRNDRAWBMP("LOGO.BMP", 1, 1, 10, 10);
+  WINDEVOUT("B");
+  EXPECT_EQ(log.bytes, before + "B");
+  EXPECT_FALSE(raw.failed());
+  SETLOCALPRINTER(nullptr);
+
+  // A print file: no printer object at all, and no word to the user either.
+  std::string file;
+  setPrintTarget([&file](std::string_view text) {
+    file.append(text);
+    return true;
+  });
+  WINDEVOUT("A");
+  PRNDRAWBMP("LOGO.BMP", 1, 1, 10, 10);
+  WINDEVOUT("B");
+  setPrintTarget(nullptr);
+  EXPECT_EQ(file, "AB");
 }
 
 }  // namespace
