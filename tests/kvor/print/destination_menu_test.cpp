@@ -147,6 +147,46 @@ TEST_F(DestinationMenuTest, PrintFileRunThenTheMenuAgain) {
   EXPECT_FALSE(PRNCONFGET(17).logical());
 }
 
+// A filter a report's conditions set holds for every later destination of the same menu; leaving
+// the menu puts back the filter the table had before it, or none.
+TEST_F(DestinationMenuTest, AReportsFilterHoldsUntilTheMenuEnds) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::vector<std::string> visibleAfter;
+  };
+  const Case cases[] = {
+      {"no filter before the menu", "", {"A01", "A02", "B01", "C01"}},
+      {"the table's own filter", "KOD<'C'", {"A01", "A02", "B01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls_.clear();
+    openList({"A01", "A02", "B01", "C01"});
+    defineReport("X");
+    workAreas().setFilter(c.before);
+    int starts = 0;
+    // Only the first report sets its conditions; the second one prints under what they left.
+    define("STARTWYDR", [&starts](rt::Args&) {
+      if (starts++ == 0) workAreas().setFilter("KOD='A'");
+      return rt::Value();
+    });
+    script_->untilScreenShows("Drukarki...").key(term::K_RIGHT).key(term::K_RIGHT).key(term::K_ENTER);
+    script_->untilScreenShows("Drukarki...").key(term::K_ENTER);  // "Zbiór" again, chosen last
+    photographMenu();
+    menu();
+    std::vector<std::string> lines;
+    for (const std::string& call : calls_)
+      if (call.starts_with("WLIN ")) lines.push_back(call.substr(5));
+    EXPECT_EQ(lines, (std::vector<std::string>{"A01", "A02", "A01", "A02"}));
+    EXPECT_EQ(workAreas().filterText(), c.before);
+    std::vector<std::string> visible;
+    db::Table& t = workAreas().current();
+    for (t.goTop(); !t.eof(); t.skip(1)) visible.push_back(rt::TRIM(t.get(0).text()));
+    EXPECT_EQ(visible, c.visibleAfter);
+  }
+}
+
 TEST_F(DestinationMenuTest, PrinterThatCannotOpenRunsNothing) {
   openList({"A01"});
   defineReport("X");
