@@ -64,6 +64,15 @@ bool appendToPrintFile(std::string_view text) {
   return false;
 }
 
+// Selecting a printer notes it in field 1 by the file form of its name, and that note is how a
+// printout into a file sets the target back afterwards: the file form of a listed printer's name is
+// that printer again, never a print file named after it.
+bool isPrinter(const std::string& name) {
+  if (WINPRNSSCAN(name) > 0 || rt::UPPER(rt::ALLTRIM(name)) == "LPT1") return true;
+  const std::string file = rt::UPPER(rt::ALLTRIM(name));
+  return file.size() > 4 && file.ends_with(".PRN") && WINPRNSSCAN(file.substr(0, file.size() - 4)) > 0;
+}
+
 enum class Existing { Erase, Append, Cancel };
 
 Existing askAboutExisting(const std::string& file, bool quiet) {
@@ -113,7 +122,7 @@ bool toFile(const std::string& file, bool quiet) {
 }  // namespace
 
 bool USTAW_SETPRN(const std::string& name, bool quiet) {
-  const bool printer = WINPRNSSCAN(name) > 0 || rt::UPPER(rt::ALLTRIM(name)) == "LPT1";
+  const bool printer = isPrinter(name);
   const std::string file = fileForm(name);
   bool ok = false;
   const rt::ErrorRef error = rt::guarded([&] {

@@ -7,6 +7,7 @@
 #include "kvor/print/printer_record.h"
 #include "os/files.h"
 #include "printers_fixture.h"
+#include "rt/strings.h"
 #include "term/keys.h"
 
 namespace kvor {
@@ -98,6 +99,36 @@ TEST_F(PrintTarget, PrinterOfTheListClosesThePrintFile) {
   print("nigdzie");
   EXPECT_EQ(slurp("PLIK.prn"), "do pliku");
   EXPECT_FALSE(os::exists("BIURO.prn"));
+}
+
+// Field 1 notes a selected printer by the file form of its name; a printout into a file sets the
+// target back from that note, and gets the printer again rather than a print file of its name.
+TEST_F(PrintTarget, NotedPrinterSetBackIsThePrinter) {
+  useList({record("Drukarka"), record("Magazyn.PRN")});
+  ASSERT_TRUE(USTAW_SETPRN("Drukarka"));
+  const std::string noted(PRNCONFGET(1).text());
+  ASSERT_TRUE(USTAW_SETPRN("RAPORT", true));
+  print("raport");
+  EXPECT_TRUE(USTAW_SETPRN(noted, true));
+  EXPECT_EQ(rt::UPPER(PRNCONFGET(1).text()), rt::UPPER(noted));
+  EXPECT_EQ(PRNPARGET(5), "~~NL    ");
+  print("nigdzie");
+  EXPECT_EQ(slurp("RAPORT.prn"), "raport");
+  EXPECT_FALSE(os::exists("DRUKARKA.prn"));
+
+  struct Case {
+    const char* name;
+    bool printer;
+  };
+  const Case cases[] = {{"drukarka.Prn", true},  {"MAGAZYN.PRN", true}, {"Magazyn.PRN.prn", true},
+                        {"DRUKARKA.TXT", false}, {"DRUK.prn", false},   {".prn", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(USTAW_SETPRN("RAPORT", true));
+    EXPECT_TRUE(USTAW_SETPRN(c.name, true));
+    EXPECT_EQ(PRNPARGET(5) == "~~NL    ", c.printer);
+    EXPECT_EQ(os::exists(c.name), !c.printer);
+  }
 }
 
 // A selection that fails before the switch leaves the print file in use as it was.
