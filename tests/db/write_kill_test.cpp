@@ -18,7 +18,6 @@
 #include "db/work_areas.h"
 #include "db_fixture.h"
 #include "orders_support.h"
-#include "os/clock.h"
 #include "os/fault.h"
 #include "rt/codepage852.h"
 #include "rt/strings.h"
@@ -74,28 +73,6 @@ struct Children {
   }
 };
 
-// The real clock, except that the first pause tells a pipe: the process is waiting for a lock.
-class TellingClock : public os::Clock {
- public:
-  explicit TellingClock(int fd) : fd_(fd) {}
-  rt::LocalDateTime now() override { return {rt::Date{rt::dayNumber(2024, 3, 9)}, 3600}; }
-  double monotonic() override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  }
-  void sleep(double seconds) override {
-    if (fd_ >= 0) {
-      char c = 'w';
-      if (write(fd_, &c, 1) != 1) _exit(3);
-      fd_ = -1;
-    }
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  }
-  void tone(double, double) override {}
-
- private:
-  int fd_;  // told once, then -1
-};
-
 // --- memo allocation ---
 
 class MemoAllocationTest : public DbTest {
@@ -146,17 +123,14 @@ TEST_F(MemoAllocationTest, AWriterHeldInsideAllocationMakesTheOthersWaitNotFail)
   Pipe stopped, go;
   pid_t a = children.add(writerStoppedInAllocation(stopped, go));
   ASSERT_TRUE(stopped.heard());
-  Pipe waiting;  // made after the first writer, so only the second one holds its end
   pid_t b = children.add(testing::spawnChild([&] {
-    os::installClock(std::make_shared<TellingClock>(waiting.fd[1]));
     auto t = Table::open("M.DBF");
     for (uint32_t r = 2; r <= 4; ++r) putMemo(*t, r, std::string(300 * r, char('a' + r)));
     return true;
   }));
-  waiting.closeWrite();
-  // The second writer finds the memo space taken and waits (a writer that failed instead would have
-  // closed the pipe unheard).
-  ASSERT_TRUE(waiting.heard());
+  // The second writer finds the memo space taken and waits for it in the kernel (a writer that
+  // failed instead would never show up there, and its exit code below would say so).
+  ASSERT_TRUE(testing::awaitWaiterOn(host("M.DBT")));
   go.tell();
   EXPECT_EQ(children.wait(a), 0);
   EXPECT_EQ(children.wait(b), 0);
