@@ -37,9 +37,17 @@ void IndexMaintenance::beforeWrite(Table& table, bool appending) {
   const char* operation = appending ? "DBAPPEND" : "DBCOMMIT";
   updating_.clear();
   try {
-    for (size_t i : moving) {
+    for (size_t k = 0; k < moving.size(); ++k) {
+      const size_t i = moving[k];
       orders[i]->beginUpdate(operation);
       updating_.push_back(i);
+      // The pages this index's change needs are read now, before the next index's lock is asked
+      // for: that lock is usually still held by the writer before us, changing that index, so the
+      // reads cost no time of their own, where after the record they would lengthen the hold of
+      // this lock, the one the next writer queues for.  The last index has nothing to wait for:
+      // it reads its pages when it changes, after the earlier locks are let go.
+      if (k + 1 < moving.size())
+        orders[i]->prepareReplace(was[i].key, was[i].in, now[i].key, now[i].in, recno);
     }
   } catch (...) {
     // Nothing is written: the indexes marked so far are as sound as before.

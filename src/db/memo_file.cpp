@@ -4,9 +4,8 @@
 
 #include "db/dbt_format.h"
 #include "db/lock_offsets.h"
-#include "db/lock_wait.h"
 #include "db/table_error.h"
-#include "os/clock.h"
+#include "os/waiting_lock.h"
 #include "rt/cp852_literal.h"
 
 using namespace rt::cp852_literals;
@@ -31,17 +30,18 @@ void MemoFile::create(std::string_view dosPath) {
 
 std::string MemoFile::read(uint32_t block) {
   if (block == 0) return {};
-  auto size = file_.size();
-  if (!size.ok()) failTable(rt::ErrorCode::Read, "Błąd odczytu"_cp852, name_, size.error);
+  // Read until the terminator: a block at or past the end reads nothing at once, so no size query
+  // is needed to tell it.
   uint64_t at = uint64_t(block) * kMemoBlockSize;
-  if (at >= size.value) failTable(rt::ErrorCode::Corruption, "Blok memo poza końcem zbioru"_cp852, name_);
   std::string text;
   char chunk[4 * kMemoBlockSize];
-  while (at < size.value) {
-    size_t want = size_t(std::min<uint64_t>(sizeof chunk, size.value - at));
-    auto r = file_.readAt(at, chunk, want);
+  for (bool first = true;; first = false) {
+    auto r = file_.readAt(at, chunk, sizeof chunk);
     if (!r.ok()) failTable(rt::ErrorCode::Read, "Błąd odczytu"_cp852, name_, r.error);
-    if (r.value == 0) break;
+    if (r.value == 0) {
+      if (first) failTable(rt::ErrorCode::Corruption, "Blok memo poza końcem zbioru"_cp852, name_);
+      break;
+    }
     std::string_view got(chunk, r.value);
     size_t end = memoTextEnd(got);
     if (end != std::string_view::npos) {
@@ -62,7 +62,7 @@ void MemoFile::writeBytes(uint64_t offset, std::string_view bytes) {
 }
 
 uint32_t MemoFile::append(std::string_view bytes) {
-  if (shared_ && waitForLock([&] { return file_.lock(kMemoLockOffset, 1, true); }, kMemoLockBudget) != 0)
+  if (shared_ && os::lockWaiting(file_, kMemoLockOffset, 1, true, kMemoLockBudget) != 0)
     failTable(rt::ErrorCode::Lock, "Zbiór memo zablokowany"_cp852, name_, os::dos::kLock);
   struct Unlock {
     MemoFile* m;

@@ -98,7 +98,7 @@ std::shared_ptr<NtxPage> NtxIndex::page(uint32_t offset) {
   }
   NtxPageBytes b;
   try {
-    file_.readPage(offset, b);
+    readRaw(offset, b);
   } catch (const NtxError&) {
     // Past the end of a file that another process built again shorter: a bad offset, not a failed read.
     if (!sizeStale_) throw;
@@ -363,7 +363,30 @@ void NtxIndex::writeHeader() {
   headerBytes_ = b;
 }
 
+void NtxIndex::readRaw(uint32_t offset, NtxPageBytes& out) {
+  if (auto it = pending_.find(offset); it != pending_.end()) {
+    out = it->second;
+    return;
+  }
+  file_.readPage(offset, out);
+}
+
+void NtxIndex::putRaw(uint32_t offset, const NtxPageBytes& bytes) {
+  if (changing_)
+    pending_[offset] = bytes;
+  else
+    file_.writePage(offset, bytes);
+}
+
+void NtxIndex::writePending() {
+  // Taken out first: a write that fails leaves nothing to be written again by a later change.
+  std::map<uint32_t, NtxPageBytes> pages = std::move(pending_);
+  pending_.clear();
+  for (const auto& [offset, bytes] : pages) file_.writePage(offset, bytes);
+}
+
 void NtxIndex::endChange() {
+  writePending();
   header_.updating = false;
   ++header_.updateCount;
   writeHeader();
@@ -381,6 +404,7 @@ void NtxIndex::abandonChange() {
   // index as damaged.
   if (!changing_) return;
   changing_ = false;
+  pending_.clear();
   cache_.clear();
   ++generation_;
   path_.clear();
@@ -403,7 +427,7 @@ void NtxIndex::change(F&& body) {
 void NtxIndex::writePage(uint32_t offset, const std::shared_ptr<NtxPage>& p) {
   NtxPage raw = *p;
   unweighInPlace(raw.keys.data(), raw.keys.size());
-  file_.writePage(offset, encodePage(header_, raw));
+  putRaw(offset, encodePage(header_, raw));
   cache_.put(offset, p);
 }
 
@@ -417,7 +441,7 @@ uint32_t NtxIndex::allocatePage() {
   if (header_.freeList != 0) {
     const uint32_t offset = header_.freeList;
     NtxPageBytes b;
-    file_.readPage(offset, b);
+    readRaw(offset, b);
     const uint32_t next = decodeFreePage(b);
     if (next != 0 &&
         (next % kNtxPageSize != 0 || uint64_t(next) + kNtxPageSize > fileSize_ || next == offset))
@@ -435,7 +459,7 @@ uint32_t NtxIndex::allocatePage() {
 }
 
 void NtxIndex::freePage(uint32_t offset) {
-  file_.writePage(offset, encodeFreePage(header_.freeList));
+  putRaw(offset, encodeFreePage(header_.freeList));
   header_.freeList = offset;
   cache_.erase(offset);
 }
@@ -470,6 +494,18 @@ void NtxIndex::replace(std::string_view oldKey, bool oldIn, std::string_view new
     if (oldIn) removeKey(before, recno);
     if (newIn) insertKey(after, recno);
   });
+}
+
+void NtxIndex::prepareReplace(std::string_view oldKey, bool oldIn, std::string_view newKey, bool newIn,
+                              uint32_t recno) {
+  if (!changing_) return;
+  try {
+    Path path;
+    if (oldIn) findEntry(searchKey(oldKey, true), recno, path);
+    if (newIn) descend(searchKey(newKey, true), true, recno);
+  } catch (const NtxError&) {
+    // The change meets the same page and reports it.
+  }
 }
 
 void NtxIndex::insertAt(Path& path, std::string_view key, uint32_t recno) {

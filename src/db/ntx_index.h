@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,6 +104,11 @@ class NtxIndex {
   // Gives a begun change up: the mark stays on the file, and this open reports the index damaged.
   void abandonChange();
   bool changing() const { return changing_; }
+
+  // Reads into the cache the pages replace() with the same keys will need, inside a change begun
+  // (so they are current).  Only a hint: a page that cannot be read is reported by the change itself.
+  void prepareReplace(std::string_view oldKey, bool oldIn, std::string_view newKey, bool newIn,
+                      uint32_t recno);
 
   // Adds a key (cut or padded with blanks to the key size).  In a unique index a key value already
   // present is not added again and the answer is false.
@@ -211,6 +217,11 @@ class NtxIndex {
   template <class F>
   void change(F&& body);
   void writeHeader();
+  // Puts the pages a change wrote on the file, each once, in the order of their offsets.
+  void writePending();
+  // A page as it is now: written by the change under way, or on the file.
+  void readRaw(uint32_t offset, NtxPageBytes& out);
+  void putRaw(uint32_t offset, const NtxPageBytes& bytes);
   void endChange();
   void writePage(uint32_t offset, const std::shared_ptr<NtxPage>& page);
   uint32_t allocatePage();
@@ -232,10 +243,14 @@ class NtxIndex {
   NtxPageCache cache_;              // decoded pages, keys weighted
   std::shared_ptr<NtxPage> spare_;  // a page the cache dropped and nobody holds, to decode into
   bool changing_ = false;           // between beginChange and endChange
-  uint64_t generation_ = 0;         // bumped whenever pages may have moved; a path from an older one is stale
-  uint64_t pagesRead_ = 0;          // tree pages read from the file so far
-  bool lockCheckDue_ = false;       // an unlocked read has yet to see the lock free before a page read
-  Path path_;                       // position: root to the current entry; empty at the end
+  // The pages a change has written so far, as they go to the file when it ends.  A change of one
+  // record rewrites some pages more than once (a key out of a leaf, then one into it), and every
+  // write is a call made under the index lock; the mark in the header covers them meanwhile.
+  std::map<uint32_t, NtxPageBytes> pending_;
+  uint64_t generation_ = 0;    // bumped whenever pages may have moved; a path from an older one is stale
+  uint64_t pagesRead_ = 0;     // tree pages read from the file so far
+  bool lockCheckDue_ = false;  // an unlocked read has yet to see the lock free before a page read
+  Path path_;                  // position: root to the current entry; empty at the end
   uint64_t pathGeneration_ = 0;
   NtxEntry current_;  // weighted key and record number of the position
   // The page of the position's entry while the path is of the current generation: steps within a

@@ -97,6 +97,12 @@ class Order {
   // through locked() and clears the mark; endUpdate drops the lock.  A writer that dies before the
   // change ends leaves the mark, so the index is known to be damaged.
   void beginUpdate(const char* operation);
+  // Inside beginUpdate/endUpdate: reads the pages the change of these keys will touch now, while
+  // the lock is held anyway, instead of after the record is written.
+  void prepareReplace(std::string_view oldKey, bool oldIn, std::string_view newKey, bool newIn,
+                      uint32_t recno) {
+    if (updating_) index_->prepareReplace(oldKey, oldIn, newKey, newIn, recno);
+  }
   // Releases the lock; a change still open is given up (its mark stays) unless finished first.
   void endUpdate(bool finish);
   // The order in which a writer takes the update locks of several indexes, the same in every process.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -50,6 +51,20 @@ bool handlerReady() {
   return ready;
 }
 
+// The process's id, kept by a fork handler instead of asked of the kernel at every wait (a timer
+// made before a fork belongs to the parent alone).
+std::atomic<pid_t> gProcess{0};
+
+void forked() { gProcess = getpid(); }
+
+pid_t currentProcess() {
+  static const bool watching = [] {
+    gProcess = getpid();
+    return pthread_atfork(nullptr, nullptr, forked) == 0;
+  }();
+  return watching ? gProcess.load() : getpid();
+}
+
 timespec timespecOf(double seconds) {
   const double whole = std::floor(seconds);
   return {static_cast<time_t>(whole), static_cast<long>((seconds - whole) * 1e9)};
@@ -60,7 +75,7 @@ class WakeTimer {
  public:
   WakeTimer() = default;
   ~WakeTimer() {
-    if (made_ && owner_ == getpid()) timer_delete(id_);
+    if (made_ && owner_ == currentProcess()) timer_delete(id_);
   }
   WakeTimer(const WakeTimer&) = delete;
   WakeTimer& operator=(const WakeTimer&) = delete;
@@ -84,7 +99,7 @@ class WakeTimer {
  private:
   bool ready() {
     // A child made by fork has none of its parent's timers: it makes its own.
-    if (made_ && owner_ == getpid()) return true;
+    if (made_ && owner_ == currentProcess()) return true;
     made_ = false;
     if (!handlerReady()) return false;
     sigevent ev{};
@@ -93,7 +108,7 @@ class WakeTimer {
     ev._sigev_un._tid = gettid();
     if (timer_create(CLOCK_MONOTONIC, &ev, &id_) != 0) return false;
     made_ = true;
-    owner_ = getpid();
+    owner_ = currentProcess();
     return true;
   }
 

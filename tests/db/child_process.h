@@ -1,11 +1,17 @@
 // A test body run in a forked child process, standing in for another workstation.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "support/child_wait.h"
 
@@ -30,5 +36,30 @@ pid_t spawnChild(F&& fn) {
 // The child's exit code, -1 when it did not exit normally; a child that hangs is killed after a
 // bound and fails the test.
 inline int waitExit(pid_t pid) { return kvor_test::waitChild(pid); }
+
+// Whether some open of the file waits in the kernel for one of its locks: a blocked request in
+// /proc/locks ("->" before the lock's kind, then the file's device and inode).
+inline bool someoneWaitsOn(const std::string& hostPath) {
+  struct stat st {};
+  if (stat(hostPath.c_str(), &st) != 0) return false;
+  char id[64];
+  std::snprintf(id, sizeof id, " %02x:%02x:%lu ", major(st.st_dev), minor(st.st_dev),
+                (unsigned long)st.st_ino);
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("->") != std::string::npos && line.find(id) != std::string::npos) return true;
+  return false;
+}
+
+// Waits until someone waits on the file (false when nobody does within the bound, far above what a
+// process that reached its wait needs).
+inline bool awaitWaiterOn(const std::string& hostPath, int seconds = 60) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!someoneWaitsOn(hostPath)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
 
 }  // namespace db::testing

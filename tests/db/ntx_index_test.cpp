@@ -226,6 +226,14 @@ void randomChanges(bool descending, bool unique) {
         EXPECT_EQ(added, !(unique && present));
         if (added) model.push_back({key, nextRecno});
         ++nextRecno;
+      } else if (!unique && rng() % 2 == 0) {
+        // A record write: one change takes the old key out (a merge may give a page back) and puts
+        // the new one in (a split may take it again), so the change reads pages it wrote itself.
+        size_t at = rng() % model.size();
+        std::string key =
+            characterKey(std::string(1, "ABĄŹ Z"_cp852[rng() % 6]) + std::to_string(rng() % 40), ks);
+        index->replace(model[at].key, true, key, true, model[at].recno);
+        model[at].key = key;
       } else {
         size_t at = rng() % model.size();
         ASSERT_TRUE(index->remove(model[at].key, model[at].recno));

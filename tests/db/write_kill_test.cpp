@@ -18,7 +18,6 @@
 #include "db/work_areas.h"
 #include "db_fixture.h"
 #include "orders_support.h"
-#include "os/clock.h"
 #include "os/fault.h"
 #include "rt/codepage852.h"
 #include "rt/strings.h"
@@ -74,28 +73,6 @@ struct Children {
   }
 };
 
-// The real clock, except that the first pause tells a pipe: the process is waiting for a lock.
-class TellingClock : public os::Clock {
- public:
-  explicit TellingClock(int fd) : fd_(fd) {}
-  rt::LocalDateTime now() override { return {rt::Date{rt::dayNumber(2024, 3, 9)}, 3600}; }
-  double monotonic() override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  }
-  void sleep(double seconds) override {
-    if (fd_ >= 0) {
-      char c = 'w';
-      if (write(fd_, &c, 1) != 1) _exit(3);
-      fd_ = -1;
-    }
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  }
-  void tone(double, double) override {}
-
- private:
-  int fd_;  // told once, then -1
-};
-
 // --- memo allocation ---
 
 class MemoAllocationTest : public DbTest {
@@ -146,17 +123,14 @@ TEST_F(MemoAllocationTest, AWriterHeldInsideAllocationMakesTheOthersWaitNotFail)
   Pipe stopped, go;
   pid_t a = children.add(writerStoppedInAllocation(stopped, go));
   ASSERT_TRUE(stopped.heard());
-  Pipe waiting;  // made after the first writer, so only the second one holds its end
   pid_t b = children.add(testing::spawnChild([&] {
-    os::installClock(std::make_shared<TellingClock>(waiting.fd[1]));
     auto t = Table::open("M.DBF");
     for (uint32_t r = 2; r <= 4; ++r) putMemo(*t, r, std::string(300 * r, char('a' + r)));
     return true;
   }));
-  waiting.closeWrite();
-  // The second writer finds the memo space taken and waits (a writer that failed instead would have
-  // closed the pipe unheard).
-  ASSERT_TRUE(waiting.heard());
+  // The second writer finds the memo space taken and waits for it in the kernel (a writer that
+  // failed instead would never show up there, and its exit code below would say so).
+  ASSERT_TRUE(testing::awaitWaiterOn(host("M.DBT")));
   go.tell();
   EXPECT_EQ(children.wait(a), 0);
   EXPECT_EQ(children.wait(b), 0);
@@ -239,6 +213,15 @@ constexpr std::pair<const char*, const char*> kIndexes[] = {{"I1.NTX", "NAME"},
 void openShared(WorkAreas& areas) {
   if (!areas.use(1, "T.DBF", {}, {.shared = true})) throw std::runtime_error("T.DBF did not open");
   for (const auto& [path, key] : kIndexes) areas.orders().add(path);
+}
+
+// Gives record 5 the name "zz" under its lock: a change of its keys in both indexes.
+bool renameFifth(Table& t) {
+  if (!t.lockRecord(5)) return false;
+  t.goTo(5);
+  t.put(0, rt::Value("zz"));
+  t.flush();
+  return true;
 }
 
 // Runs `then` in this process at its first write to the index file named after its record reached
@@ -349,16 +332,78 @@ TEST_F(IndexKillTest, AWriterKilledBetweenRecordAndIndexesLeavesNoIndexSilentlyW
   }
 }
 
+// The two ends of a writer stopped inside a change: let go again, or killed there.
+struct HeldOrKilled {
+  const char* name;
+  bool killed;
+};
+
+// A writer holds its first index (marked, its pages read for the change) while it waits for the
+// second one's lock, which another process keeps.  Let go, it finishes its change; killed there, it
+// leaves the first index marked and the record as it was: a reader is told the index is damaged
+// instead of reading through it, the second index reads right, and the next opener rebuilds.
+TEST_F(IndexKillTest, AWriterWaitingForItsSecondIndexHeldOrKilledThere) {
+  const HeldOrKilled cases[] = {{"second index let go", false}, {"writer killed while it waits", true}};
+  for (const HeldOrKilled& c : cases) {
+    makeTable();
+    openShared(areas_);
+    Table& mine = areas_.current();
+    Children children;
+    Pipe opened, go;
+    pid_t writer = children.add(testing::spawnChild([&] {
+      WorkAreas areas;
+      rt::installFieldAccess(&areas);
+      openShared(areas);  // takes each index's lock for a moment to read its header
+      opened.tell();
+      if (!go.heard()) return false;
+      Table& t = areas.current();
+      return renameFifth(t);
+    }));
+    ASSERT_TRUE(opened.heard()) << c.name;
+    auto other = os::File::open("I2.NTX", os::Access::ReadWrite);
+    ASSERT_TRUE(other.ok()) << c.name;
+    ASSERT_EQ(other.value.lock(kIndexLockOffset, 1, true), 0) << c.name;
+    go.tell();
+    ASSERT_TRUE(testing::awaitWaiterOn(host("I2.NTX"))) << c.name;
+    if (c.killed) {
+      kill(writer, SIGKILL);
+      EXPECT_EQ(children.wait(writer), -1) << c.name;
+    }
+    ASSERT_EQ(other.value.unlock(kIndexLockOffset, 1), 0) << c.name;
+    if (!c.killed) {
+      EXPECT_EQ(children.wait(writer), 0) << c.name;
+    }
+
+    mine.goTo(5);
+    EXPECT_EQ(mine.get(0).text(), c.killed ? "n15       " : "zz        ") << c.name;
+    areas_.orders().setOrder(1);
+    rt::ErrorRef error = rt::guarded([&] { areas_.orders().seek(rt::Value("zz")); });
+    if (c.killed) {
+      ASSERT_TRUE(error) << c.name << ": a read went through a damaged index";
+      EXPECT_EQ(error->genCode, int(rt::ErrorCode::Corruption)) << c.name;
+      EXPECT_NE(error->description.find(rt::utf8ToCp852("Indeks uszkodzony")), std::string::npos) << c.name;
+    } else {
+      EXPECT_FALSE(error) << c.name;
+      EXPECT_EQ(mine.recNo(), 5u) << c.name;
+    }
+    areas_.orders().setOrder(2);
+    EXPECT_TRUE(areas_.orders().seek(rt::Value(c.killed ? "N15" : "ZZ"))) << c.name;
+    EXPECT_EQ(mine.recNo(), 5u) << c.name;
+    rt::guarded([&] { areas_.close(1); });
+
+    openShared(areas_);
+    expectEveryIndexSound(areas_, c.name);
+    areas_.close(1);
+  }
+}
+
 // Readers step and seek without the index lock while nobody holds it.  A writer stopped inside its
 // change holds the lock with the header marked: a reader meets either, waits, and then sees the
 // change whole; a writer killed there leaves the mark, which the reader reports instead of reading
 // through its cached pages.
 TEST_F(IndexKillTest, AReaderMeetsAWriterHeldOrKilledInsideItsIndexChange) {
-  struct Case {
-    const char* name;
-    bool killed;
-  } cases[] = {{"writer held, then let go", false}, {"writer killed", true}};
-  for (const Case& c : cases) {
+  const HeldOrKilled cases[] = {{"writer held, then let go", false}, {"writer killed", true}};
+  for (const HeldOrKilled& c : cases) {
     makeTable();
     Children children;
     Pipe ready, readNow, stopped, go;
@@ -392,11 +437,7 @@ TEST_F(IndexKillTest, AReaderMeetsAWriterHeldOrKilledInsideItsIndexChange) {
         stopped.tell();
         if (!go.heard()) _exit(4);
       });
-      if (!t.lockRecord(5)) return false;
-      t.goTo(5);
-      t.put(0, rt::Value("zz"));
-      t.flush();
-      return true;
+      return renameFifth(t);
     }));
     ASSERT_TRUE(stopped.heard()) << c.name;
     if (c.killed) {
