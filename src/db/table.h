@@ -106,7 +106,11 @@ class Table {
   rt::Value get(int index);
   // An N field's number straight from the record's bytes, without a value made for it: the same
   // number get(index).num() gives.  Another type raises DataType.
-  double getNumber(int index);
+  double getNumber(int index) {
+    const NumberField* number = layout_.number(index);
+    if (!number) notANumber(index);
+    return number->read(current_);
+  }
   void put(int index, const rt::Value& value);
 
   // --- changes ---
@@ -164,6 +168,8 @@ class Table {
     return true;
   }
   void skipBy(long count);
+  // Raises the error of getNumber asked for a field that is not there or not a number.
+  [[noreturn]] void notANumber(int index) const;
   // Makes record_ hold the current record (a copy of what current_ shows) before it is changed or
   // before the buffer current_ points into is refilled or unmapped.
   void own();
