@@ -95,7 +95,9 @@ class Table {
   // Asks for a record about to be gone to to be brought near (an exclusive table's view only).
   void prefetch(uint32_t record) const {
     const uint64_t at = recordOffset(record);
-    if (record != 0 && view_.covers(at, layout_.recordLength())) __builtin_prefetch(view_.data() + at);
+    if (record == 0 || !view_.covers(at, layout_.recordLength())) return;
+    __builtin_prefetch(view_.data() + at);
+    __builtin_prefetch(view_.data() + at + layout_.recordLength() - 1);
   }
   // Forgets the records read ahead, so that the next visit reads what is on the file now.
   void dropWindow() { windowCount_ = 0; }
