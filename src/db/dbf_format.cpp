@@ -219,12 +219,52 @@ DbfHeader decodeHeader(std::string_view b, uint64_t fileSize) {
   return h;
 }
 
+NumberField::NumberField(size_t offset, int width, int decimals, size_t recordLength)
+    : offset_(offset), width_(size_t(std::max(width, 0))) {
+#ifdef DB_NUMBER_IN_ONE_PIECE
+  constexpr size_t kPiece = 16;
+  if (width_ == 0 || width_ > kPiece || recordLength < kPiece || decimals < 0 || size_t(decimals) >= width_)
+    return;
+  const size_t end = offset + width_;
+  load_ = end >= kPiece ? end - kPiece : 0;
+  const size_t first = offset - load_, after = end - load_;  // the field's bytes in the piece
+  alignas(16) uint8_t keep[kPiece], fill[kPiece], below[kPiece], above[kPiece];
+  for (size_t i = 0; i < kPiece; ++i) {
+    keep[i] = i >= first && i < after ? 0xFF : 0;
+    fill[i] = i < first ? ' ' : i >= after ? '0' : 0;
+  }
+  hasPoint_ = decimals > 0;
+  // Without decimals the field's last byte; with them the point, taken out, leaves the decimals.
+  const size_t point = after - size_t(decimals) - 1;
+  pointAt_ = load_ + point;
+  for (size_t i = 0; i < kPiece; ++i) {
+    below[i] = i < point ? 0xFF : 0;
+    above[i] = i > point ? 0xFF : 0;
+    if (hasPoint_ ? i > point : i + 1 >= after) required_ |= 1u << i;
+  }
+  std::memcpy(&keep_, keep, kPiece);
+  std::memcpy(&fill_, fill, kPiece);
+  std::memcpy(&below_, below, kPiece);
+  std::memcpy(&above_, above, kPiece);
+  divisor_ = kPow10[size_t(decimals) + (kPiece - after)];
+  inOnePiece_ = true;
+#else
+  (void)decimals;
+  (void)recordLength;
+#endif
+}
+
 RecordLayout::RecordLayout(std::vector<FieldDesc> fields) : fields_(std::move(fields)) {
   offsets_.reserve(fields_.size());
   for (const FieldDesc& f : fields_) {
     offsets_.push_back(length_);
     length_ += size_t(f.len);
   }
+  numbers_.reserve(fields_.size());
+  for (size_t i = 0; i < fields_.size(); ++i)
+    numbers_.push_back(fields_[i].type == 'N'
+                           ? NumberField(offsets_[i], fields_[i].len, fields_[i].dec, length_)
+                           : NumberField());
 }
 
 int RecordLayout::find(std::string_view name) const {

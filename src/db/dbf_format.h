@@ -30,6 +30,13 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
+#include <emmintrin.h>
+
+#include <cstring>
+#define DB_NUMBER_IN_ONE_PIECE 1
+#endif
+
 #include "db/format_error.h"
 #include "rt/value.h"
 
@@ -100,6 +107,91 @@ uint16_t headerLengthOf(std::string_view prefix);
 // throw FormatError(Corruption).
 DbfHeader decodeHeader(std::string_view bytes, uint64_t fileSize);
 
+// The number an N field's bytes hold, as decodeField reads it (blank, overflow marks and garbage: 0).
+double decodeNumber(std::string_view bytes);
+
+// One N field read from a whole record: the number decodeNumber gives for the field's bytes, to the
+// last bit.  A scan reads a number from every record, and byte by byte the digits are a chain of
+// multiply-adds, so a field of at most 16 bytes in a record of at least 16 written as the suite
+// writes it (blanks, a minus, digits, the point where its decimals put it) is read in one piece:
+// sixteen bytes loaded together, the point taken out, every byte's kind checked at once and eight
+// digits turned into a number by three multiplications.  Anything else takes decodeNumber.
+class NumberField {
+ public:
+  NumberField() = default;  // not an N field
+  NumberField(size_t offset, int width, int decimals, size_t recordLength);
+
+  bool isNumber() const { return width_ != 0; }
+  [[gnu::always_inline]] double read(const char* record) const {
+    double v;
+    if (inOnePiece_ && readInOnePiece(record, v)) return v;
+    return decodeNumber(std::string_view(record + offset_, width_));
+  }
+
+ private:
+  // False when the bytes are not in the written shape: decodeNumber then decides.
+  [[gnu::always_inline]] bool readInOnePiece(const char* record, double& v) const;
+
+  size_t offset_ = 0;  // of the field within the record
+  size_t width_ = 0;   // 0: not an N field
+  bool inOnePiece_ = false;
+#ifdef DB_NUMBER_IN_ONE_PIECE
+  // The sixteen bytes from load_ hold the field; the bytes before it are made blanks and the bytes
+  // after it zeros (keep_ the field, fill_ the rest), the zeros then divided away with the decimals.
+  // With decimals the point must be at pointAt_, and is taken out by moving the bytes before it
+  // (below_) up by one over it; above_ keeps the decimals.  Every byte of required_ must be a digit:
+  // the decimals, or without them the field's last byte.
+  size_t load_ = 0;
+  size_t pointAt_ = 0;
+  bool hasPoint_ = false;
+  unsigned required_ = 0;
+  __m128i keep_{}, fill_{}, below_{}, above_{};
+  double divisor_ = 1;  // ten to the decimals and the zeros after the field
+#endif
+};
+
+#ifdef DB_NUMBER_IN_ONE_PIECE
+inline bool NumberField::readInOnePiece(const char* record, double& v) const {
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + load_));
+  bytes = _mm_or_si128(_mm_and_si128(bytes, keep_), fill_);
+  if (hasPoint_) {
+    if (record[pointAt_] != '.') return false;
+    const __m128i moved = _mm_slli_si128(_mm_and_si128(bytes, below_), 1);
+    bytes = _mm_or_si128(_mm_or_si128(moved, _mm_and_si128(bytes, above_)), _mm_cvtsi32_si128(' '));
+  }
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_max_epu8(values, nine), nine);
+  const unsigned digits = unsigned(_mm_movemask_epi8(isDigit));
+  const unsigned blanks = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+  const unsigned minus = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))));
+  // Nothing but blanks, minus signs and digits; the digits run to the end (so the rest lie before
+  // them) and take in the required ones; a minus only right before the digits.
+  const bool shaped = ((blanks | minus | digits) == 0xFFFF) & (digits + (digits & (0u - digits)) == 0x10000) &
+                      ((minus & ((digits ^ 0xFFFF) >> 1)) == 0) & (digits >= required_);
+  if (!shaped) return false;
+  // The sixteen digits (zero where a blank or the minus stood, the first the most significant) as
+  // one number: pairs, then fours, then eights, each step a multiply-add of neighbours.
+  const __m128i d = _mm_and_si128(values, isDigit);
+  const __m128i pairs = _mm_add_epi16(
+      _mm_mullo_epi16(_mm_and_si128(d, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)), _mm_srli_epi16(d, 8));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));  // 100, 1
+  const __m128i eights =
+      _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));  // 10000, 1
+  const uint64_t both = uint64_t(_mm_cvtsi128_si64(eights));
+  const uint64_t whole = (both & 0xFFFFFFFF) * 100000000 + (both >> 32);
+  // With decimals, or zeros after the field, at most fifteen digits: the whole number and the power
+  // of ten are exact doubles, and their quotient is rounded once.  Sixteen digits only without
+  // either: the whole number itself, rounded once.  Either way the correctly rounded value of the
+  // text, as decodeNumber and from_chars give it.
+  v = double(whole) / divisor_;
+  if (minus) v = -v;
+  return true;
+}
+#else
+inline bool NumberField::readInOnePiece(const char*, double&) const { return false; }
+#endif
+
 // Where each field lies within a record.
 class RecordLayout {
  public:
@@ -110,6 +202,10 @@ class RecordLayout {
   size_t fieldCount() const { return fields_.size(); }
   size_t recordLength() const { return length_; }
   size_t offset(size_t i) const { return offsets_[i]; }
+  // The reader of field i when it is an N field, else nullptr (also for no such field).
+  const NumberField* number(int i) const {
+    return size_t(i) < numbers_.size() && numbers_[size_t(i)].isNumber() ? &numbers_[size_t(i)] : nullptr;
+  }
   // 0-based position of a field by name (ASCII letters without case), -1 when there is none.
   int find(std::string_view name) const;
   // A record of this layout holding empty values.
@@ -117,12 +213,10 @@ class RecordLayout {
 
  private:
   std::vector<FieldDesc> fields_;
-  std::vector<size_t> offsets_;  // byte offset of each field within the record (after the flag)
-  size_t length_ = 1;            // record length including the deleted flag
+  std::vector<size_t> offsets_;       // byte offset of each field within the record (after the flag)
+  std::vector<NumberField> numbers_;  // one a field; N fields' readers
+  size_t length_ = 1;                 // record length including the deleted flag
 };
-
-// The number an N field's bytes hold, as decodeField reads it (blank, overflow marks and garbage: 0).
-double decodeNumber(std::string_view bytes);
 
 // Reads a C, N, D or L field from its bytes.  Memo fields are read through memoBlockOf.
 rt::Value decodeField(const FieldDesc& f, std::string_view bytes);

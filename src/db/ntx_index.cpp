@@ -235,7 +235,12 @@ void NtxIndex::adopt(Path path) {
 
 void NtxIndex::takeCurrent() {
   const size_t i = path_.back().index;
-  current_.key.assign(keyAt(*positionPage_, i));
+  // Every key of an index has its size: a step copies over the last key instead of replacing it.
+  const std::string_view key = keyAt(*positionPage_, i);
+  if (current_.key.size() == key.size())
+    std::memcpy(current_.key.data(), key.data(), key.size());
+  else
+    current_.key.assign(key);
   current_.recno = positionPage_->recno[i];
 }
 
@@ -246,25 +251,63 @@ uint32_t NtxIndex::recnoAhead(size_t n) {
   if (path_.size() < 2) return 0;
   const Frame& here = path_.back();
   if (aheadOf_ != here.page || aheadGeneration_ != generation_) {
+    const Frame& up = path_[path_.size() - 2];
+    // The leaves under one branch page share it: it is looked up once for all of them.
+    const bool sameBranch = aheadGeneration_ == generation_ && aheadBranch_ && aheadBranchAt_ == up.page;
     aheadLeaf_.reset();
     aheadOf_ = here.page;
     aheadGeneration_ = generation_;
-    const Frame& up = path_[path_.size() - 2];
     try {
-      auto branch = page(up.page);
-      if (up.index < branch->count()) {
-        aheadBranchRecno_ = branch->recno[up.index];
-        auto next = page(branch->child[up.index + 1]);
+      if (!sameBranch) {
+        aheadBranch_.reset();
+        aheadBranch_ = page(up.page);
+        aheadBranchAt_ = up.page;
+      }
+      if (up.index < aheadBranch_->count()) {
+        aheadBranchRecno_ = aheadBranch_->recno[up.index];
+        aheadLeafAt_ = aheadBranch_->child[up.index + 1];
+        auto next = page(aheadLeafAt_);
         if (next->leaf()) aheadLeaf_ = std::move(next);
       }
     } catch (const NtxError&) {
       // Only a hint: the step that reaches the page reports what is wrong with it.
+      aheadBranch_.reset();
     }
   }
   if (!aheadLeaf_) return 0;
   i -= positionPage_->count();
   if (i == 0) return aheadBranchRecno_;
   return i - 1 < aheadLeaf_->count() ? aheadLeaf_->recno[i - 1] : 0;
+}
+
+bool NtxIndex::stepForwardNearby() {
+  if (path_.empty() || pathGeneration_ != generation_) return false;
+  Frame& here = path_.back();
+  if (positionPage_->leaf()) {
+    if (here.index + 1 < positionPage_->count()) {
+      ++here.index;
+      takeCurrent();
+      return true;
+    }
+    // Past the leaf's last entry: the branch entry above it, on the page the hint kept for this leaf.
+    if (path_.size() < 2 || aheadOf_ != here.page || aheadGeneration_ != generation_ || !aheadBranch_ ||
+        path_[path_.size() - 2].index >= aheadBranch_->count())
+      return false;
+    path_.pop_back();
+    positionPage_ = aheadBranch_;
+    takeCurrent();
+    return true;
+  }
+  // On a branch entry: the first entry of the leaf after it, when the hint kept that leaf.
+  if (aheadGeneration_ != generation_ || !aheadLeaf_ || positionPage_ != aheadBranch_ ||
+      here.index + 1 >= positionPage_->child.size() || positionPage_->child[here.index + 1] != aheadLeafAt_ ||
+      aheadLeaf_->count() == 0)
+    return false;
+  ++here.index;
+  path_.push_back({aheadLeafAt_, 0});
+  positionPage_ = aheadLeaf_;
+  takeCurrent();
+  return true;
 }
 
 bool NtxIndex::stepInLeaf(bool forward) {
@@ -326,7 +369,7 @@ bool NtxIndex::goBottom() {
 }
 
 bool NtxIndex::next() {
-  if (stepInLeaf(true)) return true;
+  if (stepForwardNearby()) return true;
   if (path_.empty()) return false;
   // When the entry we stood on is gone, the position already is the one after it.
   if (!relocate()) return !path_.empty();

@@ -210,6 +210,10 @@ class NtxIndex {
   void takeCurrent();
   // Moves within the position's leaf page by one entry; false when that leaves the page.
   bool stepInLeaf(bool forward);
+  // One entry forwards through pages already held: within the leaf, from its last entry up to the
+  // branch entry after it, and from there into the next leaf, the last two on the pages recnoAhead
+  // kept for the position's leaf.  False when that needs another page: the full step then.
+  bool stepForwardNearby();
   // Finds the position again after the pages changed; false when its entry is gone (the position
   // is then the entry after it).
   bool relocate();
@@ -256,9 +260,12 @@ class NtxIndex {
   // The page of the position's entry while the path is of the current generation: steps within a
   // leaf need neither the cache nor a new path.
   std::shared_ptr<NtxPage> positionPage_;
-  // For recnoAhead: the leaf that follows the position's leaf under the same branch page, found once
-  // per leaf (aheadOf_) and generation.
+  // For recnoAhead: the branch page above the position's leaf and the leaf that follows it under
+  // that page, found once per leaf (aheadOf_) and generation; forward steps go on through them.
+  std::shared_ptr<NtxPage> aheadBranch_;
+  uint32_t aheadBranchAt_ = 0;
   std::shared_ptr<NtxPage> aheadLeaf_;
+  uint32_t aheadLeafAt_ = 0;
   uint32_t aheadOf_ = 0;
   uint32_t aheadBranchRecno_ = 0;
   uint64_t aheadGeneration_ = 0;

@@ -379,16 +379,15 @@ rt::Value Table::get(int index) {
   }
   const FieldDesc& f = layout_.fields()[size_t(index)];
   if (f.type == 'M') return rt::Value::memo(memoText(index));
+  if (f.type == 'N') return rt::Value(layout_.number(index)->read(current_), f.dec);
   return decodeField(f, std::string_view(current_ + layout_.offset(size_t(index)), size_t(f.len)));
 }
 
-double Table::getNumber(int index) {
+void Table::notANumber(int index) const {
   if (index < 0 || size_t(index) >= layout_.fieldCount()) {
     failTable(ErrorCode::Arg, "Brak pola o tej nazwie", path_, 0, "FIELDGET");
   }
-  const FieldDesc& f = layout_.fields()[size_t(index)];
-  if (f.type != 'N') failTable(ErrorCode::DataType, "Pole nie jest liczbowe", path_, 0, "FIELDGET");
-  return decodeNumber(std::string_view(current_ + layout_.offset(size_t(index)), size_t(f.len)));
+  failTable(ErrorCode::DataType, "Pole nie jest liczbowe", path_, 0, "FIELDGET");
 }
 
 std::string Table::memoText(int index) {

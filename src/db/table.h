@@ -95,7 +95,9 @@ class Table {
   // Asks for a record about to be gone to to be brought near (an exclusive table's view only).
   void prefetch(uint32_t record) const {
     const uint64_t at = recordOffset(record);
-    if (record != 0 && view_.covers(at, layout_.recordLength())) __builtin_prefetch(view_.data() + at);
+    if (record == 0 || !view_.covers(at, layout_.recordLength())) return;
+    __builtin_prefetch(view_.data() + at);
+    __builtin_prefetch(view_.data() + at + layout_.recordLength() - 1);
   }
   // Forgets the records read ahead, so that the next visit reads what is on the file now.
   void dropWindow() { windowCount_ = 0; }
@@ -106,7 +108,11 @@ class Table {
   rt::Value get(int index);
   // An N field's number straight from the record's bytes, without a value made for it: the same
   // number get(index).num() gives.  Another type raises DataType.
-  double getNumber(int index);
+  double getNumber(int index) {
+    const NumberField* number = layout_.number(index);
+    if (!number) notANumber(index);
+    return number->read(current_);
+  }
   void put(int index, const rt::Value& value);
 
   // --- changes ---
@@ -164,6 +170,8 @@ class Table {
     return true;
   }
   void skipBy(long count);
+  // Raises the error of getNumber asked for a field that is not there or not a number.
+  [[noreturn]] void notANumber(int index) const;
   // Makes record_ hold the current record (a copy of what current_ shows) before it is changed or
   // before the buffer current_ points into is refilled or unmapped.
   void own();

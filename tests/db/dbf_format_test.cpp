@@ -264,13 +264,136 @@ TEST(DbfRecord, NumberFieldsReadAsWritten) {
   EXPECT_FALSE(std::signbit(decodeNumber("   0.00")));
 }
 
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// An N field in a record, with other fields of `before` and `after` bytes around it full of digits,
+// points and minus signs (a reader that looks past the field's edges picks them up).
+class PlacedNumber {
+ public:
+  PlacedNumber(int width, int dec, size_t before, size_t after) : at_(1 + before) {
+    std::vector<FieldDesc> fields;
+    if (before > 0) fields.push_back({"BEFORE", 'C', int(before), 0});
+    field_ = int(fields.size());
+    fields.push_back({"N", 'N', width, dec});
+    if (after > 0) fields.push_back({"AFTER", 'C', int(after), 0});
+    layout_ = RecordLayout(std::move(fields));
+    record_.assign(1, kLiveFlag);
+    for (size_t i = 0; i < before; ++i) record_ += "9.-"[i % 3];
+    record_.append(size_t(width), ' ');
+    for (size_t i = 0; i < after; ++i) record_ += "-.9"[i % 3];
+  }
+  // The number the field reads as holding these bytes.
+  double read(std::string_view bytes) {
+    record_.replace(at_, bytes.size(), bytes);
+    return layout_.number(field_)->read(record_.data());
+  }
+
+ private:
+  RecordLayout layout_;
+  std::string record_;
+  int field_ = 0;
+  size_t at_;
+};
+
+// Where an N field may lie: alone in a record shorter than sixteen bytes, at its start, at its end
+// and between other fields.
+std::vector<PlacedNumber> everyPlacement(int width, int dec) {
+  std::vector<PlacedNumber> placed;
+  for (auto [before, after] :
+       {std::pair<size_t, size_t>{0, 0}, {0, 20}, {20, 0}, {2, 5}, {15, 0}, {0, 15}, {7, 7}})
+    placed.emplace_back(width, dec, before, after);
+  return placed;
+}
+
+// The number every placement of the field reads, when all read the same bits; else NaN.
+double readEveryPlacement(std::string_view bytes, int dec) {
+  auto placed = everyPlacement(int(bytes.size()), dec);
+  const double first = placed.front().read(bytes);
+  for (PlacedNumber& p : placed) {
+    if (!sameBits(p.read(bytes), first)) return std::nan("");
+  }
+  return first;
+}
+
+TEST(DbfRecord, NumberFieldsReadFromRecordsAsDecodeNumberReadsThem) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int dec;
+    double expected;
+  } cases[] = {
+      {"written", "    24999.75", 2, 24999.75},
+      {"negative", "   -24999.75", 2, -24999.75},
+      {"no room for blanks", "-24999.75", 2, -24999.75},
+      {"whole", "      42", 0, 42},
+      {"one digit", "7", 0, 7},
+      {"minus zero", "   -0.00", 2, -0.0},
+      {"point first", "  -.50", 2, -0.5},
+      {"blank field", "        ", 2, 0},
+      {"blank whole field", "        ", 0, 0},
+      {"minus alone", "       -", 0, 0},
+      {"minus before blanks", "  -   5", 0, 0},
+      {"two minus signs", "    --5", 0, 0},
+      {"minus after digits", "   12-3", 0, 12},
+      {"blank inside", "  12 34", 0, 12},
+      {"blank after the point", "   12. 5", 2, 12},
+      {"blanks between the point and the decimals", ".  5", 3, 0},
+      {"point out of place", "  1.250", 2, 1.25},
+      {"no point", "    1250", 2, 1250},
+      {"two points", "  1.2.3", 1, 1.2},
+      {"blanks after", "  7.5  ", 1, 7.5},
+      {"nul before", std::string("\0\0  7.50", 8), 2, 7.5},
+      {"nul inside", std::string("  1\0.50", 7), 2, 1},
+      {"leading plus", "   +5.00", 2, 5},
+      {"overflow marker", "********", 2, 0},
+      {"exponent", "     1e3", 0, 1000},
+      {"byte above ASCII", "   " + std::string(1, char(0xB9)) + ".50", 2, 0},
+      {"fifteen digits", "123456789012.345", 3, 123456789012.345},
+      {"sixteen digits below 2^53", "9007199254740991", 0, 9007199254740991.0},
+      {"sixteen digits past 2^53", "9007199254740993", 0, 9007199254740992.0},
+      {"sixteen digits with decimals", "900719925474099.3", 1, 900719925474099.3},
+      {"nineteen digits", "9999999999999999999", 0, 1e19},
+  };
+  for (const Case& c : cases) {
+    const double read = readEveryPlacement(c.bytes, c.dec);
+    EXPECT_TRUE(sameBits(read, c.expected)) << c.name << ": " << read;
+    EXPECT_TRUE(sameBits(read, decodeNumber(c.bytes))) << c.name;
+  }
+}
+
+// Fields in the written shape with one byte changed to anything a field may hold read as
+// decodeNumber reads them, to the last bit and the sign of a zero, wherever they lie.
+TEST(DbfRecord, DamagedNumberFieldsReadAsDecodeNumberReadsThem) {
+  std::mt19937_64 next(2026);
+  const std::string alphabet("  --..0123456789\0+*e\xB9", 21);
+  for (int width = 1; width <= 19; ++width) {
+    for (int dec = 0; dec <= 15 && (dec == 0 || dec <= width - 2); ++dec) {
+      auto placed = everyPlacement(width, dec);
+      for (int i = 0; i < 60; ++i) {
+        std::string bytes(size_t(width), ' ');
+        const double v = double(int64_t(next() % 2000001) - 1000000) / std::pow(10.0, dec);
+        if (!formatNumber(v, width, dec, bytes.data())) bytes.assign(size_t(width), '*');
+        for (uint64_t changes = next() % 3; changes > 0; --changes)
+          bytes[next() % bytes.size()] = alphabet[next() % alphabet.size()];
+        const double want = decodeNumber(bytes);
+        for (PlacedNumber& p : placed) {
+          const double got = p.read(bytes);
+          EXPECT_TRUE(sameBits(got, want))
+              << "\"" << bytes << "\" ." << dec << ": " << got << " for " << want;
+        }
+      }
+    }
+  }
+}
+
 // Every number a field can hold, written as the suite writes it, reads back as the correctly rounded
-// double of its text (strtod's answer), to the last bit.
+// double of its text (strtod's answer), to the last bit, from its bytes and from a record.
 TEST(DbfRecord, NumbersReadBackCorrectlyRoundedAtEveryWidth) {
   std::mt19937_64 next(12345);
   for (int width = 1; width <= 19; ++width) {
     for (int dec = 0; dec <= 15 && (dec == 0 || dec <= width - 2); ++dec) {
       const int wholeDigits = width - (dec == 0 ? 0 : dec + 1);
+      auto placed = everyPlacement(width, dec);
       for (int i = 0; i < 300; ++i) {
         // Whole numbers of every length that fits, the sign where there is room for it.
         const int length = 1 + int(next() % uint64_t(wholeDigits + dec));
@@ -281,7 +404,9 @@ TEST(DbfRecord, NumbersReadBackCorrectlyRoundedAtEveryWidth) {
         if (!formatNumber(v, width, dec, bytes.data())) continue;
         const double want = std::strtod(bytes.c_str(), nullptr);
         const double got = decodeNumber(bytes);
-        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "\"" << bytes << "\" read as " << got;
+        EXPECT_TRUE(sameBits(got, want)) << "\"" << bytes << "\" read as " << got;
+        for (PlacedNumber& p : placed)
+          EXPECT_TRUE(sameBits(p.read(bytes), want)) << "\"" << bytes << "\" in a record";
       }
     }
   }

@@ -118,6 +118,63 @@ TEST_F(NtxStepsTest, RecordHintsAheadAreExactOrAbsent) {
   checkWalk("after the change");
 }
 
+// A walk that asks for hints ahead (as an exclusive table's walk does) steps on through the pages
+// the hints kept: over three levels of pages and keys that repeat, it meets every entry in the
+// index's order, and a change made in the middle of it (pages rewritten, split or joined) shows in
+// the steps after it.
+TEST_F(NtxStepsTest, HintedWalksMeetEveryEntryAndChangesMadeOnTheWay) {
+  struct Case {
+    const char* name;
+    size_t changeAt;  // the step after which the index changes; 0: never
+    bool insert;  // the position's key added again with later records, else the entries after it taken out
+  } cases[] = {
+      {"unchanged", 0, false},
+      {"keys added ahead", 1500, true},
+      {"entries ahead taken out", 2500, false},
+  };
+  for (const Case& c : cases) {
+    entries_.clear();
+    for (uint32_t r = 1; r <= 4000; ++r) entries_.push_back({keyOf(r % 900 * 10), r});
+    build();
+    NtxFile file = openFile(true);
+    auto index = NtxIndex::open(file);
+    std::vector<NtxEntry> seen, changedOrder;
+    size_t changedFrom = 0;
+    for (bool ok = index->goTop(); ok; ok = index->next()) {
+      seen.push_back({index->key(), index->recno()});
+      index->recnoAhead(24);
+      if (seen.size() != c.changeAt) continue;
+      const NtxEntry here = seen.back();
+      const std::vector<NtxEntry> before = testing::forwards(*index);
+      auto at = std::find(before.begin(), before.end(), here);
+      ASSERT_NE(at, before.end()) << c.name;
+      for (size_t k = 1; k <= 60 && at + long(k) < before.end(); ++k) {
+        if (c.insert) {
+          index->insert(here.key, 10000 + uint32_t(k));
+        } else {
+          ASSERT_TRUE(index->remove(at[long(k)].key, at[long(k)].recno)) << c.name;
+        }
+      }
+      changedOrder = testing::forwards(*index);
+      changedFrom = size_t(std::find(changedOrder.begin(), changedOrder.end(), here) - changedOrder.begin());
+      ASSERT_LT(changedFrom, changedOrder.size()) << c.name;
+      ASSERT_TRUE(index->locate(here.key, here.recno)) << c.name;
+    }
+    std::vector<NtxEntry> expected = testing::forwards(*index);
+    if (c.changeAt != 0) {
+      expected.assign(seen.begin(), seen.begin() + long(c.changeAt));
+      expected.insert(expected.end(), changedOrder.begin() + long(changedFrom) + 1, changedOrder.end());
+    } else {
+      std::vector<NtxEntry> sorted = entries_;
+      std::stable_sort(sorted.begin(), sorted.end(), [](const NtxEntry& a, const NtxEntry& b) {
+        return a.key != b.key ? a.key < b.key : a.recno < b.recno;
+      });
+      EXPECT_EQ(expected, sorted) << c.name << ": the index's own order";
+    }
+    EXPECT_EQ(seen, expected) << c.name;
+  }
+}
+
 // An exclusive index reads its pages through a view; pages added past the view's end by splits
 // must be read from the file, and every step must agree with the entries in both directions.
 TEST_F(NtxStepsTest, MappedFileFollowsGrowthAndRebuild) {
