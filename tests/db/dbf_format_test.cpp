@@ -365,7 +365,7 @@ TEST(DbfRecord, NumberFieldsReadFromRecordsAsDecodeNumberReadsThem) {
 // decodeNumber reads them, to the last bit and the sign of a zero, wherever they lie.
 TEST(DbfRecord, DamagedNumberFieldsReadAsDecodeNumberReadsThem) {
   std::mt19937_64 next(2026);
-  const std::string alphabet("  --..0123456789\0+*e\xB9", 21);
+  const std::string alphabet = std::string("  --..0123456789\0+*e", 20) + char(0xB9);
   for (int width = 1; width <= 19; ++width) {
     for (int dec = 0; dec <= 15 && (dec == 0 || dec <= width - 2); ++dec) {
       auto placed = everyPlacement(width, dec);
