@@ -198,6 +198,26 @@ void OrderList::skip(Table& table, long count) {
   table.finishMove(false);
 }
 
+bool OrderList::stepForward(Table& table) {
+  // A walk's next step: the index already stands on the current record (nothing was written since
+  // it was put there), so it moves on from there without finding that record again.
+  if (controlling_ == 0 || positionStale_) return false;
+  Order& o = *orders_[controlling_ - 1];
+  const uint32_t here = table.recNo();
+  constexpr uint64_t kElsewhere = ~uint64_t(0);
+  const uint64_t next = o.read("DBSKIP", [&](NtxIndex& ix) -> uint64_t {
+    if (ix.atEnd() || ix.recno() != here) return kElsewhere;
+    const uint32_t r = recordAfter(ix.next(), ix);
+    prefetchAhead(ix);
+    return r;
+  });
+  if (next == kElsewhere) return false;
+  found_ = false;
+  if (!landVisible(o, uint32_t(next), 1)) table.place(0);
+  table.finishMove(false);
+  return true;
+}
+
 bool OrderList::seek(const rt::Value& value, bool soft) {
   table_.flush();
   prefetchPrimed_ = false;

@@ -57,6 +57,7 @@ class OrderList : public RecordOrder {
   void goTop(Table& table) override;
   void goBottom(Table& table) override;
   void skip(Table& table, long count) override;
+  bool stepForward(Table& table) override;
 
   // Evaluation with the area selected, for the write hook and the index builders.
   rt::FieldAccess& access() { return access_; }

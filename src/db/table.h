@@ -65,7 +65,8 @@ class Table {
   // Goes to a record whatever the filter says; a number outside 1..count gives the end position.
   void goTo(uint32_t record);
   void skip(long count) {
-    if (count != 1 || !stepAhead()) skipBy(count);
+    if (count == 1 && (order_ ? stepInOrder() : stepAhead())) return;
+    skipBy(count);
   }
   bool bof() const { return bof_; }
   bool eof() const { return eof_; }
@@ -168,6 +169,12 @@ class Table {
     recno_ = next;
     bof_ = false;
     return true;
+  }
+  // The step of a walk through an index: the order moves the table itself when nothing is to be
+  // written first (the filter, SET DELETED and the after-move hook are the order's to apply).
+  bool stepInOrder() {
+    if (dirty_ || eof_ || behindCount_ != 0) return false;
+    return order_->stepForward(*this);
   }
   void skipBy(long count);
   // Raises the error of getNumber asked for a field that is not there or not a number.

@@ -14,6 +14,10 @@ class RecordOrder {
   virtual void goTop(Table& table) = 0;
   virtual void goBottom(Table& table) = 0;
   virtual void skip(Table& table, long count) = 0;
+  // One record forwards when that needs none of skip's general work (the order's position is on
+  // the current record): the same move skip(table, 1) makes.  False when nothing moved, and the
+  // caller then skips in full.
+  virtual bool stepForward(Table&) { return false; }
 };
 
 // Told of every change to the records, so that each open index can take the old key out and put the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "orders_support.h"
 #include "os/files.h"
@@ -163,6 +164,40 @@ TEST_F(OrdersTest, WalkFollowsTheIndexAcrossLeavesWithDuplicatesAndDeletedRecord
     EXPECT_EQ(walkBack(), expected) << c.name;
     areas_.closeAllExcept();
     rt::sets().deleted = true;
+  }
+}
+
+// A step goes on from the current record's place in the index, wherever the last move left the
+// index's position: after a jump by record number, to a record the index leaves out, or after the
+// record's key changed.
+TEST_F(OrdersTest, AStepMovesOnFromTheCurrentRecordsPlaceInTheIndex) {
+  auto rename = [&](const char* to, bool write) {
+    table().skip(1);  // B
+    table().put(0, rt::Value(to));
+    if (write) table().flush();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // from A, the top
+    uint32_t expected;             // 0: the end
+  } cases[] = {
+      {"a jump by record number", [&] { table().goTo(3); }, 1},                // D, then E
+      {"a record the FOR condition leaves out", [&] { table().goTo(6); }, 2},  // "0" sorts first
+      {"a key changed and written", [&] { rename("F", true); }, 0},
+      {"a key changed, not yet written", [&] { rename("F", false); }, 0},
+  };
+  for (const Case& c : cases) {
+    makeTable({{"E"}, {"A"}, {"D"}, {"B"}, {"C"}, {"0"}});
+    index("NAME", "NAME <> '0'");
+    // One step first: the appends left the index's position to be found again, and only the
+    // steps after it go on from where the index stands.
+    table().goTop();
+    table().skip(1);
+    table().goTop();
+    c.before();
+    table().skip(1);
+    EXPECT_EQ(table().eof() ? 0u : table().recNo(), c.expected) << c.name;
+    areas_.closeAllExcept();
   }
 }
 
