@@ -18,14 +18,6 @@ namespace {
 
 std::string cp(const char* utf8) { return rt::utf8ToCp852(utf8); }
 
-void becomeUser(const std::string& number, const std::string& rights) {
-  rt::ArrayRef r = kvor::noUserRecord();
-  r->at(1) = rt::Value(number);
-  r->at(5) = rt::Value(rights);
-  kvor::H_SETGET(rt::Value(r));
-  kvor::USER_SYSTEM(rt::Value(8));
-}
-
 TEST_F(StartTest, MainMenuShowsOnlyTheItemsOfTheUsersLevel) {
   struct Case {
     const char* name;

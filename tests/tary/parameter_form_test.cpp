@@ -18,6 +18,7 @@
 #include "support/child_holder.h"
 #include "tary/calculation_fixture.h"
 #include "tary/parameters.h"
+#include "tary/start_fixture.h"
 #include "term/keys.h"
 
 namespace tary {
@@ -43,13 +44,7 @@ class ParameterForm : public testing::CalculationTest {
     ASSERT_EQ(os::writeFile(kvor::PATHMEM("00_CEN"), rt::encodeMem("MEM*")), 0);
     becomeUser("66666663");
   }
-  static void becomeUser(const char* rights) {
-    rt::ArrayRef r = kvor::noUserRecord();
-    r->at(1) = rt::Value(" 5");
-    r->at(5) = rt::Value(rights);
-    kvor::H_SETGET(rt::Value(r));
-    kvor::USER_SYSTEM(rt::Value(8));
-  }
+  static void becomeUser(const char* rights) { testing::becomeUser(" 5", rights); }
   // A suggested price as the price list's file holds it.
   static double stored170(const char* index, const char* field) {
     EXPECT_TRUE(kvor::KVOROPEN(170, {}, "NE"));

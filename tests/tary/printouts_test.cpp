@@ -90,13 +90,7 @@ class Printouts : public CalculationTest {
     CalculationTest::TearDown();
   }
 
-  static void becomeUser(const char* rights) {
-    rt::ArrayRef r = kvor::noUserRecord();
-    r->at(1) = rt::Value(" 5");
-    r->at(5) = rt::Value(rights);
-    kvor::H_SETGET(rt::Value(r));
-    kvor::USER_SYSTEM(rt::Value(8));
-  }
+  static void becomeUser(const char* rights) { testing::becomeUser(" 5", rights); }
 
   struct Item {
     const char* index;

@@ -29,6 +29,16 @@
 
 namespace tary::testing {
 
+// Makes the given user (number and rights as the users table holds them) the logged-in one of
+// this module.
+inline void becomeUser(const std::string& number, const std::string& rights) {
+  rt::ArrayRef r = kvor::noUserRecord();
+  r->at(1) = rt::Value(number);
+  r->at(5) = rt::Value(rights);
+  kvor::H_SETGET(rt::Value(r));
+  kvor::USER_SYSTEM(rt::Value(8));
+}
+
 class StartTest : public os::testing::TempRoot {
  protected:
   void SetUp() override {

@@ -168,9 +168,9 @@ TEST(BitmapReader, OneBitPictureSpeltOut) {
   const std::string file = std::string("BM", 2) + std::string{62 + 8, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0} +
                            std::string{40, 0, 0, 0, 9, 0, 0, 0, 2, 0, 0, 0, 1, 0, 1, 0} +
                            std::string(24, '\0') +
-                           std::string{'\xFF', '\xFF', '\xFF', 0, 0, 0, 0, 0} +  // 0 white, 1 black
-                           std::string{'\x80', 0, 0, 0} +                        // bottom: black, 8 white
-                           std::string{'\x7F', '\x80', 0, 0};                    // top: white, 8 black
+                           testing::bytesOf({0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0}) +  // 0 white, 1 black
+                           testing::bytesOf({0x80, 0, 0, 0}) +                    // bottom: black, 8 white
+                           testing::bytesOf({0x7F, 0x80, 0, 0});                  // top: white, 8 black
   const std::optional<Bitmap> b = decodeBmp(file);
   ASSERT_TRUE(b.has_value());
   constexpr uint32_t W = 0xFFFFFFFF, K = 0xFF000000;
@@ -296,7 +296,7 @@ TEST(BitmapReader, HostileFilesAreNoPicture) {
       {"literal pixels past the row's end", patched(rle8, rleData + 9, 4, 1)},
       {"literal pixels past the data", file(runLength(8),
                                             [](BmpFile& f) {
-                                              f.pixels = std::string{0, '\xFF', 1, 2};
+                                              f.pixels = testing::bytesOf({0, 0xFF, 1, 2});
                                             })},
       {"a move past the right edge",
        file(runLength(8), [](BmpFile& f) { f.pixels = std::string{0, 2, 4, 0, 0, 1}; })},

@@ -3,10 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace kvor::testing {
+
+// Raw bytes by their values (0 to 255), as a file holds them.
+inline std::string bytesOf(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s += static_cast<char>(v);
+  return s;
+}
 
 inline void putLE(std::string& s, uint64_t at, uint64_t value, int bytes) {
   if (s.size() < at + uint64_t(bytes)) s.resize(at + uint64_t(bytes), '\0');

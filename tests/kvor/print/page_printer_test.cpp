@@ -157,7 +157,7 @@ struct Rendered {
     const size_t i = 3 * (size_t(y) * size_t(width) + size_t(x));
     return uint32_t(uint8_t(rgb[i])) << 16 | uint32_t(uint8_t(rgb[i + 1])) << 8 | uint8_t(rgb[i + 2]);
   }
-  bool blank() const { return rgb.find_first_not_of('\xFF') == std::string::npos; }
+  bool blank() const { return rgb.find_first_not_of(char(0xFF)) == std::string::npos; }
 };
 
 Rendered render(const std::string& pdf) {
@@ -184,7 +184,7 @@ std::string redBlueBmp() {
   testing::BmpFile f;
   f.width = 2;
   f.height = 1;
-  f.pixels = std::string{0, 0, '\xFF', '\xFF', 0, 0, 0, 0};
+  f.pixels = testing::bytesOf({0, 0, 0xFF, 0xFF, 0, 0, 0, 0});
   return f.bytes();
 }
 
