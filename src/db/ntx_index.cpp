@@ -16,9 +16,12 @@ namespace {
 // Deeper than any real tree of 1024-byte pages; a walk that goes further has met a cycle.
 constexpr size_t kMaxDepth = 40;
 
+[[noreturn]] void failUnfinished() {
+  throw NtxError(NtxError::Kind::Unfinished, "zmiana indeksu została rozpoczęta i nie zakończona"_cp852);
+}
+
 void checkFinished(const NtxHeader& h) {
-  if (h.updating)
-    throw NtxError(NtxError::Kind::Unfinished, "zmiana indeksu została rozpoczęta i nie zakończona"_cp852);
+  if (h.updating) failUnfinished();
 }
 
 }  // namespace
@@ -61,7 +64,14 @@ bool NtxIndex::refresh() {
 }
 
 NtxIndex::Snapshot NtxIndex::snapshot() const {
-  return {header_, headerBytes_, fileSize_, sizeStale_, path_, pathGeneration_, current_, positionPage_};
+  return {header_,
+          headerBytes_,
+          fileSize_,
+          sizeStale_,
+          path_,
+          pathGeneration_,
+          NtxEntry{std::string(currentKey()), current_.recno},
+          positionPage_};
 }
 
 void NtxIndex::restore(Snapshot s) {
@@ -76,6 +86,7 @@ void NtxIndex::restore(Snapshot s) {
   path_ = std::move(s.path);
   pathGeneration_ = s.pathGeneration;
   current_ = std::move(s.current);
+  keyOnPage_ = false;
   positionPage_ = std::move(s.positionPage);
 }
 
@@ -85,9 +96,7 @@ bool NtxIndex::headerUnchanged() {
   return b == headerBytes_;
 }
 
-void NtxIndex::checkSound() const {
-  if (header_.updating && !changing_) checkFinished(header_);
-}
+void NtxIndex::reportUnsound() const { failUnfinished(); }
 
 std::shared_ptr<NtxPage> NtxIndex::page(uint32_t offset) {
   if (auto cached = cache_.find(offset)) return cached;
@@ -125,10 +134,6 @@ int NtxIndex::compare(std::string_view a, std::string_view b) const {
   int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
   if (c == 0 && a.size() != b.size()) c = a.size() < b.size() ? -1 : 1;
   return header_.descending ? -c : c;
-}
-
-std::string_view NtxIndex::keyAt(const NtxPage& p, size_t i) const {
-  return std::string_view(p.keys).substr(i * header_.keySize, header_.keySize);
 }
 
 bool NtxIndex::entryBelow(const NtxPage& p, size_t i, std::string_view key, bool withRecno,
@@ -222,33 +227,55 @@ bool NtxIndex::entryIs(const Path& path, std::string_view key, uint32_t recno) {
 }
 
 void NtxIndex::adopt(Path path) {
-  path_ = std::move(path);
-  pathGeneration_ = generation_;
-  if (path_.empty()) {
+  if (path.empty()) {
+    path_.clear();
+    pathGeneration_ = generation_;
     current_ = {};
+    keyOnPage_ = false;
     positionPage_.reset();
     return;
   }
-  positionPage_ = page(path_.back().page);
+  // The page first: when it cannot be read, the position stays whole where it was.
+  std::shared_ptr<NtxPage> p = page(path.back().page);
+  path_ = std::move(path);
+  pathGeneration_ = generation_;
+  positionPage_ = std::move(p);
   takeCurrent();
 }
 
-void NtxIndex::takeCurrent() {
-  const size_t i = path_.back().index;
-  // Every key of an index has its size: a step copies over the last key instead of replacing it.
-  const std::string_view key = keyAt(*positionPage_, i);
-  if (current_.key.size() == key.size())
-    std::memcpy(current_.key.data(), key.data(), key.size());
-  else
-    current_.key.assign(key);
-  current_.recno = positionPage_->recno[i];
+void NtxIndex::keepKey() {
+  if (!keyOnPage_) return;
+  current_.key.assign(keyAt(*positionPage_, path_.back().index));
+  keyOnPage_ = false;
 }
 
-uint32_t NtxIndex::recnoAhead(size_t n) {
+size_t NtxIndex::recnosAhead(size_t first, size_t count, uint32_t* out) {
   if (path_.empty() || pathGeneration_ != generation_ || !positionPage_->leaf()) return 0;
-  size_t i = path_.back().index + n;
-  if (i < positionPage_->count()) return positionPage_->recno[i];
-  if (path_.size() < 2) return 0;
+  const NtxPage& leaf = *positionPage_;
+  if (aheadOf_ != path_.back().page || aheadGeneration_ != generation_) {
+    // The first hint asked on this leaf: the next leaf is found now and its record numbers asked
+    // for, so that the hints that reach them some steps on do not wait for them.
+    if (lookAhead()) {
+      const char* at = reinterpret_cast<const char*>(aheadLeaf_->recno.data());
+      const char* end = at + aheadLeaf_->recno.size() * sizeof(uint32_t);
+      for (; at < end; at += 64) __builtin_prefetch(at);
+    }
+  }
+  size_t i = path_.back().index + first;  // entry index counted on from the position's leaf
+  size_t got = 0;
+  for (; got < count && i < leaf.count(); ++got, ++i) out[got] = leaf.recno[i];
+  if (got == count || !lookAhead()) return got;
+  if (i == leaf.count() && got < count) {
+    out[got++] = aheadBranchRecno_;
+    ++i;
+  }
+  const NtxPage& next = *aheadLeaf_;
+  for (size_t j = i - leaf.count() - 1; got < count && j < next.count(); ++got, ++j) out[got] = next.recno[j];
+  return got;
+}
+
+bool NtxIndex::lookAhead() {
+  if (path_.size() < 2) return false;
   const Frame& here = path_.back();
   if (aheadOf_ != here.page || aheadGeneration_ != generation_) {
     const Frame& up = path_[path_.size() - 2];
@@ -274,10 +301,7 @@ uint32_t NtxIndex::recnoAhead(size_t n) {
       aheadBranch_.reset();
     }
   }
-  if (!aheadLeaf_) return 0;
-  i -= positionPage_->count();
-  if (i == 0) return aheadBranchRecno_;
-  return i - 1 < aheadLeaf_->count() ? aheadLeaf_->recno[i - 1] : 0;
+  return aheadLeaf_ != nullptr;
 }
 
 bool NtxIndex::stepForwardNearby() {
@@ -321,7 +345,7 @@ bool NtxIndex::stepInLeaf(bool forward) {
 
 bool NtxIndex::relocate() {
   if (path_.empty() || pathGeneration_ == generation_) return true;
-  NtxEntry was = current_;
+  const NtxEntry was{std::string(currentKey()), current_.recno};
   Path path = descend(was.key, true, was.recno);
   settleForward(path);
   adopt(std::move(path));
@@ -330,7 +354,7 @@ bool NtxIndex::relocate() {
 
 std::string NtxIndex::key() const {
   if (atEnd()) return {};
-  return unweighKey(current_.key);
+  return unweighKey(currentKey());
 }
 
 bool NtxIndex::seek(std::string_view key) {
@@ -338,7 +362,7 @@ bool NtxIndex::seek(std::string_view key) {
   Path path = descend(k, false, 0);
   settleForward(path);
   adopt(std::move(path));
-  return !path_.empty() && compare(std::string_view(current_.key).substr(0, k.size()), k) == 0;
+  return !path_.empty() && compare(currentKey().substr(0, k.size()), k) == 0;
 }
 
 bool NtxIndex::locate(std::string_view key, uint32_t recno) {
@@ -368,7 +392,7 @@ bool NtxIndex::goBottom() {
   return !path_.empty();
 }
 
-bool NtxIndex::next() {
+bool NtxIndex::nextFurther() {
   if (stepForwardNearby()) return true;
   if (path_.empty()) return false;
   // When the entry we stood on is gone, the position already is the one after it.
@@ -394,6 +418,9 @@ bool NtxIndex::previous() {
 
 void NtxIndex::beginChange() {
   if (changing_) return;
+  // The change alters pages in place, the position's among them, and the position is found again
+  // afterwards by the key it had.
+  keepKey();
   header_.updating = true;
   writeHeader();
   changing_ = true;
@@ -453,6 +480,7 @@ void NtxIndex::abandonChange() {
   path_.clear();
   positionPage_.reset();
   current_ = {};
+  keyOnPage_ = false;
 }
 
 template <class F>

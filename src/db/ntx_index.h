@@ -78,7 +78,9 @@ class NtxIndex {
   // answers true.  Throws NtxError(Corrupt) when a change was left half done.
   bool refresh();
   // Throws NtxError(Corrupt) when a change of ours was abandoned half done: the tree cannot be trusted.
-  void checkSound() const;
+  void checkSound() const {
+    if (header_.updating && !changing_) reportUnsound();
+  }
 
   // Runs read(*this), which only reads, without the update lock, and answers true when what it saw
   // was one state of the file.  Pages still cached are the state the header last read stands for:
@@ -129,7 +131,16 @@ class NtxIndex {
   bool goTop();     // false when the index is empty
   bool goBottom();  // false when the index is empty
   // One entry forwards; false (and at the end) past the last.
-  bool next();
+  bool next() {
+    // Within the position's leaf, the commonest step of a walk, nothing but the index moves.
+    if (!path_.empty() && pathGeneration_ == generation_ && positionPage_->leaf() &&
+        path_.back().index + 1 < positionPage_->count()) {
+      ++path_.back().index;
+      takeCurrent();
+      return true;
+    }
+    return nextFurther();
+  }
   // One entry backwards; from the end to the last entry; false before the first, staying on it.
   bool previous();
 
@@ -137,7 +148,14 @@ class NtxIndex {
   // The record number n entries after the position while the position is on a leaf page and that
   // entry is on it, on the branch entry after it or on the next leaf below that branch page; else 0.
   // A hint for reading records ahead, never a position: it moves nothing and raises nothing.
-  uint32_t recnoAhead(size_t n);
+  uint32_t recnoAhead(size_t n) {
+    uint32_t r = 0;
+    recnosAhead(n, 1, &r);
+    return r;
+  }
+  // The same for count entries from first ahead on, into out: how many were found one after another
+  // from the first (the rest are not filled).
+  size_t recnosAhead(size_t first, size_t count, uint32_t* out);
   uint32_t recno() const { return atEnd() ? 0 : current_.recno; }
   std::string key() const;  // raw key bytes, empty at the end
 
@@ -189,7 +207,9 @@ class NtxIndex {
 
   // Order of two weighted keys in this index (descending turns it round).
   int compare(std::string_view a, std::string_view b) const;
-  std::string_view keyAt(const NtxPage& p, size_t i) const;
+  std::string_view keyAt(const NtxPage& p, size_t i) const {
+    return std::string_view(p.keys).substr(i * header_.keySize, header_.keySize);
+  }
   // Whether entry i of p sorts before key (cut to the key's length), then before recno when asked.
   bool entryBelow(const NtxPage& p, size_t i, std::string_view key, bool withRecno, uint32_t recno) const;
   // A caller's key weighted: padded to the key size for stored keys, only cut for search keys.
@@ -206,8 +226,24 @@ class NtxIndex {
   bool stepBackward(Path& path);
   bool entryIs(const Path& path, std::string_view key, uint32_t recno);
   void adopt(Path path);
-  // Takes key and record number of the position's entry from its page.
-  void takeCurrent();
+  // Takes the record number of the position's entry from its page; its key is read from the page
+  // when asked for (a walk asks for none), unless a change under way may alter the page.
+  void takeCurrent() {
+    current_.recno = positionPage_->recno[path_.back().index];
+    keyOnPage_ = true;
+    if (changing_) keepKey();
+  }
+  // The weighted key of the position (empty at the end).
+  std::string_view currentKey() const {
+    return keyOnPage_ ? keyAt(*positionPage_, path_.back().index) : std::string_view(current_.key);
+  }
+  // Finds for recnosAhead the branch entry above the position's leaf and the leaf after it; false
+  // when there are none to be had.
+  bool lookAhead();
+  // Copies the position's key off its page, before the page may change under it.
+  void keepKey();
+  bool nextFurther();
+  [[noreturn]] void reportUnsound() const;
   // Moves within the position's leaf page by one entry; false when that leaves the page.
   bool stepInLeaf(bool forward);
   // One entry forwards through pages already held: within the leaf, from its last entry up to the
@@ -257,6 +293,9 @@ class NtxIndex {
   Path path_;                  // position: root to the current entry; empty at the end
   uint64_t pathGeneration_ = 0;
   NtxEntry current_;  // weighted key and record number of the position
+  // current_.key is stale: the key is the one at the position on positionPage_, which nothing may
+  // change before keepKey() copies it.
+  bool keyOnPage_ = false;
   // The page of the position's entry while the path is of the current generation: steps within a
   // leaf need neither the cache nor a new path.
   std::shared_ptr<NtxPage> positionPage_;

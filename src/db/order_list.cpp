@@ -116,15 +116,17 @@ bool OrderList::syncToRecord(Order& o, NtxIndex& ix) {
 }
 
 void OrderList::prefetchAhead(NtxIndex& ix) {
-  // Records in key order lie all over the file; asking for them early lets their reads overlap.  One
-  // more each step keeps that many in flight; a step that found no hint for the next entries (at
-  // the start of a walk) asks for them all.  Only an exclusive table's view can take the hint.
+  // Records in key order lie all over the file; asking for them early lets their reads overlap.
+  // They are asked for in batches rather than one a step: each request waits for the translation
+  // of its record's page, and requests issued together wait for theirs together.  Only an
+  // exclusive table's view can take the hint.
   if (table_.shared()) return;
-  const uint32_t farthest = ix.recnoAhead(kPrefetchDistance);
-  if (!prefetchPrimed_)
-    for (size_t n = 1; n < kPrefetchDistance; ++n) table_.prefetch(ix.recnoAhead(n));
-  table_.prefetch(farthest);
-  prefetchPrimed_ = farthest != 0;
+  if (prefetched_ > 0) --prefetched_;
+  if (prefetched_ >= kPrefetchLow) return;
+  uint32_t records[kPrefetchDistance];
+  const size_t got = ix.recnosAhead(prefetched_ + 1, kPrefetchDistance - prefetched_, records);
+  for (size_t k = 0; k < got; ++k) table_.prefetch(records[k]);
+  prefetched_ += got;
 }
 
 bool OrderList::landVisible(Order& o, uint32_t recno, int direction) {
@@ -132,6 +134,7 @@ bool OrderList::landVisible(Order& o, uint32_t recno, int direction) {
     table_.place(recno);
     // An entry past the table's end (a record another process has not finished appending) is passed.
     if (!table_.eof() && table_.visible()) return true;
+    if (direction > 0 && prefetched_ > 0) --prefetched_;
     recno = o.read("DBSKIP",
                    [&](NtxIndex& ix) { return recordAfter(direction > 0 ? ix.next() : ix.previous(), ix); });
   }
@@ -141,7 +144,7 @@ bool OrderList::landVisible(Order& o, uint32_t recno, int direction) {
 void OrderList::goTop(Table& table) {
   table.flush();
   found_ = false;
-  prefetchPrimed_ = false;
+  prefetched_ = 0;
   Order& o = at();
   uint32_t first = o.read("DBGOTOP", [](NtxIndex& ix) { return recordAfter(ix.goTop(), ix); });
   bool seen = landVisible(o, first, 1);
@@ -152,7 +155,7 @@ void OrderList::goTop(Table& table) {
 void OrderList::goBottom(Table& table) {
   table.flush();
   found_ = false;
-  prefetchPrimed_ = false;
+  prefetched_ = 0;
   Order& o = at();
   uint32_t last = o.read("DBGOBOTTOM", [](NtxIndex& ix) { return recordAfter(ix.goBottom(), ix); });
   bool seen = landVisible(o, last, -1);
@@ -167,6 +170,8 @@ void OrderList::skip(Table& table, long count) {
   for (long i = 0; i < std::labs(count); ++i) {
     if (count > 0) {
       if (table.eof()) break;
+      // The position may be found again elsewhere: what was asked for ahead of it counts for nothing.
+      prefetched_ = 0;
       uint32_t next = o.read("DBSKIP", [&](NtxIndex& ix) {
         // Off the index (a record the FOR condition leaves out), the position already follows it.
         bool on = syncToRecord(o, ix);
@@ -180,6 +185,7 @@ void OrderList::skip(Table& table, long count) {
         break;
       }
     } else {
+      prefetched_ = 0;  // what was asked for lies the other way
       uint32_t prev = o.read("DBSKIP", [&](NtxIndex& ix) {
         if (table.eof()) return recordAfter(ix.goBottom(), ix);
         syncToRecord(o, ix);
@@ -220,7 +226,7 @@ bool OrderList::stepForward(Table& table) {
 
 bool OrderList::seek(const rt::Value& value, bool soft) {
   table_.flush();
-  prefetchPrimed_ = false;
+  prefetched_ = 0;
   Order& o = at();
   const std::string key = o.key().searchKey(value);
   auto matches = [&](NtxIndex& ix) { return ix.key().compare(0, key.size(), key) == 0; };

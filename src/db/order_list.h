@@ -75,18 +75,21 @@ class OrderList : public RecordOrder {
   // Moves the table to recno and on in direction through the index to the first record seen; false
   // when the index ends first (recno 0: already past its end).
   bool landVisible(Order& o, uint32_t recno, int direction);
-  // Asks the table for the records of the next entries of the index's leaf page.
+  // Asks the table for the records of the next entries of the index, after a step forwards.
   void prefetchAhead(NtxIndex& ix);
+  // How many entries ahead of the position have their records asked for, at most, and how far that
+  // may fall before it is topped up again.
   static constexpr size_t kPrefetchDistance = 24;
+  static constexpr size_t kPrefetchLow = 8;
 
   rt::FieldAccess& access_;
   int area_;
   Table& table_;
   std::vector<std::unique_ptr<Order>> orders_;
-  size_t controlling_ = 0;       // 1-based; 0 for record numbers
-  bool found_ = false;           // the last seek's answer
-  bool positionStale_ = false;   // the current record was written since the index was positioned
-  bool prefetchPrimed_ = false;  // the last step asked for the entry kPrefetchDistance ahead
+  size_t controlling_ = 0;      // 1-based; 0 for record numbers
+  bool found_ = false;          // the last seek's answer
+  bool positionStale_ = false;  // the current record was written since the index was positioned
+  size_t prefetched_ = 0;       // entries after the position whose records were asked for
   IndexMaintenance maintenance_;
 };
 

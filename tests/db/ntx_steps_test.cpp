@@ -102,6 +102,17 @@ TEST_F(NtxStepsTest, RecordHintsAheadAreExactOrAbsent) {
         if (hint == 0) continue;
         ASSERT_TRUE(at + n < all.size() && all[at + n].recno == hint) << when << " " << at << "+" << n;
       }
+      // Asked for many at once, the hints run on from the first as far as one by one, over the
+      // branch entry and into the next leaf alike.
+      for (size_t first : {1, 9}) {
+        uint32_t batch[32];
+        const size_t got = reader->recnosAhead(first, 32, batch);
+        size_t oneByOne = 0;
+        while (oneByOne < 32 && reader->recnoAhead(first + oneByOne) != 0) ++oneByOne;
+        ASSERT_EQ(got, oneByOne) << when << " " << at << "+" << first;
+        for (size_t k = 0; k < got; ++k)
+          ASSERT_EQ(batch[k], all[at + first + k].recno) << when << " " << at << "+" << first + k;
+      }
     }
     ASSERT_TRUE(reader->goTop());
     for (size_t n = 1; n <= 5; ++n) EXPECT_EQ(reader->recnoAhead(n), all[n].recno) << when;
@@ -172,6 +183,50 @@ TEST_F(NtxStepsTest, HintedWalksMeetEveryEntryAndChangesMadeOnTheWay) {
       EXPECT_EQ(expected, sorted) << c.name << ": the index's own order";
     }
     EXPECT_EQ(seen, expected) << c.name;
+  }
+}
+
+// A position reached by steps takes its key from its page only when asked; a change of the index
+// rewrites pages in place, that one among them, and the next step must still start from the entry
+// the position was on, whichever record stands there and whether the steps used the hints or not.
+TEST_F(NtxStepsTest, StepsAfterOwnChangeGoOnFromTheEntryStoodOn) {
+  struct Case {
+    const char* name;
+    bool insert;      // else removed
+    int keyFrom;      // the changed entry's key: the position's key plus this
+    int recnoFrom;    // its record: the position's record plus this (0: a new record, 1000)
+    bool landsOnNew;  // the next step lands on the new record, else on the position's successor
+  } cases[] = {
+      {"inserted before", true, -5, 0, false},
+      {"removed before", false, -10, -1, false},
+      {"inserted after", true, 5, 0, true},
+      {"removed itself", false, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    for (bool hinted : {false, true}) {
+      for (uint32_t r = 2; r <= 99; ++r) {
+        const std::string where =
+            std::string(c.name) + (hinted ? " hinted" : "") + " at " + std::to_string(r);
+        build();
+        NtxFile file = openFile();
+        auto index = NtxIndex::open(file);
+        ASSERT_TRUE(index->goTop()) << where;
+        while (index->recno() != r) {
+          if (hinted) index->recnoAhead(24);
+          ASSERT_TRUE(index->next()) << where;
+        }
+        const uint32_t recno = c.recnoFrom == 0 ? (c.insert ? 1000 : r) : r + uint32_t(c.recnoFrom);
+        const std::string key = keyOf(uint32_t(int(r) * 10 + c.keyFrom));
+        if (c.insert)
+          index->insert(key, recno);
+        else
+          ASSERT_TRUE(index->remove(key, recno)) << where;
+        EXPECT_EQ(index->key(), keyOf(r * 10)) << where;
+        ASSERT_TRUE(index->next()) << where;
+        EXPECT_EQ(index->recno(), c.landsOnNew ? 1000 : r + 1) << where;
+        EXPECT_EQ(index->key(), c.landsOnNew ? key : keyOf((r + 1) * 10)) << where;
+      }
+    }
   }
 }
 
