@@ -166,12 +166,13 @@ void OrderList::goBottom(Table& table) {
 void OrderList::skip(Table& table, long count) {
   table.flush();
   found_ = false;
+  // The position may be found again elsewhere, or move the other way: what was asked for ahead of
+  // it counts for nothing.
+  prefetched_ = 0;
   Order& o = at();
   for (long i = 0; i < std::labs(count); ++i) {
     if (count > 0) {
       if (table.eof()) break;
-      // The position may be found again elsewhere: what was asked for ahead of it counts for nothing.
-      prefetched_ = 0;
       uint32_t next = o.read("DBSKIP", [&](NtxIndex& ix) {
         // Off the index (a record the FOR condition leaves out), the position already follows it.
         bool on = syncToRecord(o, ix);
@@ -185,7 +186,6 @@ void OrderList::skip(Table& table, long count) {
         break;
       }
     } else {
-      prefetched_ = 0;  // what was asked for lies the other way
       uint32_t prev = o.read("DBSKIP", [&](NtxIndex& ix) {
         if (table.eof()) return recordAfter(ix.goBottom(), ix);
         syncToRecord(o, ix);
