@@ -1,6 +1,7 @@
 // The table engine against plain file access, std::sort and SQLite on the same 1,000,000 rows (ID N 8,
 // KEY C 10, PRICE N 12.2: a 31-byte record), each pair measured in the same run:
 //   scan     a full scan summing PRICE                   vs  read() of the whole .DBF
+//            (and the same pass reading no field, to show what the steps alone cost)
 //   append   1,000,000 appends to an exclusive table     vs  SQLite inserts in one transaction
 //   seek     random exact seeks in the .NTX, no record   vs  SQLite lookups of the rowid by the key
 //   walk     the table in index order, KEY read          vs  the same in record order
@@ -190,9 +191,20 @@ void BM_Scan(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     t.reset();
     const double engine = processorSeconds() - start;
+    // The same pass reading no field: what the steps alone cost, the floor of the scan above.
+    start = processorSeconds();
+    auto bare = db::Table::open("S.DBF", {.shared = false});
+    uint32_t records = 0;
+    for (bare->goTop(); !bare->eof(); bare->skip(1)) ++records;
+    bare.reset();
+    const double steps = processorSeconds() - start;
+    mustSucceed(records == kRows, "every record passed");
     start = processorSeconds();
     benchmark::DoNotOptimize(bench::readWholeFile(folder.host("S.DBF")));
-    keep(state, "scan vs read()", engine, processorSeconds() - start);
+    const double other = processorSeconds() - start;
+    keep(state, "scan vs read()", engine, other);
+    ratios()["pass reading no field vs read()"].push_back(steps / other);
+    state.counters["steps_ms"] = steps * 1e3;
   }
 }
 BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond)->Iterations(kRepetitions);
