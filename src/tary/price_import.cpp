@@ -1,7 +1,10 @@
 #include "tary/price_import.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
-#include <optional>
+#include <cstdint>
 #include <string>
 
 #include "db/order_list.h"
@@ -15,6 +18,7 @@
 #include "kvor/screen/bget.h"
 #include "os/dos_error.h"
 #include "os/handles.h"
+#include "os/path_mapper.h"
 #include "rt/codepage852.h"
 #include "rt/cp852_literal.h"
 #include "rt/numbers.h"
@@ -27,6 +31,8 @@ namespace tary {
 namespace {
 
 constexpr int kLaterLineSize = 6144;
+// No price list needs more; a larger file is a mistake, and would be read whole into memory.
+constexpr uint64_t kLargestTextFile = 64ull * 1024 * 1024;
 
 rt::ArrayRef splitAtSemicolons(const std::string& line) {
   auto fields = rt::Array::make();
@@ -44,23 +50,40 @@ rt::ArrayRef splitAtSemicolons(const std::string& line) {
   return fields;
 }
 
-// The price of an import line: digits with a decimal point or comma, nothing when the field does not
-// begin with a number.
-std::optional<double> priceOf(const std::string& field) {
-  std::string text = rt::ALLTRIM(field);
-  for (char& c : text)
-    if (c == ',') c = '.';
-  size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-  if (i >= text.size() ||
-      !(std::isdigit(static_cast<unsigned char>(text[i])) ||
-        (text[i] == '.' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])))))
-    return std::nullopt;
-  return rt::VAL(text).num();
+// Why the second field of a line gives no price for a field `len` wide with `dec` decimals; the
+// price is a plain decimal number with a point or a comma.  Nothing is cut: a price the field cannot
+// hold exactly is refused.
+enum class PriceFault { none, missing, notNumber, negative, tooWide };
+
+PriceFault priceFault(std::string_view text, int len, int dec) {
+  if (text.empty()) return PriceFault::missing;
+  const bool minus = text.front() == '-';
+  if (minus) text.remove_prefix(1);
+  const size_t separator = text.find_first_of(".,");
+  const std::string_view whole = text.substr(0, separator);
+  const std::string_view fraction =
+      separator == std::string_view::npos ? std::string_view() : text.substr(separator + 1);
+  auto digits = [](std::string_view part) {
+    for (char c : part)
+      if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+  };
+  if (!digits(whole) || !digits(fraction) || whole.size() + fraction.size() == 0)
+    return PriceFault::notNumber;
+  if (minus) return PriceFault::negative;
+  const size_t lead = std::min(whole.find_first_not_of('0'), whole.size());
+  const size_t wholeDigits = std::max<size_t>(whole.size() - lead, 1);
+  const size_t trail = fraction.find_last_not_of('0');
+  const size_t places = trail == std::string_view::npos ? 0 : trail + 1;
+  const size_t width = wholeDigits + (dec > 0 ? 1 + static_cast<size_t>(dec) : 0);
+  if (places > static_cast<size_t>(dec) || width > static_cast<size_t>(len)) return PriceFault::tooWide;
+  return PriceFault::none;
 }
 
-bool fitsField(db::Table& t, int index, double value) {
-  const db::FieldDesc& f = t.layout().fields()[static_cast<size_t>(index)];
-  return static_cast<int>(rt::decimalText(value, f.dec).size()) <= f.len;
+double priceValue(std::string text) {
+  for (char& c : text)
+    if (c == ',') c = '.';
+  return rt::VAL(text).num();
 }
 
 std::string countsText(const ImportCounts& c) {
@@ -70,28 +93,55 @@ std::string countsText(const ImportCounts& c) {
       "Odczytane wiersze: "_cp852 + std::to_string(c.read) + ";Zapisane ceny: " + std::to_string(c.written);
   if (c.skipped() == 0) return text;
   text += ";Pominięte wiersze: "_cp852 + std::to_string(c.skipped());
-  const std::pair<int, const char*> reasons[] = {{c.unknownIndex, "nieznany indeks"},
+  const std::pair<int, const char*> reasons[] = {{c.emptyIndex, "pusty indeks"},
+                                                 {c.unknownIndex, "nieznany indeks"},
                                                  {c.lockRefused, "rekord zajęty przez inne stanowisko"},
-                                                 {c.noPrice, "brak ceny lub cena poza zakresem"},
+                                                 {c.noPrice, "brak ceny"},
+                                                 {c.notNumber, "cena nie jest liczbą"},
+                                                 {c.negative, "cena ujemna"},
+                                                 {c.tooWide, "cena nie mieści się w polu"},
                                                  {c.tooFewFields, "mniej niż dwa pola"}};
   for (const auto& [count, reason] : reasons)
     if (count > 0) text += ";  " + rt::utf8ToCp852(reason) + ": " + std::to_string(count);
   return text;
 }
 
+// Why the file is not read: empty when it is a regular file of a sane size.  A FIFO or a device
+// would block or never end, a folder has no lines.
+std::string refusalOf(std::string_view fileName, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return "Zbiór "_cp852 + std::string(fileName) + " nie jest zwykłym plikiem"_cp852;
+  if (static_cast<uint64_t>(st.st_size) > kLargestTextFile)
+    return "Zbiór "_cp852 + std::string(fileName) + " jest większy niż 64 MB"_cp852;
+  return {};
+}
+
 }  // namespace
 
-bool RDTXTFILE(std::string_view fileName, rt::Value& rows, int& count, int firstReadSize, bool report) {
+bool RDTXTFILE(std::string_view fileName, rt::Value& rows, int& count, int firstReadSize, bool report,
+               std::string* why) {
   auto lines = rt::Array::make();
   rows = rt::Value(lines);
   count = 0;
-  int handle = os::openHandle(fileName, 0);
-  if (handle < 0) {
-    if (report)
-      kvor::MYALERT(rt::Value("Brak dostępu do zbioru "_cp852 + std::string(fileName) + ";" +
-                              kvor::ERRDOSDESC(os::lastError())));
+  auto refuse = [&](const std::string& text) {
+    if (report) kvor::MYALERT(rt::Value(text));
+    if (why) *why = text;
     return false;
-  }
+  };
+  // Looked at before the open, which would wait for a FIFO's writer.
+  struct stat st {};
+  if (os::Result<std::string> host = os::hostPath(fileName);
+      host.ok() && ::stat(host.value.c_str(), &st) == 0)
+    if (std::string refused = refusalOf(fileName, st); !refused.empty()) return refuse(refused);
+  int handle = os::openHandle(fileName, 0);
+  if (handle < 0)
+    return refuse("Brak dostępu do zbioru "_cp852 + std::string(fileName) + ";" +
+                  kvor::ERRDOSDESC(os::lastError()));
+  // The name may have been given to another file between the look and the open.
+  if (const os::File* file = os::fileOfHandle(handle); file && ::fstat(file->descriptor(), &st) == 0)
+    if (std::string refused = refusalOf(fileName, st); !refused.empty()) {
+      os::closeHandle(handle);
+      return refuse(refused);
+    }
   int size = firstReadSize;
   for (;;) {
     rt::Value raw;
@@ -111,7 +161,7 @@ bool RDTXTFILE(std::string_view fileName, rt::Value& rows, int& count, int first
 ImportCounts importPrices(std::string_view fileName) {
   ImportCounts counts;
   rt::Value rows;
-  if (!RDTXTFILE(fileName, rows, counts.read, 300)) {
+  if (!RDTXTFILE(fileName, rows, counts.read, 300, false, &counts.failure)) {
     counts.read = -1;
     return counts;
   }
@@ -124,32 +174,50 @@ ImportCounts importPrices(std::string_view fileName) {
   const int indexField = t.fieldIndex("SWW");
   const int priceField = t.fieldIndex("CENA_WAL");
   const int width = t.layout().fields()[static_cast<size_t>(indexField)].len;
+  const db::FieldDesc& price = t.layout().fields()[static_cast<size_t>(priceField)];
   db::OrderList& orders = areas.orders(area);
   const size_t order = orders.order();
   orders.setOrder(1);
   for (const rt::Value& row : rows.array()->items()) {
     const rt::Array& fields = *row.array();
     const std::string index(fields.empty() ? std::string_view() : fields.get(1).textOr());
-    if (index.empty()) continue;
+    if (index.empty()) {
+      ++counts.emptyIndex;
+      continue;
+    }
     if (fields.size() < 2) {
       ++counts.tooFewFields;
       continue;
     }
+    // An index wider than the field names no product: padding would cut it to another one's.
     const std::string wanted = rt::PADR(index, width);
-    if (!orders.seek(rt::Value(wanted)) || t.get(indexField).textOr() != wanted) {
+    if (static_cast<int>(index.size()) > width || !orders.seek(rt::Value(wanted)) ||
+        t.get(indexField).textOr() != wanted) {
       ++counts.unknownIndex;
       continue;
     }
-    std::optional<double> price = priceOf(std::string(fields.get(2).textOr()));
-    if (!price || !fitsField(t, priceField, rt::roundHalfAway(*price, 2))) {
-      ++counts.noPrice;
-      continue;
+    const std::string text(fields.get(2).textOr());
+    switch (priceFault(text, price.len, price.dec)) {
+      case PriceFault::missing:
+        ++counts.noPrice;
+        continue;
+      case PriceFault::notNumber:
+        ++counts.notNumber;
+        continue;
+      case PriceFault::negative:
+        ++counts.negative;
+        continue;
+      case PriceFault::tooWide:
+        ++counts.tooWide;
+        continue;
+      case PriceFault::none:
+        break;
     }
     if (!kvor::LOCKREC(false)) {
       ++counts.lockRefused;
       continue;
     }
-    t.put(priceField, rt::Value(rt::roundHalfAway(*price, 2), 2));
+    t.put(priceField, rt::Value(priceValue(text), price.dec));
     ++counts.written;
   }
   t.unlockAll();
@@ -169,7 +237,7 @@ bool POBPLI() {
   const std::string file = rt::ALLTRIM(name.textOr());
   ImportCounts counts = importPrices(file);
   if (counts.read < 0) {
-    kvor::MYALERT(rt::Value("Nie odczytano pliku " + file));
+    kvor::MYALERT(rt::Value("Nie odczytano pliku " + file + ";" + counts.failure));
     return false;
   }
   kvor::MYALERT(rt::Value(countsText(counts)));

@@ -1,12 +1,19 @@
 // The calculation menu on the head-less terminal over a small price list: recalculation and save,
 // Esc without saving, the import of currency prices and the group recalculation with a record held by
 // another process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "db/table.h"
+#include "rt/codepage852.h"
 #include "support/child_holder.h"
 #include "tary/calculation.h"
 #include "tary/calculation_fixture.h"
@@ -114,7 +121,7 @@ TEST_F(Sheet, ImportCountsEveryLineAndReloadsTheRecord) {
       "A;1.00\n"     // only A1 and A10 begin with it
       "C1;7.25\r\n"  // held by another workstation
       "B1\r\n"       // no price field
-      "A10;abc\r\n"  // no price
+      "A10;abc\r\n"  // not a number
       "A10;8.40\n"
       "\r\n"
       "B1;1.00\r\n");  // after the blank line: not read
@@ -124,7 +131,7 @@ TEST_F(Sheet, ImportCountsEveryLineAndReloadsTheRecord) {
   script().untilScreenShows("Pominięte wiersze: 5");
   script().untilScreenShows("nieznany indeks: 2");
   script().untilScreenShows("rekord zajęty przez inne stanowisko: 1");
-  script().untilScreenShows("brak ceny lub cena poza zakresem: 1");
+  script().untilScreenShows("cena nie jest liczbą: 1");
   script().untilScreenShows("mniej niż dwa pola: 1").key(K_ENTER);
   script().untilScreenShows("1 Aktualizacja").key(K_ESC);
   FUN_OBL();
@@ -136,6 +143,88 @@ TEST_F(Sheet, ImportCountsEveryLineAndReloadsTheRecord) {
   // Back on A1, whose buffers hold the imported price: a later save keeps it.
   EXPECT_EQ(kvor::workAreas().tableIn(170)->recNo(), 1u);
   EXPECT_DOUBLE_EQ(number("R_CENA_WAL"), 12.5);
+}
+
+// A price list with a product whose index fills the whole field.
+class Import : public testing::CalculationTest {
+ protected:
+  void SetUp() override {
+    CalculationTest::SetUp();
+    openTables({product("A1", "USD", 100, 4), product("ABCDEF", "EUR", 10, 4.5)});
+    kvor::workAreas().current().goTop();
+  }
+};
+
+TEST_F(Import, OnlyAPlainPriceForAWholeIndexIsWritten) {
+  put("CenaWal.csv",
+      "ABCDEFGH;9.99\n"  // longer than the index field: no product, not ABCDEF
+      "A1;1 234,56\n"    // a thousands separator
+      "A1;1.234,56\n"    // two separators
+      "A1;-5\n"
+      "A1;12a\n"
+      "A1;1,5,\n"         // the field is "1,5,"
+      ";5\n"              // no index
+      "A1;12345678901\n"  // eleven whole digits, the field holds ten
+      "A1;1.234\n"        // three decimals, the field holds two
+      "ABCDEF;1234567890.50\n"
+      "A1;  7,25  \n");
+  ImportCounts c = importPrices("CenaWal.csv");
+  EXPECT_EQ(c.read, 11);
+  EXPECT_EQ(c.written, 2);
+  EXPECT_EQ(c.unknownIndex, 1);
+  EXPECT_EQ(c.notNumber, 4);
+  EXPECT_EQ(c.negative, 1);
+  EXPECT_EQ(c.emptyIndex, 1);
+  EXPECT_EQ(c.tooWide, 2);
+  EXPECT_EQ(c.skipped(), 9);
+  EXPECT_DOUBLE_EQ(stored("A1", "CENA_WAL").num(), 7.25);
+  EXPECT_DOUBLE_EQ(stored("ABCDEF", "CENA_WAL").num(), 1234567890.5);
+}
+
+TEST_F(Import, TheCountsByReasonAreShown) {
+  put("CenaWal.csv", "ABCDEFGH;9.99\nA1;1 234,56\nA1;-5\n;3\nA1;12.5\n");
+  script().untilScreenShows("Nazwa zbioru").key(K_ENTER);
+  script().untilScreenShows("Pominięte wiersze: 4");
+  script().untilScreenShows("pusty indeks: 1");
+  script().untilScreenShows("nieznany indeks: 1");
+  script().untilScreenShows("cena nie jest liczbą: 1");
+  script().untilScreenShows("cena ujemna: 1").key(K_ENTER);
+  EXPECT_TRUE(POBPLI());
+  EXPECT_DOUBLE_EQ(stored("A1", "CENA_WAL").num(), 12.5);
+  EXPECT_DOUBLE_EQ(stored("ABCDEF", "CENA_WAL").num(), 10);
+}
+
+TEST_F(Import, WhatIsNotARegularFileOfASaneSizeIsNotRead) {
+  // A FIFO another process writes a line into and closes: a plain open and read would take it.
+  const std::string fifo = dir_ + "/pipe.csv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    _exit(fd >= 0 && write(fd, "A1;5\n", 5) == 5 ? 0 : 1);
+  }
+  // Larger than 64 MB, all but its first line a hole.
+  put("large.csv", "A1;5\n\n");
+  std::filesystem::resize_file(dir_ + "/large.csv", 64ull * 1024 * 1024 + 1);
+  std::filesystem::create_directory(dir_ + "/CenaWal.csv");
+  const std::pair<const char*, const char*> cases[] = {{"pipe.csv", "nie jest zwykłym plikiem"},
+                                                       {"CenaWal.csv", "nie jest zwykłym plikiem"},
+                                                       {"large.csv", "jest większy niż 64 MB"}};
+  for (const auto& [name, why] : cases) {
+    SCOPED_TRACE(name);
+    rt::Value rows;
+    int count = -1;
+    std::string reason;
+    EXPECT_FALSE(RDTXTFILE(name, rows, count, 300, false, &reason));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(reason, rt::utf8ToCp852(std::string("Zbiór ") + name + " " + why));
+  }
+  // The user reads why.
+  script().untilScreenShows("Nazwa zbioru").key(K_ENTER);
+  script().untilScreenShows("Zbiór CenaWal.csv nie jest zwykłym plikiem").key(K_ENTER);
+  EXPECT_FALSE(POBPLI());
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
 }
 
 TEST_F(Sheet, ImportLinesAsRead) {
