@@ -114,6 +114,37 @@ TEST_F(Sheet, CommissionLetThroughTheFormIsNotSaved) {
   EXPECT_EQ(number("R_CENA_SUG"), 0);
 }
 
+TEST_F(Sheet, UnknownCurrencyOrCodeLetThroughTheFormIsNotSaved) {
+  struct Case {
+    int passed;  // fields of the suggested-costs form passed before the one typed
+    const char* typed;
+    const char* message;
+    const char* field;
+    const char* stays;
+  };
+  const Case cases[] = {{1, "GBP", "Brak waluty GBP", "WALUTA", "USD"},
+                        {2, "77", "Brak kodu C77", "K_CLO", "10"},
+                        {4, "99", "Brak kodu T99", "K_TRA", "02"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    item(1);
+    for (int i = 0; i < c.passed; ++i) script().key(K_ENTER);
+    script().text(c.typed).key(K_ENTER);
+    // The second Enter lets the field go.
+    script().untilScreenShows(c.message).key(K_ENTER);
+    script().key(K_ENTER).key(K_ESC);
+    item(7);  // from the second, "9 Zapisz do zbioru": refused, the menu stays
+    script().untilScreenShows(c.message).key(K_ENTER);
+    script().untilScreenShows("1 Aktualizacja").key(K_ESC);
+    script().untilScreenShows("Obliczenia nie zostały zapisane").key(K_ENTER);
+    script().untilScreenShows(c.message).key(K_ENTER);
+    FUN_OBL();
+    EXPECT_EQ(stored("A1", c.field).text(), c.stays);
+    EXPECT_DOUBLE_EQ(stored("A1", "KURS").num(), 4);
+    USTOBL();
+  }
+}
+
 TEST_F(Sheet, ImportCountsEveryLineAndReloadsTheRecord) {
   put("CenaWal.csv",
       "A1;12,5\r\n"  // decimal comma
