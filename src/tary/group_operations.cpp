@@ -52,6 +52,8 @@ StepResult putAmounts(db::Table& t, std::initializer_list<std::pair<const char*,
 
 StepResult recalculateRecord(db::Table&) {
   USTOBL();
+  // A currency the currencies table does not hold has no rate: 1 would pass for one.
+  if (!DEKODWAL()) return StepResult::kNoRate;
   return OBLP4() && writeCalculation() ? StepResult::kWritten : StepResult::kRefused;
 }
 

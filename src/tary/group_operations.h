@@ -13,11 +13,13 @@ namespace tary {
 
 // What a run over a group did: records written, records skipped because another workstation held
 // them, records left unwritten for their values (a commission code that allows no price, an amount
-// its field cannot hold), and records left when Esc stopped the run.
+// its field cannot hold), records of a currency without a rate, and records left when Esc stopped
+// the run.
 struct GroupCounts {
   int changed = 0;
   int locked = 0;
   int refused = 0;
+  int noRate = 0;
   int left = 0;
 };
 

@@ -96,10 +96,17 @@ GroupCounts walkGroup(const std::string& prefix, const GroupStep& step, const In
       if (reportLocked) kvor::MYALERT(rt::Value(lockedMessage(index)));
       continue;
     }
-    if (step(t) == StepResult::kWritten)
-      ++counts.changed;
-    else
-      ++counts.refused;
+    switch (step(t)) {
+      case StepResult::kWritten:
+        ++counts.changed;
+        break;
+      case StepResult::kRefused:
+        ++counts.refused;
+        break;
+      case StepResult::kNoRate:
+        ++counts.noRate;
+        break;
+    }
     t.unlock(t.recNo());
   }
   t.unlockAll();
@@ -132,6 +139,7 @@ std::string countsText(const std::string& heading, const GroupCounts& c, const C
   std::string text = heading + ";;" + labels.changed + std::to_string(c.changed);
   if (c.locked) text += ";Pominięte (zajęte przez inne stanowisko): "_cp852 + std::to_string(c.locked);
   if (c.refused) text += ";" + std::string(labels.refused) + std::to_string(c.refused);
+  if (c.noRate) text += ";Pominięte (brak kursu waluty): "_cp852 + std::to_string(c.noRate);
   if (c.left) text += ";" + std::string(labels.left) + std::to_string(c.left);
   return text;
 }

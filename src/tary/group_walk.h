@@ -15,8 +15,9 @@ class Table;
 
 namespace tary {
 
-// What one locked record got: written, or left unwritten because a value would not fit.
-enum class StepResult { kWritten, kRefused };
+// What one locked record got: written, left unwritten because a value would not fit, or left
+// unwritten because its currency has no rate.
+enum class StepResult { kWritten, kRefused, kNoRate };
 
 // A change of one record, made while the walk holds its lock.
 using GroupStep = std::function<StepResult(db::Table&)>;

@@ -327,6 +327,24 @@ TEST_F(GroupOperations, GroupRecalculationFromItsKeyRecalculatesOnlyTheGroup) {
   EXPECT_EQ(kvor::workAreas().tableIn(170)->recNo(), 1u);
 }
 
+TEST_F(GroupOperations, GroupRecalculationSkipsACurrencyWithoutARate) {
+  // AB2 in a currency the currencies table does not hold, AB1 with none (the base currency).
+  openGroups({{"AB2",
+               {{"WALUTA", rt::Value("GBP")},
+                {"CENA_WAL", rt::Value(5.2, 2)},
+                {"KURS", rt::Value(5, 8)},
+                {"CENA_ZL", rt::Value(26.0, 2)}}},
+              {"AB1", {{"WALUTA", rt::Value("")}}}});
+  group("AB").untilScreenShows("Pominięte (brak kursu waluty): 1");
+  script().untilScreenShows("Przeliczone i zapisane: 2");
+  PRZELICZ_GR();
+  EXPECT_DOUBLE_EQ(amount("AB2", "KURS"), 5);
+  EXPECT_DOUBLE_EQ(amount("AB2", "CENA_ZL"), 26);
+  EXPECT_DOUBLE_EQ(amount("AB2", "CENA_SUG"), 0);
+  EXPECT_DOUBLE_EQ(amount("AB1", "KURS"), 1);
+  EXPECT_DOUBLE_EQ(amount("AB1", "CENA_SUG"), 182.2);
+}
+
 TEST_F(GroupOperations, AKillDuringARunLeavesEachRecordWholeAndNoneHeld) {
   openGroups();
   // The run is killed on the second record's first write to the index of the price-list groups
