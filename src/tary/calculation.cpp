@@ -201,22 +201,13 @@ std::vector<SheetField> sheetFields() {
 
 // ---- the calculation menu ----
 
-// The form lets a field go on its second try without its check: the currency and every code are
-// checked again before a save, so an unknown one is not stored with the rate 1 or 0 %, nor a
-// commission that allows no price.
-bool sheetCodesAccepted() {
-  if (!SPRWAL()) return false;
-  for (const CostRow& r : kCostRows)
-    if (!SPRKODPR(r.kind, r.code)) return false;
-  return SPRKODPR(commissionKind(), commissionCode()) && SPRKODPR('V', "R_K_VAT");
-}
-
 // Locks the price list's current record without asking, writes the calculation (with the header
 // when asked) and unlocks; false when the lock or the write was refused.
 bool saveRecord(bool header = false) {
   db::WorkAreas& areas = kvor::workAreas();
   if (areas.aliasArea("CE") <= 0) return false;
-  if (!header && !sheetCodesAccepted()) return false;
+  // An unknown currency or code would be stored with the rate 1 or 0 %.
+  if (!header && !calculationCodesAccepted()) return false;
   areas.select("CE");
   if (!kvor::LOCKREC(false)) return false;
   db::Table& t = areas.current();
@@ -280,6 +271,13 @@ bool SPRKODPR(char kind, const std::string& buffer) {
     return false;
   }
   return true;
+}
+
+bool calculationCodesAccepted() {
+  if (!SPRWAL()) return false;
+  for (const CostRow& r : kCostRows)
+    if (!SPRKODPR(r.kind, r.code)) return false;
+  return SPRKODPR(commissionKind(), commissionCode()) && SPRKODPR('V', "R_K_VAT");
 }
 
 bool OBLC() {

@@ -44,6 +44,10 @@ bool OBLC();
 // unknown one, or a commission of 100 % or more, is refused with a message.
 bool SPRWAL();
 bool SPRKODPR(char kind, const std::string& buffer);
+// The currency and every code of the sheet (costs, the list's commission, VAT) checked again by
+// those checks, with their messages: the form lets a field go on its second try without its check.
+// False at the first one refused.
+bool calculationCodesAccepted();
 
 // The calculation menu of the price-list register (the bar's special-functions item).
 void FUN_OBL();

@@ -415,6 +415,25 @@ Written writeRecord() {
   return written ? Written::yes : Written::refused;
 }
 
+// The one field typed in a view, written under the record's lock.  The lock read the record again,
+// and the calculation starts from it: what another workstation wrote since the row was drawn stays,
+// and only the typed value (with the other price of its pair) is new.
+Written writeTyped(const std::string& name, const rt::Value& typed) {
+  if (!kvor::LOCKREC(false)) return Written::locked;
+  db::Table& t = kvor::workAreas().current();
+  USTOBL0();
+  rt::Variables::assign(name, typed);
+  USTOBL1();
+  if (name == salePrice()) OBLCCC();
+  // The form lets a field go on its second try without its check, and the record may hold a
+  // currency the currencies table lost: neither an unknown currency or code nor a commission of
+  // 100 % or more is written.
+  bool written = calculationCodesAccepted() && OBLP4();
+  if (written && buffersDifferFromRecord()) written = writeCalculation();
+  t.unlock(t.recNo());
+  return written ? Written::yes : Written::refused;
+}
+
 }  // namespace
 
 // ---- set-ups ----
@@ -612,16 +631,9 @@ void WCZYTREK(int row) {
     scr().setCursorShape(0);
   }
   // Passing through a field writes nothing, so costs typed on the calculation sheet stay.
-  if (!sameValue(before, var(field->name))) {
-    USTOBL1();
-    // The form lets a field go on its second try without its check; no price has a commission of
-    // 100 % or more, so the code's check says so again and nothing is written.
-    if (!OBLP4())
-      SPRKODPR(commissionKind(), commissionCode());
-    else if (buffersDifferFromRecord() && writeRecord() == Written::locked)
-      kvor::KOMENT("Rekord zajęty przez inne stanowisko - zmiana nie została zapisana"_cp852,
-                   kvor::warningSeconds(), true);
-  }
+  if (!sameValue(before, var(field->name)) && writeTyped(field->name, var(field->name)) == Written::locked)
+    kvor::KOMENT("Rekord zajęty przez inne stanowisko - zmiana nie została zapisana"_cp852,
+                 kvor::warningSeconds(), true);
   listVar("ZN") = rt::Value(ended == term::K_ENTER ? term::K_RIGHT : ended);
 }
 

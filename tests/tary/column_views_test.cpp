@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/table.h"
+#include "kvor/screen/draw.h"
 #include "os/files.h"
 #include "rt/strings.h"
 #include "start_fixture.h"
@@ -156,6 +157,18 @@ TEST_F(ColumnViews, ACommissionOfAHundredPercentLetThroughByTheFormIsNotWritten)
   EXPECT_EQ(stored("A1", "K_MAD").text(), "20");
 }
 
+TEST_F(ColumnViews, AnUnknownCurrencyLetThroughByTheFormIsNotWritten) {
+  const std::string before = fileBytes();
+  // The currency of A1 (the second field).
+  groupAnswered().key(K_RIGHT).key(K_RIGHT).untilScreenShows("kod waluty");
+  script().text("GBP").key(K_ENTER).untilScreenShows("Brak waluty GBP").key(K_ENTER);
+  script().key(K_ENTER).untilScreenShows("Brak waluty GBP").key(K_ENTER);
+  script().key(K_ESC).key(K_ESC);
+  TARY_OBL("CE3");
+  EXPECT_EQ(fileBytes(), before);
+  EXPECT_EQ(stored("A1", "WALUTA").text(), "USD");
+}
+
 TEST_F(ColumnViews, TheSalePriceEditedInTheSalesViewBringsTheOtherPriceOfThePair) {
   struct Case {
     const char* index;
@@ -220,6 +233,35 @@ TEST_F(ColumnViews, ARecordHeldByAnotherProcessIsNotWritten) {
   other.release();
   EXPECT_EQ(fileBytes(), before);
   EXPECT_DOUBLE_EQ(stored("A1", "CENA_WAL").num(), 100);
+}
+
+TEST_F(ColumnViews, AnEditKeepsWhatAnotherWorkstationWroteSinceTheRowWasDrawn) {
+  // Another workstation renames A1 and gives it a new currency price and duty code while its VAT
+  // code is being typed here (a key of the edit stands for the moment).
+  const std::string path = kvor::workAreas().tableIn(170)->path();
+  kvor::keys().hotKeys().set(term::K_ALT_A, rt::makeBlock([path](rt::Args&) {
+                               std::unique_ptr<db::Table> other = db::Table::open(path);
+                               EXPECT_TRUE(other && other->lockRecord(1));
+                               other->goTo(1);
+                               other->put(other->fieldIndex("NAZWA"), rt::Value("Zmieniona"));
+                               other->put(other->fieldIndex("CENA_WAL"), rt::Value(200.0, 2));
+                               other->put(other->fieldIndex("K_CLO"), rt::Value("  "));
+                               other->unlock(1);
+                               other->commit();
+                               return rt::Value();
+                             }));
+  groupAnswered().key(K_LEFT).key(K_LEFT).untilScreenShows("podatku VAT");
+  script().text("08").key(term::K_ALT_A).key(K_ENTER).key(K_ESC).key(K_ESC);
+  TARY_OBL("CE4");
+  kvor::keys().hotKeys().set(term::K_ALT_A, nullptr);
+  EXPECT_EQ(rt::TRIM(stored("A1", "NAZWA").text()), "Zmieniona");
+  EXPECT_DOUBLE_EQ(stored("A1", "CENA_WAL").num(), 200);
+  EXPECT_EQ(stored("A1", "K_CLO").text(), "  ");
+  EXPECT_EQ(stored("A1", "K_VAT").text(), "08");
+  // 200 USD x 4 = 800; no duty, import tax 40, transport 3, other 24: 867; net 1083.75 x 1.08.
+  EXPECT_DOUBLE_EQ(stored("A1", "CLO").num(), 0);
+  EXPECT_DOUBLE_EQ(stored("A1", "CENAZA").num(), 867);
+  EXPECT_DOUBLE_EQ(stored("A1", "CENA_SUG").num(), 1170.45);
 }
 
 TEST_F(ColumnViews, ShiftTabTwiceGoesByNameOverEveryProductAndBackByIndexWithNoGroup) {
