@@ -278,12 +278,11 @@ bool settleCompositionJournal() {
   db::WorkAreas& areas = kvor::workAreas();
   const int previous = areas.selected();
   const bool wasOpen = areas.tableIn(kPriceList) != nullptr;
-  bool settled = false;
-  if (wasOpen || kvor::KVOROPEN(kPriceList)) {
-    areas.select(kPriceList);
-    settled = finishPendingChanges();
-    if (!wasOpen) kvor::KVORCLOSE(rt::Value(kPriceList));
-  }
+  // A price list that cannot be opened has been reported by the opener.
+  if (!wasOpen && !kvor::KVOROPEN(kPriceList)) return false;
+  areas.select(kPriceList);
+  const bool settled = finishPendingChanges();
+  if (!wasOpen) kvor::KVORCLOSE(rt::Value(kPriceList));
   areas.select(previous);
   if (!settled)
     kvor::MYALERT(

@@ -18,6 +18,7 @@
 #include "rt/codepage852.h"
 #include "rt/strings.h"
 #include "start_fixture.h"
+#include "support/child_holder.h"
 #include "support/child_wait.h"
 #include "tary/composition_journal.h"
 #include "tary/composition_positions.h"
@@ -202,8 +203,10 @@ std::vector<Member> groupMembers(const std::string& group) {
   return out;
 }
 
-TEST_F(StartTest, AReorderingKilledHalfWrittenIsFinishedByThePlainStartOfTheProgram) {
-  // Every demo item in group A0 at the positions 0001 to 0005 (index order): no room between two.
+// Every demo item put in group A0 at the positions 0001 to 0005 (index order), no room between two;
+// then C001, the last, moved before A002 (A002, B001 and B002 make room, one place each) by a child
+// killed at the second record it writes: C001 at A002's place, A002 not moved yet.
+void killReorderingHalfWritten() {
   ASSERT_TRUE(kvor::KVOROPEN(170, {}, "XE", nullptr, std::string(kDemoPriceDir)));
   {
     db::Table& t = kvor::workAreas().current();
@@ -213,15 +216,12 @@ TEST_F(StartTest, AReorderingKilledHalfWrittenIsFinishedByThePlainStartOfTheProg
   kvor::workAreas().closeAllExcept({});
   std::vector<Member> members = groupMembers("A0");
   ASSERT_EQ(members.size(), 5u);
-  // C001, the last, moved before A002: A002, B001 and B002 must make room, one place each.
   const MovePlan plan = planMove(members, {members[4].record}, members[1].record, "A0  ", false);
   ASSERT_EQ(plan.changes.size(), 4u);
-
   const pid_t child = fork();
   if (child == 0) {
     if (!kvor::KVOROPEN(170, {}, "H", nullptr, std::string(kDemoPriceDir))) _exit(3);
     int writes = 0;
-    // Killed at the second record written: C001 is at A002's place, A002 not moved yet.
     os::setFaultHook([&](os::FaultPoint point, const std::string& host) {
       if (point == os::FaultPoint::Write && host.ends_with("CE.DBF") && ++writes == 2)
         kill(getpid(), SIGKILL);
@@ -234,14 +234,40 @@ TEST_F(StartTest, AReorderingKilledHalfWrittenIsFinishedByThePlainStartOfTheProg
   std::set<std::string> places;
   for (const Member& m : groupMembers("A0")) places.insert(m.position);
   ASSERT_EQ(places.size(), 4u) << "the kill left no item at another's place";
+}
 
+std::vector<std::string> groupRows(const std::string& group) {
+  std::vector<std::string> out;
+  for (const Member& m : groupMembers(group)) out.push_back(rt::TRIM(m.index) + " " + m.position);
+  return out;
+}
+
+TEST_F(StartTest, AReorderingKilledHalfWrittenIsFinishedByThePlainStartOfTheProgram) {
+  ASSERT_NO_FATAL_FAILURE(killReorderingHalfWritten());
   startAsAdmin().untilScreenShows("A Administracja");
   mainMenuAtTheEnd();
-  std::vector<std::string> after;
-  for (const Member& m : groupMembers("A0")) after.push_back(rt::TRIM(m.index) + " " + m.position);
-  EXPECT_EQ(after,
+  EXPECT_EQ(groupRows("A0"),
             (std::vector<std::string>{"A001 0001", "A002 0003", "B001 0004", "B002 0005", "C001 0002"}));
   EXPECT_EQ(os::fileSize(std::string(kDemoPriceDir) + "CE.JRN").value, 0u);
+}
+
+TEST_F(StartTest, AReorderingWhoseItemIsHeldAtTheStartIsToldOfAndLeftForLater) {
+  ASSERT_NO_FATAL_FAILURE(killReorderingHalfWritten());
+  const std::vector<std::string> half = groupRows("A0");
+  const uint32_t held = groupMembers("A0")[1].record;  // A002, which must still move
+  kvor_test::Holder other([held] {
+    db::Table* t = db::Table::open(std::string(kDemoPriceDir) + "CE.DBF").release();
+    return t->lockRecord(held);
+  });
+  ASSERT_TRUE(other.taken());
+  startAsAdmin()
+      .untilScreenShows("Nie można dokończyć przerwanego ustawiania grup cennika")
+      .key(term::K_ENTER);
+  script().untilScreenShows("A Administracja");
+  mainMenuAtTheEnd();
+  other.release();
+  EXPECT_EQ(groupRows("A0"), half);
+  EXPECT_GT(os::fileSize(std::string(kDemoPriceDir) + "CE.JRN").value, 0u);
 }
 
 }  // namespace
