@@ -26,6 +26,9 @@ namespace {
 
 enum Outcome { kFine = 0, kRepairable = 1, kImpossible = 2 };
 
+// The widest numeric field a table holds.
+constexpr int kWidestNumber = 19;
+
 const db::Table* tableOf(std::string_view alias) {
   db::WorkAreas& areas = kvor::workAreas();
   const int area = areas.aliasArea(alias);
@@ -35,6 +38,15 @@ const db::Table* tableOf(std::string_view alias) {
 const db::FieldDesc* fieldOf(const db::Table* t, std::string_view name) {
   const int i = t ? t->fieldIndex(name) : -1;
   return i < 0 ? nullptr : &t->layout().fields()[size_t(i)];
+}
+
+// Places before the point of a numeric field.
+int wholePlaces(const db::FieldDesc& f) { return f.len - (f.dec > 0 ? f.dec + 1 : 0); }
+
+// Whether the field cannot hold every value of the other, of the same type.
+bool narrower(const db::FieldDesc& f, const db::FieldDesc& other) {
+  if (f.type != 'N') return f.len < other.len;
+  return f.dec < other.dec || wholePlaces(f) < wholePlaces(other);
 }
 
 int compareFirstFields(const db::Table* prices, const db::Table* card) {
@@ -72,7 +84,11 @@ int checkPair(const TransferPair& pair, const std::string& description, const db
     kvor::UWAGA("Niewłaściwy typ pola "_cp852 + pair.priceField + " w cenniku");
   } else if (p && c && (p->len != c->len || p->dec != c->dec)) {
     outcome = std::max(outcome, int(kRepairable));
-    kvor::UWAGA("Niewłaściwa długość pola "_cp852 + pair.priceField + " w cenniku");
+    // Each side that cannot hold the other's values is named: a card field narrower than the price
+    // list's is one the repair does not widen.
+    if (narrower(*p, *c)) kvor::UWAGA("Niewłaściwa długość pola "_cp852 + pair.priceField + " w cenniku");
+    if (narrower(*c, *p))
+      kvor::UWAGA("Niewłaściwa długość pola "_cp852 + pair.cardField + " w kartotece produktów"_cp852);
   }
   return outcome;
 }
@@ -102,7 +118,7 @@ bool widenedStructure(const std::vector<TransferPair>& pairs, std::vector<db::Fi
 
 bool repairPriceList(const std::vector<TransferPair>& pairs) {
   kvor::KOMENT("Proszę czekać, Trwa zmiana struktury cennika..."_cp852);
-  if (!kvor::KVOROPEN(kPriceList, {}, "NXE")) {
+  if (!kvor::KVOROPEN(kPriceList, {}, "NX")) {
     kvor::UWAGA("Ktoś inny używa w tej chwili TARVIK - zmiana struktury nie jest możliwa"_cp852);
     return false;
   }
@@ -130,9 +146,14 @@ db::FieldDesc widenedField(const db::FieldDesc& price, const db::FieldDesc& card
   db::FieldDesc out = price;
   out.len = std::max(price.len, card.len);
   if (price.type != 'N') return out;
+  int whole = std::max(wholePlaces(price), wholePlaces(card));
   out.dec = std::max(price.dec, card.dec);
-  const int whole = price.len - (price.dec > 0 ? price.dec + 1 : 0);
-  out.len = std::max(out.len, whole + (out.dec > 0 ? out.dec + 1 : 0));
+  auto length = [&] { return whole + (out.dec > 0 ? out.dec + 1 : 0); };
+  // Past the widest number a table holds, the card's extra places give way, decimals first: the
+  // rewrite must never cut what the price list holds.
+  while (length() > kWidestNumber && out.dec > price.dec) --out.dec;
+  while (length() > kWidestNumber && whole > wholePlaces(price)) --whole;
+  out.len = length();
   return out;
 }
 

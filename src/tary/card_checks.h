@@ -15,8 +15,9 @@ bool KONTR_STRUCT();
 // went on past the list of those that are not.
 bool KONTRWALUT();
 
-// The price-list field made able to hold both its own values and the card file's: never narrower,
-// never fewer decimals, and never fewer places before the point than it had.
+// The price-list field made able to hold both its own values and the card file's: the places before
+// the point and the decimals of whichever side has more.  Where the two together would pass the
+// widest numeric field, the price list's own places are kept and the card's extra ones give way.
 db::FieldDesc widenedField(const db::FieldDesc& price, const db::FieldDesc& card);
 
 }  // namespace tary

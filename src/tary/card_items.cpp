@@ -61,46 +61,6 @@ void defaultAccount(db::Table& card, bool onlyWhenEmpty) {
   card.put(f, rt::Value(variableText("MKCKONMAT")));
 }
 
-ItemOutcome writeFound(db::Table& target, const std::vector<TransferPair>& pairs,
-                       const std::vector<rt::Value>& values, const std::string& index) {
-  const bool toCard = towardsCard();
-  if (!toCard) UWAG("Aktualizacja danych w cenniku");
-  if (!kvor::LOCKREC(false)) {
-    UWAG(index + " - pozycja zajęta przez inne stanowisko, pominięto"_cp852);
-    return ItemOutcome::skipped;
-  }
-  addTo("LICZA");
-  if (toCard) defaultAccount(target, true);
-  writePairs(pairs, values);
-  target.commit();
-  if (toCard) UWAG(index + " - przepisano do Kartoteki Produktów"_cp852);
-  target.unlock(target.recNo());
-  return ItemOutcome::written;
-}
-
-ItemOutcome addNew(db::Table& target, const std::vector<TransferPair>& pairs,
-                   const std::vector<rt::Value>& values, const rt::Value& index) {
-  const bool toCard = towardsCard();
-  if (!kvor::ADDREC(false)) {
-    UWAG(rt::RTRIM(index.textOr()) + " - dopisanie odmówione, pominięto"_cp852);
-    return ItemOutcome::skipped;
-  }
-  target.put(target.fieldIndex("SWW"), index);
-  if (toCard) {
-    const int date = target.fieldIndex("DATAPOCZ");
-    if (date >= 0 && target.layout().fields()[size_t(date)].type == 'D')
-      target.put(date, rt::Value(rt::DATE()));
-    defaultAccount(target, false);
-  }
-  writePairs(pairs, values);
-  target.commit();
-  target.unlock(target.recNo());
-  addTo("LICZA");
-  addTo("LICZD");
-  UWAG(toCard ? "Dopisano pozycję do Kartoteki Produktów"_cp852 : "Dopisanie pozycji do cennika");
-  return ItemOutcome::added;
-}
-
 // Why the item cannot be written whole, or empty.
 std::string refusal(const std::string& index, const db::Table& target, const std::vector<TransferPair>& pairs,
                     const std::vector<rt::Value>& values) {
@@ -113,7 +73,74 @@ std::string refusal(const std::string& index, const db::Table& target, const std
   return {};
 }
 
-// The current item of the source table into the target table.
+// The pairs' values on the target's current record (an expression may read it), or why the item
+// cannot take them.
+std::string valuesOnTarget(const std::string& index, const db::Table& target,
+                           const std::vector<TransferPair>& pairs, std::vector<rt::Value>& values) {
+  if (!evaluatePairs(pairs, values)) return index + " - błąd wyrażenia, pominięto"_cp852;
+  return refusal(index, target, pairs, values);
+}
+
+ItemOutcome writeFound(db::Table& target, const std::vector<TransferPair>& pairs, const std::string& index) {
+  const bool toCard = towardsCard();
+  if (!toCard) UWAG("Aktualizacja danych w cenniku");
+  if (!kvor::LOCKREC(false)) {
+    UWAG(index + " - pozycja zajęta przez inne stanowisko, pominięto"_cp852);
+    return ItemOutcome::skipped;
+  }
+  // The lock read the record again: the values are taken from what it holds now.
+  std::vector<rt::Value> values;
+  if (std::string why = valuesOnTarget(index, target, pairs, values); !why.empty()) {
+    target.unlock(target.recNo());
+    UWAG(why);
+    return ItemOutcome::skipped;
+  }
+  addTo("LICZA");
+  if (toCard) defaultAccount(target, true);
+  writePairs(pairs, values);
+  target.commit();
+  if (toCard) UWAG(index + " - przepisano do Kartoteki Produktów"_cp852);
+  target.unlock(target.recNo());
+  return ItemOutcome::written;
+}
+
+ItemOutcome addNew(db::Table& target, const std::vector<TransferPair>& pairs, const rt::Value& index) {
+  const bool toCard = towardsCard();
+  const std::string shown = rt::RTRIM(index.textOr());
+  if (!kvor::ADDREC(false)) {
+    UWAG(shown + " - dopisanie odmówione, pominięto"_cp852);
+    return ItemOutcome::skipped;
+  }
+  target.put(target.fieldIndex("SWW"), index);
+  if (toCard) {
+    const int date = target.fieldIndex("DATAPOCZ");
+    if (date >= 0 && target.layout().fields()[size_t(date)].type == 'D')
+      target.put(date, rt::Value(rt::DATE()));
+    defaultAccount(target, false);
+  }
+  // The values were checked on the blank record before the append; an expression reading the
+  // index, date or account just set can still refuse, and the record then goes again.
+  std::vector<rt::Value> values;
+  if (std::string why = valuesOnTarget(shown, target, pairs, values); !why.empty()) {
+    kvor::CZYSCREK();
+    target.markDeleted();
+    target.commit();
+    target.unlock(target.recNo());
+    UWAG(why);
+    return ItemOutcome::skipped;
+  }
+  writePairs(pairs, values);
+  target.commit();
+  target.unlock(target.recNo());
+  addTo("LICZA");
+  addTo("LICZD");
+  UWAG(toCard ? "Dopisano pozycję do Kartoteki Produktów"_cp852 : "Dopisanie pozycji do cennika");
+  return ItemOutcome::added;
+}
+
+// The current item of the source table into the target table.  The expressions are evaluated on
+// the target's record the item goes to: the one found, or, for a new one, the blank record past the
+// end before the append and the new record after it.
 ItemOutcome transferItem() {
   db::WorkAreas& areas = kvor::workAreas();
   const int sourceArea = areas.aliasArea(sourceAlias()), targetArea = areas.aliasArea(targetAlias());
@@ -124,22 +151,21 @@ ItemOutcome transferItem() {
   const rt::Value index = indexField >= 0 ? source.get(indexField) : rt::Value("");
   const std::string shown = rt::RTRIM(index.textOr());
   const std::vector<TransferPair> pairs = transferPairs();
+  areas.select(targetArea);
+  const bool found = !shown.empty() && seekIndex(target, targetArea, shown);
+  if (!found) target.goTo(target.recCount() + 1);
+  ItemOutcome outcome = ItemOutcome::skipped;
   std::vector<rt::Value> values;
   if (!evaluatePairs(pairs, values)) {
     UWAG(shown + " - błąd wyrażenia, pominięto"_cp852);
-    return ItemOutcome::skipped;
-  }
-  areas.select(targetArea);
-  ItemOutcome outcome = ItemOutcome::skipped;
-  const bool found = !shown.empty() && seekIndex(target, targetArea, shown);
-  if (found && targetMatches(pairs, values)) {
+  } else if (found && targetMatches(pairs, values)) {
     UWAG(towardsCard() ? "Dane w Cenniku zgodne z Kartoteką Produktów"_cp852
                        : "Dane w kartotece produktów zgodne z cennikiem"_cp852);
     outcome = ItemOutcome::same;
   } else if (std::string why = refusal(shown, target, pairs, values); !why.empty()) {
     UWAG(why);
   } else {
-    outcome = found ? writeFound(target, pairs, values, shown) : addNew(target, pairs, values, index);
+    outcome = found ? writeFound(target, pairs, shown) : addNew(target, pairs, index);
   }
   areas.select(sourceArea);
   return outcome;

@@ -3,12 +3,15 @@
 #include "db/table.h"
 #include "kvor/data/work_area_access.h"
 #include "rt/compare.h"
+#include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/expression.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "tary/card_mapping.h"
 #include "tary/register_kit.h"
+
+using namespace rt::cp852_literals;
 
 namespace tary {
 
@@ -118,8 +121,11 @@ std::string valuesFit(const std::vector<TransferPair>& pairs, const std::vector<
   for (size_t i = 0; i < pairs.size() && i < values.size(); ++i) {
     const int f = t->fieldIndex(targetField(pairs[i]));
     if (f < 0) return "Brak pola " + targetField(pairs[i]);
-    if (std::string message = numberFits(t->layout().fields()[size_t(f)], values[i]); !message.empty())
-      return message;
+    const db::FieldDesc& field = t->layout().fields()[size_t(f)];
+    // A text is cut to its field when stored: one longer than the field would lose its end.
+    if (field.type == 'C' && values[i].isText() && int(rt::RTRIM(values[i].text()).size()) > field.len)
+      return "Za długi tekst w polu "_cp852 + field.name + ";należy poprawić strukturę bazy"_cp852;
+    if (std::string message = numberFits(field, values[i]); !message.empty()) return message;
   }
   return {};
 }

@@ -38,7 +38,8 @@ bool evaluatePairs(const std::vector<TransferPair>& pairs, std::vector<rt::Value
 // Whether every target field of the current target record already equals its value, compared as
 // "=" does with exact comparison off (a text equals any value it begins with).  (SPRDAN, SPRDAN2)
 bool targetMatches(const std::vector<TransferPair>& pairs, const std::vector<rt::Value>& values);
-// Empty when every value can be stored in its target field; otherwise the message.
+// Empty when every value can be stored whole in its target field (a text no longer than the field,
+// trailing blanks aside; a number within its places); otherwise the message.
 std::string valuesFit(const std::vector<TransferPair>& pairs, const std::vector<rt::Value>& values);
 // Writes the values into the current target record, in pair order (a field named twice keeps the
 // last value).  (ZAPIDAN, ZAPIDAN2)

@@ -4,11 +4,16 @@
 #include <optional>
 
 #include "db/table.h"
+#include "kvor/data/catalogue.h"
 #include "kvor/data/locks.h"
+#include "kvor/data/opener.h"
 #include "kvor/data/timed_retry.h"
 #include "kvor/data/work_area_access.h"
+#include "kvor/screen/alert.h"
 #include "os/file.h"
+#include "os/files.h"
 #include "rt/cp852_literal.h"
+#include "tary/tables.h"
 
 using namespace rt::cp852_literals;
 
@@ -91,8 +96,7 @@ bool holds(db::Table& t, const Fields& f, const std::string& index, const std::s
          text(t, f.position) == position;
 }
 
-std::string journalPath(const db::Table& t) {
-  std::string path = t.path();
+std::string journalPath(std::string path) {
   const size_t slash = path.find_last_of("\\/:");
   const size_t dot = path.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
@@ -101,7 +105,7 @@ std::string journalPath(const db::Table& t) {
 
 // The journal file, opened (made when missing and asked to) and locked for this workstation alone.
 std::optional<os::File> takeJournal(db::Table& t, bool make) {
-  const std::string path = journalPath(t);
+  const std::string path = journalPath(t.path());
   os::Result<os::File> file = os::File::open(path, os::Access::ReadWrite);
   if (!file.ok() && file.error == os::dos::kNotFound && make) {
     file = os::File::createNew(path);
@@ -262,6 +266,30 @@ bool finishPendingChanges() {
   std::optional<os::File> journal = takeJournal(t, false);
   if (!journal) return true;
   return finishPending(t, *journal);
+}
+
+bool settleCompositionJournal() {
+  std::optional<kvor::TableDefinition> def = kvor::KVORFILE(kPriceList);
+  if (!def) return true;
+  kvor::KVORPREPARE(*def);
+  // Most starts find no journal, or an empty one: the price list is not opened for nothing.
+  os::Result<uint64_t> size = os::fileSize(journalPath(kvor::dbfPathOf(*def)));
+  if (!size.ok() || size.value == 0) return true;
+  db::WorkAreas& areas = kvor::workAreas();
+  const int previous = areas.selected();
+  const bool wasOpen = areas.tableIn(kPriceList) != nullptr;
+  // A price list that cannot be opened has been reported by the opener.
+  if (!wasOpen && !kvor::KVOROPEN(kPriceList)) return false;
+  areas.select(kPriceList);
+  const bool settled = finishPendingChanges();
+  if (!wasOpen) kvor::KVORCLOSE(rt::Value(kPriceList));
+  areas.select(previous);
+  if (!settled)
+    kvor::MYALERT(
+        rt::Value("Nie można dokończyć przerwanego ustawiania grup cennika;"
+                  "(pozycje zajęte przez inne stanowisko).;"
+                  "Dokończy je otwarcie grupy w edytorze lub następne uruchomienie."_cp852));
+  return settled;
 }
 
 }  // namespace tary

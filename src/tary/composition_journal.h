@@ -1,8 +1,9 @@
 // Writing a plan of group and position changes into the price list so that the group's order is
 // never left half changed: every record is locked and found as the plan saw it before anything is
 // written, and the changes are put down in a journal beside the table first.  A workstation killed
-// while it writes the records leaves the journal behind; the next one that writes a plan, or opens
-// the composition editor, finishes the work.  The journal's lock lets one plan at a time be written.
+// while it writes the records leaves the journal behind; the next start of the module in the data
+// set, the next plan written or the next opening of the composition editor finishes the work.  The journal's
+// lock lets one plan at a time be written.
 //
 // Journal (the table's name with the extension JRN), empty when nothing is pending:
 //   "GRUPGC1\n" count "\n", then per change: record, index, old group, old position, new group,
@@ -31,6 +32,11 @@ ApplyResult applyChanges(const std::vector<Change>& changes);
 // Finishes the changes a killed workstation left in the journal of the current work area's table;
 // false when a pending journal could not be finished now (its records are held).
 bool finishPendingChanges();
+// At the start in a data set: what a killed workstation left in the price list's journal is finished
+// before anything reads the groups, which until then hold items twice over at one place.  True when
+// nothing is left pending; false (the user told) when the price list or the records are held now,
+// and the journal stays for the editor or the next start.
+bool settleCompositionJournal();
 
 // The journal's text for the changes, and the changes read back from a text (nothing when the text is
 // not a complete journal).

@@ -287,10 +287,23 @@ bool convertBaseCurrency(const ConversionSteps& steps, const std::string& oldBas
   }
   rt::Variables::assign("MEMWAL", rt::Value(oldBase));
   USTPIC();
-  // The journal stays when even the way back failed; the next start tries again.
-  if (!rt::guarded([&] { writeValues(plan.changes, false); })) os::eraseFile(journal);
-  tell(std::string("Waluta podstawowa cennika nie została zmieniona."_cp852));
+  if (!rt::guarded([&] { writeValues(plan.changes, false); })) {
+    os::eraseFile(journal);
+    tell(std::string("Waluta podstawowa cennika nie została zmieniona."_cp852));
+    return false;
+  }
+  // The journal stays when even the way back failed: the tables may hold amounts in both
+  // currencies until the next start puts the old ones back.
+  tell(std::string("Zmiana waluty podstawowej cennika nie powiodła się;"
+                   "i nie można było przywrócić danych sprzed niej."_cp852) +
+       pendingChangeText());
   return false;
+}
+
+std::string pendingChangeText() {
+  return std::string(
+      ";Ostatnia zmiana waluty podstawowej cennika nie jest rozliczona.;"
+      "Rozliczy ją następne uruchomienie modułu."_cp852);
 }
 
 bool finishCurrencyChange() {

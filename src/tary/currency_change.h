@@ -36,13 +36,16 @@ std::string conversionRangeFailure(const ConversionSteps& steps, double factor);
 // Converts the ticked steps' amounts in the open tables (held exclusively) and saves the new base
 // currency in TARYMEM.MEM.  The old values go to an undo journal beside TARYMEM.MEM first, so a
 // crash leaves something the next start can roll back (finishCurrencyChange); a failure on the way
-// puts the old values back at once.  True when the new base stands saved; false leaves every table
-// and the base currency as they were (the user was told why).
+// puts the old values back at once.  True when the new base stands saved; false leaves the base
+// currency as it was and the tables too, unless even the way back failed: the journal then stays
+// for the next start (the user was told which).
 bool convertBaseCurrency(const ConversionSteps& steps, const std::string& oldBase,
                          const std::string& newBase);
 
 // The journal of an unfinished change in the price list's directory; "" when none.
 std::string currencyJournalPath();
+// The lines (each after a ";") telling that a change is pending until the next start settles it.
+std::string pendingChangeText();
 // At the start in a data set: an unfinished change whose new base reached TARYMEM.MEM is done and
 // its journal goes; otherwise the journal's old values are written back first.  False (the user
 // told) when the tables could not be taken exclusively or the journal is unreadable; it then stays.

@@ -232,6 +232,12 @@ bool runChange(const ConversionSteps& steps, const std::string& oldBase, const s
 
 void ZMIANAWAL() {
   kvor::RAMA0(rt::Value("Zmiana waluty podstawowej Cennika"));
+  // A change still in its journal would be overwritten by the next one, whose amounts would then be
+  // converted twice.
+  if (os::exists(currencyJournalPath())) {
+    kvor::MYALERT(rt::Value(pendingChangeText().substr(1)));
+    return;
+  }
   if (!kvor::KVOROPEN(kCurrencies)) {
     kvor::MYALERT(rt::Value(cp("Brak dostępu do rejestru walut"_cp852)));
     return;

@@ -23,6 +23,7 @@
 #include "tary/calculation.h"
 #include "tary/column_views.h"
 #include "tary/composition_editor.h"
+#include "tary/composition_journal.h"
 #include "tary/currency_change.h"
 #include "tary/group_operations.h"
 #include "tary/help_texts.h"
@@ -137,6 +138,9 @@ bool WYBORZESTAWU(const rt::Value &firstCall) {
   // A base-currency change cut short leaves a journal; until it is settled the tables may hold
   // amounts in two currencies, so nothing may work on them.
   if (!finishCurrencyChange()) return false;
+  // A reordering of a group cut short would leave items twice over at one place in every printout
+  // and view; it is finished before any of them runs.
+  settleCompositionJournal();
   USTPIC();
   removeAbandonedTemporaries();
   return true;

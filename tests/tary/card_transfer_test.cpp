@@ -1,12 +1,15 @@
 // The transfers between the price list and the product card file in the real program on the demo
 // installation: a group each way with the chosen fields, the pair that writes the card's second
-// price twice, the comparison that takes a text for equal to any value it begins with, fields
-// too narrow (given up, or widened), an expression that calls a routine outside the restricted
-// set, a card record held by another workstation, and the selection table made on the first run.
+// price twice, the comparison that takes a text for equal to any value it begins with, an
+// expression reading the card the item goes to, fields too narrow (given up, widened, or a card
+// text too long and skipped), the repair refused while another workstation has the price list, an
+// expression that calls a routine outside the restricted set, a card record held by another
+// workstation, and the selection table made on the first run.
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -296,6 +299,36 @@ INSTANTIATE_TEST_SUITE_P(
                                 "w tym dopisano     1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The card an expression reads is the one the item goes to: the card of its own index, or a blank one
+// for a new card.
+INSTANTIATE_TEST_SUITE_P(
+    Expressions, GroupTransfers,
+    ::testing::Values(
+        GroupCase{"AnExpressionReadsTheCardTheItemGoesTo",
+                  kToCard,
+                  "A",
+                  {{"CENAD", "CENAD", "KC->CENAH"}},
+                  [] {
+                    CardTransfer::putCard("A001", {{"CENAH", rt::Value(111.0, 2)}});
+                    CardTransfer::putCard("A002", {{"CENAH", rt::Value(222.0, 2)}});
+                    CardTransfer::putPrice("A003", {{"NAZWA", rt::Value("Nowa")}});
+                  },
+                  kCards,
+                  {{"A001", "CENAD", "111.00"}, {"A002", "CENAD", "222.00"}, {"A003", "CENAD", "0.00"}},
+                  "w tym dopisano         1"},
+        // Only the new card's own index makes the name too long: the appended card goes.
+        GroupCase{"ANewCardThatItsOwnIndexMakesTooLongIsNotKept",
+                  kToCard,
+                  "A",
+                  {{"NAZWA", "NAZWA", "CE->NAZWA + KC->SWW"}},
+                  [] {
+                    CardTransfer::putPrice("A003", {{"NAZWA", rt::Value("Nowa")}});
+                  },
+                  kCards,
+                  {{"A001", "NAZWA", "Wiertarka udarowa 600W"}, {"A003", "NAZWA", "<none>"}},
+                  "w tym dopisano         0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- structure and expression checks ---
 
 TEST_F(CardTransfer, GivingUpANarrowFieldWritesNothing) {
@@ -332,7 +365,49 @@ TEST_F(CardTransfer, TheRepairWidensThePriceListAndTruncatesNothing) {
   EXPECT_EQ(shown(recordOf(kPrices, "A002")["CENAD"]), "12345678901234.0000");
 }
 
-TEST(WidenedField, NeverNarrowsNorLosesPlaces) {
+TEST_F(CardTransfer, ATextTooLongForTheCardIsSkippedAndTheWarningNamesTheCardsField) {
+  reshapeCardField("NAZWA", 12, 0);
+  putPrice("A002", {{"NAZWA", rt::Value("Szlifierka")}});
+  choose(kToCardSelection, {{"NAZWA", "NAZWA"}});
+  keepScreenAtHook();
+  run(kToCard, "A", [this](term::HeadlessBackend& s) {
+    transferMenu(s).key('1').untilScreenShows("Niewłaściwa długość pola NAZWA w kartotece produktów");
+    // The repair widens only the price list: the card's field stays too narrow.
+    s.untilScreenShows("Poprawianie struktury").key(term::K_ENTER);
+    s.untilScreenShows("Podaj grupę indeksów").key(term::K_ENTER);
+    s.untilScreenShows("Naciśnij dowolny klawisz...").key(kHookKey).key(term::K_ENTER);
+    leaveMenu(s);
+  });
+  EXPECT_EQ(shown(recordOf(kCards, "A001")["NAZWA"]), "Wiertarka ud");  // as the narrow field had it
+  EXPECT_EQ(shown(recordOf(kCards, "A002")["NAZWA"]), "Szlifierka");
+  ASSERT_EQ(screens_.size(), 1u);
+  EXPECT_NE(screens_[0].find("Przeniesiono pozycji     1/"), std::string::npos) << screens_[0];
+  EXPECT_NE(screens_[0].find("Pominięto (zajęte)       1"), std::string::npos) << screens_[0];
+}
+
+TEST_F(CardTransfer, TheRepairWaitsForThePriceListAndSaysWhyItCannotHaveIt) {
+  reshapeCardField("CENAD", 19, 4);
+  choose(kToPricesSelection, {{"CENAD", "CENAD"}});
+  kvor_test::Holder other([] {
+    static std::unique_ptr<db::Table> held;
+    held = db::Table::open(kPrices);
+    return held != nullptr;
+  });
+  ASSERT_TRUE(other.taken());
+  const std::string prices = fileBytes(kPrices);
+  run(kToPrices, "A", [](term::HeadlessBackend& s) {
+    transferMenu(s).key('1').untilScreenShows("Poprawianie struktury").key(term::K_ENTER);
+    s.untilScreenShows("Proszę czekać na dostęp do zbioru")
+        .untilScreenShows("Zbiór w użyciu z innego stanowiska")
+        .key(term::K_ENTER);
+    // The warning waits for a key before the transfer ends.
+    s.untilScreenShows("Ktoś inny używa w tej chwili TARVIK - zmiana struktury nie jest możliwa").key(' ');
+  });
+  other.release();
+  EXPECT_EQ(fileBytes(kPrices), prices);
+}
+
+TEST(WidenedField, KeepsThePlacesOfBothSidesThePriceListsOwnFirst) {
   struct Case {
     const char* name;
     db::FieldDesc price, card, expected;
@@ -340,8 +415,21 @@ TEST(WidenedField, NeverNarrowsNorLosesPlaces) {
       {"wider card text", {"NAZWA", 'C', 40, 0}, {"NAZWA", 'C', 50, 0}, {"NAZWA", 'C', 50, 0}},
       {"narrower card text", {"NAZWA", 'C', 40, 0}, {"NAZWA", 'C', 30, 0}, {"NAZWA", 'C', 40, 0}},
       {"more decimals", {"CENAD", 'N', 17, 2}, {"CENAD", 'N', 17, 4}, {"CENAD", 'N', 19, 4}},
-      {"fewer decimals", {"CENAD", 'N', 17, 4}, {"CENAD", 'N', 19, 2}, {"CENAD", 'N', 19, 4}},
+      {"more whole places, fewer decimals",
+       {"CENAD", 'N', 10, 4},
+       {"CENAD", 'N', 12, 2},
+       {"CENAD", 'N', 14, 4}},
       {"whole number", {"ILOSC", 'N', 5, 0}, {"ILOSC", 'N', 8, 3}, {"ILOSC", 'N', 9, 3}},
+      {"whole card number", {"ILOSC", 'N', 8, 3}, {"ILOSC", 'N', 10, 0}, {"ILOSC", 'N', 14, 3}},
+      // Past 19 places the card's extra ones give way, decimals first, the price list's never.
+      {"card's whole places past the widest",
+       {"CENAD", 'N', 17, 4},
+       {"CENAD", 'N', 19, 2},
+       {"CENAD", 'N', 19, 4}},
+      {"card's decimals past the widest",
+       {"CENAD", 'N', 17, 2},
+       {"CENAD", 'N', 19, 6},
+       {"CENAD", 'N', 19, 4}},
   };
   for (const Case& c : cases) EXPECT_EQ(widenedField(c.price, c.card), c.expected) << c.name;
 }

@@ -503,6 +503,47 @@ TEST_F(CurrencyChange, AChangeKilledHalfWayIsSettledByTheNextStart) {
   }
 }
 
+// Writes into the price list fail, both on the way and on the way back: the price list may hold
+// amounts of both currencies, and the journal stays.
+TEST_F(CurrencyChange, AChangeThatCannotBeUndoneBlocksTheNextUntilTheStartSettlesIt) {
+  ASSERT_EQ(os::writeFile(kvor::PATHMEM("00_CEN"), rt::encodeMem("MEM*")), 0);
+  const auto original = amounts();
+  const std::string parameters = files()["mem"];
+  // The third write fails (a write fault) after two amounts were converted, and the first write of
+  // the way back; the table's close writes again.
+  int writes = 0;
+  os::setFaultHook([&writes](os::FaultPoint point, const std::string& host) {
+    if (point != os::FaultPoint::Write || !host.ends_with("CE.DBF")) return 0;
+    ++writes;
+    return writes == 3 || writes == 4 ? 29 : 0;
+  });
+  scriptChange(true);
+  script().untilScreenShows("Zmiana waluty podstawowej cennika nie powiodła się");
+  script().untilScreenShows("Rozliczy ją następne uruchomienie modułu.").key(K_ENTER);
+  ZMIANAWAL();
+  os::setFaultHook({});
+  EXPECT_EQ(rt::Variables::get("MEMWAL").text(), "ZLN");
+  EXPECT_EQ(files()["mem"], parameters);
+  ASSERT_TRUE(os::exists(currencyJournalPath()));
+  const std::string journal = os::readFile(currencyJournalPath()).value;
+  const auto half = amounts();
+  ASSERT_NE(half, original);
+
+  // A second change in the same run starts nothing: no dialog, no table, the journal as it was.
+  script()
+      .untilScreenShows("Ostatnia zmiana waluty podstawowej cennika nie jest rozliczona.")
+      .untilScreenShows("Rozliczy ją następne uruchomienie modułu.")
+      .key(K_ENTER);
+  ZMIANAWAL();
+  EXPECT_EQ(amounts(), half);
+  EXPECT_EQ(os::readFile(currencyJournalPath()).value, journal);
+
+  // The next start puts every amount back in the old currency.
+  ASSERT_TRUE(finishCurrencyChange());
+  EXPECT_EQ(amounts(), original);
+  EXPECT_FALSE(os::exists(currencyJournalPath()));
+}
+
 TEST_F(CurrencyChange, ADamagedJournalIsKeptAndStopsTheStart) {
   const char* journals[] = {"", "TARYWAL 1\r\nOLD ZLN\r\nNEW ZLS\r\nV 170 1 NAZWA 2 5\r\nEND\r\n",
                             "TARYWAL 1\r\nOLD ZLN\r\nNEW ZLS\r\nV 170 1 CENAD 2 5\r\n",

@@ -1,12 +1,27 @@
 // The start cycle on the demo installation, head-less: start to the main menu, into the
-// administration menu, out through the end question; the "KEYB=" keys; declining the end.
-#include <string>
+// administration menu, out through the end question; the "KEYB=" keys; declining the end; a group's
+// reordering killed half written and finished by the next plain start.
+#include <signal.h>
+#include <unistd.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
+#include "db/table.h"
+#include "kvor/data/catalogue.h"
 #include "kvor/start/program_end.h"
 #include "kvor/start/trace_slots.h"
+#include "os/fault.h"
+#include "os/files.h"
 #include "os/mem_file.h"
 #include "rt/codepage852.h"
+#include "rt/strings.h"
 #include "start_fixture.h"
+#include "support/child_holder.h"
+#include "support/child_wait.h"
+#include "tary/composition_journal.h"
+#include "tary/composition_positions.h"
 #include "tary/program.h"
 #include "tary/start.h"
 #include "term/keys.h"
@@ -174,6 +189,85 @@ TEST_F(StartTest, AdministratorChoosesTheWholesaleSetWithItsOwnParameters) {
   EXPECT_NE(row(mainMenuAtTheEnd(), 1).find("Cennik hurtowy"), std::string::npos);
   EXPECT_EQ(kvor::SETDRVRPATH("00_CEN"), "\\QZ\\TARVIKH\\");
   EXPECT_FALSE(rt::Variables::get("MEMCZYD").logicalOr(true));
+}
+
+// The demo's price list read from its file: "index position" of each item of the group, in file order.
+std::vector<Member> groupMembers(const std::string& group) {
+  auto t = db::Table::open(std::string(kDemoPriceDir) + "CE.DBF");
+  std::vector<Member> out;
+  for (t->goTop(); !t->eof(); t->skip(1))
+    if (rt::TRIM(t->get(t->fieldIndex("CENNIK")).textOr()) == group)
+      out.push_back({t->recNo(), std::string(t->get(t->fieldIndex("SWW")).textOr()),
+                     std::string(t->get(t->fieldIndex("CENNIK")).textOr()),
+                     std::string(t->get(t->fieldIndex("CENNIKPOZ")).textOr())});
+  return out;
+}
+
+// Every demo item put in group A0 at the positions 0001 to 0005 (index order), no room between two;
+// then C001, the last, moved before A002 (A002, B001 and B002 make room, one place each) by a child
+// killed at the second record it writes: C001 at A002's place, A002 not moved yet.
+void killReorderingHalfWritten() {
+  ASSERT_TRUE(kvor::KVOROPEN(170, {}, "XE", nullptr, std::string(kDemoPriceDir)));
+  {
+    db::Table& t = kvor::workAreas().current();
+    for (t.goTop(); !t.eof(); t.skip(1)) t.put(t.fieldIndex("CENNIK"), rt::Value("A0"));
+    t.commit();
+  }
+  kvor::workAreas().closeAllExcept({});
+  std::vector<Member> members = groupMembers("A0");
+  ASSERT_EQ(members.size(), 5u);
+  const MovePlan plan = planMove(members, {members[4].record}, members[1].record, "A0  ", false);
+  ASSERT_EQ(plan.changes.size(), 4u);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (!kvor::KVOROPEN(170, {}, "H", nullptr, std::string(kDemoPriceDir))) _exit(3);
+    int writes = 0;
+    os::setFaultHook([&](os::FaultPoint point, const std::string& host) {
+      if (point == os::FaultPoint::Write && host.ends_with("CE.DBF") && ++writes == 2)
+        kill(getpid(), SIGKILL);
+      return 0;
+    });
+    applyChanges(plan.changes);
+    _exit(4);  // the kill never came
+  }
+  ASSERT_EQ(kvor_test::waitChild(child), -1);
+  std::set<std::string> places;
+  for (const Member& m : groupMembers("A0")) places.insert(m.position);
+  ASSERT_EQ(places.size(), 4u) << "the kill left no item at another's place";
+}
+
+std::vector<std::string> groupRows(const std::string& group) {
+  std::vector<std::string> out;
+  for (const Member& m : groupMembers(group)) out.push_back(rt::TRIM(m.index) + " " + m.position);
+  return out;
+}
+
+TEST_F(StartTest, AReorderingKilledHalfWrittenIsFinishedByThePlainStartOfTheProgram) {
+  ASSERT_NO_FATAL_FAILURE(killReorderingHalfWritten());
+  startAsAdmin().untilScreenShows("A Administracja");
+  mainMenuAtTheEnd();
+  EXPECT_EQ(groupRows("A0"),
+            (std::vector<std::string>{"A001 0001", "A002 0003", "B001 0004", "B002 0005", "C001 0002"}));
+  EXPECT_EQ(os::fileSize(std::string(kDemoPriceDir) + "CE.JRN").value, 0u);
+}
+
+TEST_F(StartTest, AReorderingWhoseItemIsHeldAtTheStartIsToldOfAndLeftForLater) {
+  ASSERT_NO_FATAL_FAILURE(killReorderingHalfWritten());
+  const std::vector<std::string> half = groupRows("A0");
+  const uint32_t held = groupMembers("A0")[1].record;  // A002, which must still move
+  kvor_test::Holder other([held] {
+    db::Table* t = db::Table::open(std::string(kDemoPriceDir) + "CE.DBF").release();
+    return t->lockRecord(held);
+  });
+  ASSERT_TRUE(other.taken());
+  startAsAdmin()
+      .untilScreenShows("Nie można dokończyć przerwanego ustawiania grup cennika")
+      .key(term::K_ENTER);
+  script().untilScreenShows("A Administracja");
+  mainMenuAtTheEnd();
+  other.release();
+  EXPECT_EQ(groupRows("A0"), half);
+  EXPECT_GT(os::fileSize(std::string(kDemoPriceDir) + "CE.JRN").value, 0u);
 }
 
 }  // namespace
