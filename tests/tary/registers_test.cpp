@@ -14,6 +14,7 @@
 
 #include "db/table.h"
 #include "kvor/data/catalogue.h"
+#include "kvor/data/locks.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/registers/list_variables.h"
 #include "os/files.h"
@@ -364,6 +365,77 @@ TEST_F(Registers, AnUpdateKeepsWhatAnotherWorkstationWroteAfterTheRecordWasShown
   EXPECT_EQ(records[0]["NAZWA"], "Wiertarka 650W");
   EXPECT_EQ(records[0]["NAZWA1"], "zmiana z innego stanowiska");
 }
+
+// Another workstation deletes the code on show and appends another one, which reuses the deleted
+// record's number, before "Kasuj" locks it.  The question is asked about the record as it is now;
+// a record that left the register (a code of another kind) is not deleted.
+struct DeleteCase {
+  const char* name;
+  const char* appended;
+  bool deleted;
+};
+
+class DeleteUnderTheLock : public Registers, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteUnderTheLock, AsksAboutTheRecordAsTheLockFindsItAndKeepsOneOutsideTheRegister) {
+  const DeleteCase& c = GetParam();
+  uint32_t shownRecord = 0;
+  for (const Record& r : recordsWhere(kCodes, "KOD", "D01")) shownRecord = r.number;
+  ASSERT_GT(shownRecord, 0u);
+  bool otherWrote = false;
+  std::vector<std::string> screens;
+  onHookKey([&] {
+    if (otherWrote) {
+      screens.push_back(screenText());
+      return;
+    }
+    kvor_test::Holder other([&] {
+      kvor::workAreas().closeAllExcept({});
+      if (!kvor::KVOROPEN(75)) return false;
+      db::Table& t = kvor::workAreas().current();
+      t.goTo(shownRecord);
+      if (!kvor::REMOVEREC(false, true)) return false;
+      t.commit();
+      t.unlockAll();
+      if (!kvor::ADDRECALL(false) || t.recNo() != shownRecord) return false;
+      t.put(t.fieldIndex("KOD"), rt::Value(c.appended));
+      t.put(t.fieldIndex("OPIS"), rt::Value("Z INNEGO STANOWISKA"));
+      t.commit();
+      t.unlockAll();
+      return true;
+    });
+    otherWrote = other.taken();
+  });
+  term::HeadlessBackend& s = openFromMainMenu('1');
+  s.key(term::K_F5).untilScreenShows("Kursy walut").key(term::K_ENTER).untilScreenShows("Zakończ");
+  s.key(kHookKey).key('K');
+  if (c.deleted)
+    s.untilScreenShows("Kasowanie").key(kHookKey).key('K');
+  else
+    s.untilScreenShows("jest już poza ewidencją - nie skasowano.").key(kHookKey).key(term::K_ENTER);
+  s.untilScreenShows("Zakończ").key('Z').untilScreenShows("Kursy walut").key(term::K_ESC);
+  s.untilScreenShows("Obsługa cennika");
+  endProgram();
+  EXPECT_TRUE(otherWrote);
+  ASSERT_EQ(screens.size(), 1u);
+  // The page under the question shows the record the lock found, never the one deleted elsewhere.
+  for (const char* deletedElsewhere : {"Prowizja detaliczna", "PROWIZJA DETALICZNA"})
+    EXPECT_EQ(screens[0].find(deletedElsewhere), std::string::npos) << screens[0];
+  if (c.deleted) {
+    EXPECT_NE(screens[0].find("Z INNEGO STANOWISKA"), std::string::npos) << screens[0];
+  }
+  EXPECT_EQ(recordsWhere(kCodes, "KOD", c.appended).size(), c.deleted ? 0u : 1u);
+  const auto rows = changeRows();
+  ASSERT_EQ(rows.size(), c.deleted ? 1u : 0u);
+  if (c.deleted) {
+    EXPECT_EQ(rows[0].record, shownRecord);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeleteUnderTheLock,
+                         ::testing::Values(DeleteCase{"AnotherCodeOfTheSameKind", "D77", true},
+                                           DeleteCase{"ACodeOfAnotherKind", "C77", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Registers, AnIndexHeldByAnotherRecordIsRefusedAndNothingIsAppended) {
   const uint32_t before = recordCount(kPrices);
