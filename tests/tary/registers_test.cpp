@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "db/table.h"
+#include "kvor/base/error_output.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/locks.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/registers/list_variables.h"
 #include "os/files.h"
+#include "os/mem_file.h"
 #include "rt/codepage852.h"
 #include "rt/numbers.h"
 #include "rt/routines.h"
@@ -530,6 +532,36 @@ TEST_F(Registers, ChangedPercentagesAndRatesAskForTheRecalculation) {
     EXPECT_EQ(screens.back().find("Czy wykonać?"), std::string::npos);
     resetState();
   }
+}
+
+// The card file's parameter file belongs to another module and lies in a shared folder: only the
+// card parameters this module declared are taken from it, each only as a text.
+TEST_F(Registers, TheCardFileParametersTakeOnlyTheirOwnNamesAsTexts) {
+  {
+    rt::Scope scope;
+    scope.declare("MKCWAL1", rt::Value("EUR"));
+    scope.declare("MKCCENA1", rt::Value(5));
+    scope.declare("DIRINST", rt::Value("\\OBCY\\"));
+    scope.declare("MEMWAL", rt::Value(5));
+    scope.declare("C_E", rt::Value("W+/B"));
+    ASSERT_EQ(os::saveMemFile("\\QZ\\GM\\KCMEM.MEM", "*"), 0);
+  }
+  std::vector<std::pair<std::string, rt::Value>> seen;
+  onHookKey([&] {
+    for (const char* name : {"MKCWAL1", "MKCCENA1", "DIRINST", "MEMWAL", "C_E"})
+      seen.emplace_back(name, rt::Variables::get(name));
+  });
+  openFromMainMenu('1').key(kHookKey);
+  endProgram();
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0].second.textOr(), "EUR");
+  EXPECT_EQ(seen[1].second.textOr(), "pierwsza");
+  EXPECT_NE(seen[2].second.textOr(), "\\OBCY\\");
+  EXPECT_EQ(seen[3].second.textOr(), "ZLN");
+  EXPECT_NE(seen[4].second.textOr(), "W+/B");
+  const auto log = os::readFile(kvor::kErrorOutputFile);
+  ASSERT_TRUE(log.ok());
+  EXPECT_NE(log.value.find("MKCCENA1(typ N zamiast C)"), std::string::npos) << log.value;
 }
 
 // A typed number that its field cannot hold, whatever the picture let through.
