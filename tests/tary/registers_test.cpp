@@ -25,7 +25,6 @@
 #include "rt/routines.h"
 #include "rt/strings.h"
 #include "start_fixture.h"
-#include "support/change_register_table.h"
 #include "support/child_holder.h"
 #include "tary/demo/demo_installation.h"
 #include "tary/program.h"
@@ -70,13 +69,9 @@ void type(term::HeadlessBackend& s, std::initializer_list<const char*> fields) {
   }
 }
 
+// The demo lays out the change register with its other tables, so every change below is recorded.
 class Registers : public StartTest {
  public:
-  void SetUp() override {
-    StartTest::SetUp();
-    kvor_test::createChangeRegisterTable();
-  }
-
   // Every record of a table whose field `key` holds the value (deleted ones too, which are blank).
   static std::vector<Record> recordsWhere(const char* path, const char* key, const std::string& value) {
     std::vector<Record> out;
