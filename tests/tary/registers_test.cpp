@@ -332,6 +332,31 @@ TEST_F(Registers, CurrenciesRegisterAppendsUpdatesAndDeletesACurrency) {
   roundTrip(*this, registerCase("currencies"));
 }
 
+// After an append the form opens again for the next record, which starts as a copy of the one just
+// written: both are kept, each in its own record with its own change-register row.
+TEST_F(Registers, TwoAppendsInARowKeepBothRecords) {
+  const uint32_t before = recordCount(kGroups);
+  term::HeadlessBackend& s = openFromMainMenu('4');
+  s.key('D');
+  type(s, {"Z8", "Grupa pierwsza"});
+  s.untilScreenShows("rezygnacja z dopisywania");
+  type(s, {"Z9", "Grupa druga"});
+  s.untilScreenShows("rezygnacja z dopisywania").key(term::K_ESC).untilScreenShows("Zakończ");
+  endProgram();
+  EXPECT_EQ(recordCount(kGroups), before + 2);
+  const auto first = recordsWhere(kGroups, "GRUPA", "Z8"), second = recordsWhere(kGroups, "GRUPA", "Z9");
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(first[0]["NAZWA"], "Grupa pierwsza");
+  EXPECT_EQ(second[0]["NAZWA"], "Grupa druga");
+  const auto rows = changeRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].field, "DOPISANO");
+  EXPECT_EQ(rows[0].record, first[0].number);
+  EXPECT_EQ(rows[1].field, "DOPISANO");
+  EXPECT_EQ(rows[1].record, second[0].number);
+}
+
 // Another workstation changes the second name after the record was highlighted; the update form
 // starts from the record as the lock read it, so the change survives an update of the name.
 TEST_F(Registers, AnUpdateKeepsWhatAnotherWorkstationWroteAfterTheRecordWasShown) {
