@@ -4,6 +4,7 @@
 
 #include "db/table.h"
 #include "kvor/base/current_user.h"
+#include "kvor/base/declared_variables.h"
 #include "kvor/base/module_identity.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/work_area_access.h"
@@ -16,7 +17,6 @@
 #include "kvor/start/module_files.h"
 #include "kvor/start/samba.h"
 #include "os/files.h"
-#include "os/mem_file.h"
 #include "rt/cp852_literal.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
@@ -190,10 +190,16 @@ void define(std::string_view name, Fn fn) {
 }  // namespace
 
 bool OPENKCMEM() {
+  // The card file's module writes its file with everything it keeps; only the parameters this module
+  // declared at its start are taken, all of them texts.
+  std::vector<kvor::DeclaredVariable> declared;
+  for (const char* name : {"MKCCENA", "MKCPOBC", "MKCWAL"})
+    for (int k = 1; k <= 4; ++k) declared.push_back({name + std::to_string(k), 'C'});
+  for (const char* name : {"MKCPICIND", "MKCPICN", "MKCPICJM", "MKCKONMAT"}) declared.push_back({name, 'C'});
   const rt::Value module = kvor::GCFGNS();
   kvor::GCFGNS(rt::Value("KC"));
   const std::string path = kvor::PATHMEM("05_BA1");
-  if (os::exists(path)) (void)os::restoreMemFile(path, true);
+  if (os::exists(path)) kvor::restoreDeclaredVariables(path, declared);
   kvor::GCFGNS(module);
   return true;
 }

@@ -25,7 +25,8 @@ bool OPENKC(std::string_view mode = {});
 bool OPENWA();
 bool OPENKP();
 bool OPENGC();
-// Adds the card file's parameters (KCMEM.MEM of the class "05_BA1") to the variables.
+// Takes the card file's parameters this module declared from KCMEM.MEM of the class "05_BA1",
+// each only as a text; anything else in that file is left out and reported.
 bool OPENKCMEM();
 
 // The recalculation flag: set when an update changed a percentage or a rate.

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "db/table.h"
 #include "kvor/data/catalogue.h"
+#include "kvor/data/change_register.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/start/password_hash.h"
@@ -109,6 +111,12 @@ TEST_F(DemoInstallation, EveryModuleTableOpensFromTheDataSetsClassDirectories) {
     EXPECT_EQ(rt::Variables::get("MEMILKOD").num(), 300);
     EXPECT_EQ(rt::Variables::get("MEMCZYD").logical(), set == 1);
   }
+
+  // The suite's change register, empty, with the fields its other programs read.
+  auto changes = db::Table::open(kvor::kChangeRegisterDbf);
+  EXPECT_EQ(changes->recCount(), 0u);
+  for (const char* name : {"NAZWAZB", "UZYTKC", "POLE", "PRZED", "PO", "NRREK"})
+    EXPECT_GE(changes->fieldIndex(name), 0) << name;
 }
 
 TEST_F(DemoInstallation, AnExistingInstallationIsLeftAlone) {

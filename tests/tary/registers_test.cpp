@@ -13,16 +13,18 @@
 #include <vector>
 
 #include "db/table.h"
+#include "kvor/base/error_output.h"
 #include "kvor/data/catalogue.h"
+#include "kvor/data/locks.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/registers/list_variables.h"
 #include "os/files.h"
+#include "os/mem_file.h"
 #include "rt/codepage852.h"
 #include "rt/numbers.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
 #include "start_fixture.h"
-#include "support/change_register_table.h"
 #include "support/child_holder.h"
 #include "tary/demo/demo_installation.h"
 #include "tary/program.h"
@@ -67,13 +69,9 @@ void type(term::HeadlessBackend& s, std::initializer_list<const char*> fields) {
   }
 }
 
+// The demo lays out the change register with its other tables, so every change below is recorded.
 class Registers : public StartTest {
  public:
-  void SetUp() override {
-    StartTest::SetUp();
-    kvor_test::createChangeRegisterTable();
-  }
-
   // Every record of a table whose field `key` holds the value (deleted ones too, which are blank).
   static std::vector<Record> recordsWhere(const char* path, const char* key, const std::string& value) {
     std::vector<Record> out;
@@ -334,6 +332,31 @@ TEST_F(Registers, CurrenciesRegisterAppendsUpdatesAndDeletesACurrency) {
   roundTrip(*this, registerCase("currencies"));
 }
 
+// After an append the form opens again for the next record, which starts as a copy of the one just
+// written: both are kept, each in its own record with its own change-register row.
+TEST_F(Registers, TwoAppendsInARowKeepBothRecords) {
+  const uint32_t before = recordCount(kGroups);
+  term::HeadlessBackend& s = openFromMainMenu('4');
+  s.key('D');
+  type(s, {"Z8", "Grupa pierwsza"});
+  s.untilScreenShows("rezygnacja z dopisywania");
+  type(s, {"Z9", "Grupa druga"});
+  s.untilScreenShows("rezygnacja z dopisywania").key(term::K_ESC).untilScreenShows("Zakończ");
+  endProgram();
+  EXPECT_EQ(recordCount(kGroups), before + 2);
+  const auto first = recordsWhere(kGroups, "GRUPA", "Z8"), second = recordsWhere(kGroups, "GRUPA", "Z9");
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(first[0]["NAZWA"], "Grupa pierwsza");
+  EXPECT_EQ(second[0]["NAZWA"], "Grupa druga");
+  const auto rows = changeRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].field, "DOPISANO");
+  EXPECT_EQ(rows[0].record, first[0].number);
+  EXPECT_EQ(rows[1].field, "DOPISANO");
+  EXPECT_EQ(rows[1].record, second[0].number);
+}
+
 // Another workstation changes the second name after the record was highlighted; the update form
 // starts from the record as the lock read it, so the change survives an update of the name.
 TEST_F(Registers, AnUpdateKeepsWhatAnotherWorkstationWroteAfterTheRecordWasShown) {
@@ -364,6 +387,77 @@ TEST_F(Registers, AnUpdateKeepsWhatAnotherWorkstationWroteAfterTheRecordWasShown
   EXPECT_EQ(records[0]["NAZWA"], "Wiertarka 650W");
   EXPECT_EQ(records[0]["NAZWA1"], "zmiana z innego stanowiska");
 }
+
+// Another workstation deletes the code on show and appends another one, which reuses the deleted
+// record's number, before "Kasuj" locks it.  The question is asked about the record as it is now;
+// a record that left the register (a code of another kind) is not deleted.
+struct DeleteCase {
+  const char* name;
+  const char* appended;
+  bool deleted;
+};
+
+class DeleteUnderTheLock : public Registers, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteUnderTheLock, AsksAboutTheRecordAsTheLockFindsItAndKeepsOneOutsideTheRegister) {
+  const DeleteCase& c = GetParam();
+  uint32_t shownRecord = 0;
+  for (const Record& r : recordsWhere(kCodes, "KOD", "D01")) shownRecord = r.number;
+  ASSERT_GT(shownRecord, 0u);
+  bool otherWrote = false;
+  std::vector<std::string> screens;
+  onHookKey([&] {
+    if (otherWrote) {
+      screens.push_back(screenText());
+      return;
+    }
+    kvor_test::Holder other([&] {
+      kvor::workAreas().closeAllExcept({});
+      if (!kvor::KVOROPEN(75)) return false;
+      db::Table& t = kvor::workAreas().current();
+      t.goTo(shownRecord);
+      if (!kvor::REMOVEREC(false, true)) return false;
+      t.commit();
+      t.unlockAll();
+      if (!kvor::ADDRECALL(false) || t.recNo() != shownRecord) return false;
+      t.put(t.fieldIndex("KOD"), rt::Value(c.appended));
+      t.put(t.fieldIndex("OPIS"), rt::Value("Z INNEGO STANOWISKA"));
+      t.commit();
+      t.unlockAll();
+      return true;
+    });
+    otherWrote = other.taken();
+  });
+  term::HeadlessBackend& s = openFromMainMenu('1');
+  s.key(term::K_F5).untilScreenShows("Kursy walut").key(term::K_ENTER).untilScreenShows("Zakończ");
+  s.key(kHookKey).key('K');
+  if (c.deleted)
+    s.untilScreenShows("Kasowanie").key(kHookKey).key('K');
+  else
+    s.untilScreenShows("jest już poza ewidencją - nie skasowano.").key(kHookKey).key(term::K_ENTER);
+  s.untilScreenShows("Zakończ").key('Z').untilScreenShows("Kursy walut").key(term::K_ESC);
+  s.untilScreenShows("Obsługa cennika");
+  endProgram();
+  EXPECT_TRUE(otherWrote);
+  ASSERT_EQ(screens.size(), 1u);
+  // The page under the question shows the record the lock found, never the one deleted elsewhere.
+  for (const char* deletedElsewhere : {"Prowizja detaliczna", "PROWIZJA DETALICZNA"})
+    EXPECT_EQ(screens[0].find(deletedElsewhere), std::string::npos) << screens[0];
+  if (c.deleted) {
+    EXPECT_NE(screens[0].find("Z INNEGO STANOWISKA"), std::string::npos) << screens[0];
+  }
+  EXPECT_EQ(recordsWhere(kCodes, "KOD", c.appended).size(), c.deleted ? 0u : 1u);
+  const auto rows = changeRows();
+  ASSERT_EQ(rows.size(), c.deleted ? 1u : 0u);
+  if (c.deleted) {
+    EXPECT_EQ(rows[0].record, shownRecord);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeleteUnderTheLock,
+                         ::testing::Values(DeleteCase{"AnotherCodeOfTheSameKind", "D77", true},
+                                           DeleteCase{"ACodeOfAnotherKind", "C77", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Registers, AnIndexHeldByAnotherRecordIsRefusedAndNothingIsAppended) {
   const uint32_t before = recordCount(kPrices);
@@ -458,6 +552,36 @@ TEST_F(Registers, ChangedPercentagesAndRatesAskForTheRecalculation) {
     EXPECT_EQ(screens.back().find("Czy wykonać?"), std::string::npos);
     resetState();
   }
+}
+
+// The card file's parameter file belongs to another module and lies in a shared folder: only the
+// card parameters this module declared are taken from it, each only as a text.
+TEST_F(Registers, TheCardFileParametersTakeOnlyTheirOwnNamesAsTexts) {
+  {
+    rt::Scope scope;
+    scope.declare("MKCWAL1", rt::Value("EUR"));
+    scope.declare("MKCCENA1", rt::Value(5));
+    scope.declare("DIRINST", rt::Value("\\OBCY\\"));
+    scope.declare("MEMWAL", rt::Value(5));
+    scope.declare("C_E", rt::Value("W+/B"));
+    ASSERT_EQ(os::saveMemFile("\\QZ\\GM\\KCMEM.MEM", "*"), 0);
+  }
+  std::vector<std::pair<std::string, rt::Value>> seen;
+  onHookKey([&] {
+    for (const char* name : {"MKCWAL1", "MKCCENA1", "DIRINST", "MEMWAL", "C_E"})
+      seen.emplace_back(name, rt::Variables::get(name));
+  });
+  openFromMainMenu('1').key(kHookKey);
+  endProgram();
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0].second.textOr(), "EUR");
+  EXPECT_EQ(seen[1].second.textOr(), "pierwsza");
+  EXPECT_NE(seen[2].second.textOr(), "\\OBCY\\");
+  EXPECT_EQ(seen[3].second.textOr(), "ZLN");
+  EXPECT_NE(seen[4].second.textOr(), "W+/B");
+  const auto log = os::readFile(kvor::kErrorOutputFile);
+  ASSERT_TRUE(log.ok());
+  EXPECT_NE(log.value.find("MKCCENA1(typ N zamiast C)"), std::string::npos) << log.value;
 }
 
 // A typed number that its field cannot hold, whatever the picture let through.

@@ -3,11 +3,13 @@
 #include <array>
 #include <vector>
 
+#include "db/table.h"
 #include "kvor/base/current_user.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/locks.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/record_key.h"
+#include "kvor/data/structure_compare.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/alert.h"
 #include "os/files.h"
@@ -176,6 +178,14 @@ int firstFreeRegisterArea() {
   for (int area = kFirstOwnArea; area <= db::WorkAreas::kAreaCount; ++area)
     if (!workAreas().used(area)) return area;
   return 0;
+}
+
+bool createChangeRegisterTable() {
+  if (os::exists(kRegisterDbf)) return true;
+  TableDefinition d = registerDefinition(0, true);
+  StructureComparison made = COMPARESTRU(d.fields, {}, false);
+  if (!made.error.empty()) return false;
+  return !rt::guarded([&] { db::Table::create(kRegisterDbf, made.structure); });
 }
 
 void resetChangeRegister() { state() = RegisterState{}; }

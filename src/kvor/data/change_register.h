@@ -59,6 +59,10 @@ std::string registerTableName(int area);
 inline constexpr const char* kChangeRegisterDbf = "\\QZ\\INSTAL\\REJZMIA.dbf";
 int firstFreeRegisterArea();
 
+// Lays out the register's empty table when there is none (an installation being set up); false when
+// it cannot be made.
+bool createChangeRegisterTable();
+
 // Forgets the switch and the lists (tests).
 void resetChangeRegister();
 

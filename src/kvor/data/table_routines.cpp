@@ -1,10 +1,10 @@
 #include "kvor/data/table_routines.h"
 
 #include "kvor/base/data_set_descriptor.h"
+#include "kvor/base/declared_variables.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/work_area_access.h"
 #include "os/files.h"
-#include "os/mem_file.h"
 #include "rt/dates.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
@@ -16,11 +16,12 @@ namespace {
 
 constexpr int kDefaultIndexWidth = 5;
 
-// Restores a memory-variable file of a data class's directory over the visible variables, when the
-// file exists there.
-void restoreClassFile(std::string_view dataClass, std::string_view file) {
+// Restores the named variables from a memory-variable file of a data class's directory, when the
+// file exists there.  The file is another module's, so nothing else is taken from it.
+void restoreClassFile(std::string_view dataClass, std::string_view file,
+                      const std::vector<DeclaredVariable>& declared) {
   std::string path = SETDRVRPATH(dataClass) + std::string(file);
-  if (os::exists(path)) os::restoreMemFile(path, true);
+  if (os::exists(path)) restoreDeclaredVariables(path, declared);
 }
 
 }  // namespace
@@ -55,15 +56,19 @@ int DLIND() {
 rt::Value WALKL() {
   rt::Scope scope;
   scope.declare("MKLWAL", {});
-  restoreClassFile("04_BA0", "klmem.mem");
+  restoreClassFile("04_BA0", "klmem.mem", {{"MKLWAL", 'C'}});
   return rt::Variables::get("MKLWAL");
 }
 
 bool RABKL(const rt::Value& n) {
   rt::Scope scope;
   const char* letters[] = {"Z", "H", "P", "D", "U", "M"};
-  for (int i = 0; i < 6; ++i) scope.declare("MKCSC" + std::to_string(i + 1), rt::Value(letters[i]));
-  restoreClassFile("00_MAG", "kcmem.mem");
+  std::vector<DeclaredVariable> names;
+  for (int i = 0; i < 6; ++i) {
+    names.push_back({"MKCSC" + std::to_string(i + 1), 'C'});
+    scope.declare(names.back().name, rt::Value(letters[i]));
+  }
+  restoreClassFile("00_MAG", "kcmem.mem", names);
   db::Table* t = workAreas().tableIn(0);
   int field = t ? t->fieldIndex("CENA") : -1;
   if (field < 0) return false;

@@ -169,9 +169,19 @@ bool deleteRecord() {
   if (!requireCallbacks({10, 1})) return false;
   db::Table& t = table();
   const uint32_t record = t.recNo();
-  const std::string area = scr().save(3, 65, 6, 78);
   listVar("F") = rt::Value("K");
   if (!LOCKREC(true, true)) return false;
+  // The lock read the record again: another workstation may have put another record under this
+  // number since the page was drawn.  The question is asked about what the record holds now, and a
+  // record that no longer belongs to this register is never deleted from it.
+  if (!ISE_F()) {
+    t.unlock(record);
+    LHOME();
+    UWAGA(std::string("Rekord zmieniony na innym stanowisku jest już poza ewidencją - nie skasowano."_cp852));
+    return false;
+  }
+  redrawPageKeepingRow();
+  const std::string area = scr().save(3, 65, 6, 78);
   int answer = VACHOICE(3, 65, rt::Value(rt::Array::of({"Kasowanie", "Rezygnacja"})), rt::Value(2));
   scr().restore(3, 65, 6, 78, area);
   bool deleted = false;

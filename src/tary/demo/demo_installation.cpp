@@ -9,6 +9,7 @@
 #include "db/table.h"
 #include "kvor/base/typed_text.h"
 #include "kvor/data/catalogue.h"
+#include "kvor/data/change_register.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/print/printer_record.h"
@@ -352,6 +353,12 @@ void parameterFile(const char *directory, bool retail) {
 
 // One page printer, the default, so that the start finds a printer list whatever print server the
 // machine has; printing to it needs a print server that knows the name.
+// The suite's change register, so that the demo's appends, updates and deletions are recorded.
+void changeRegister() {
+  if (!kvor::createChangeRegisterTable())
+    fail("nie można utworzyć rejestru zmian " + std::string(kvor::kChangeRegisterDbf));
+}
+
 void printers() {
   rt::Value record = kvor::newPrinterRecord();
   record.array()->at(1) = record.array()->at(11) = rt::Value("Drukarka");
@@ -380,6 +387,7 @@ std::string layOutDemo(const std::string &hostDir) {
       parameterFile(kDemoPriceDir, true);
       parameterFile(kDemoWholesaleDir, false);
       printers();
+      changeRegister();
     } catch (const std::runtime_error &failure) {
       error = failure.what();
     }

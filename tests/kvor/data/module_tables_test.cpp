@@ -5,8 +5,10 @@
 #include "data_fixture.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/table_routines.h"
+#include "os/mem_file.h"
 #include "os/path_mapper.h"
 #include "rt/strings.h"
+#include "rt/variables.h"
 
 namespace kvor {
 namespace {
@@ -132,6 +134,30 @@ TEST(TableRoutines, KeysAndDefaults) {
   rt::Value day(rt::Date{rt::dayNumber(2009, 2, 15)});
   EXPECT_EQ(RK1DOBR(day, "AB", "KP"), "2009AB KP");
   EXPECT_EQ(RK1DOBR(day, "ABCDEF", "KP"), "2009ABCKP");
+}
+
+// The price letters and the customers' currency come from other modules' parameter files, which
+// may hold anything: only the letters and the currency are taken, each only as a text.
+TEST_F(ModuleTables, TheOtherModulesParameterFilesGiveOnlyTheirOwnTexts) {
+  {
+    rt::Scope scope;
+    scope.declare("MKCSC1", rt::Value("X"));
+    scope.declare("MKCSC2", rt::Value(5));
+    scope.declare("MKLWAL", rt::Value(7));
+    scope.declare("DIRINST", rt::Value("\\OBCY\\"));
+    ASSERT_EQ(os::saveMemFile("\\kcmem.mem", "*"), 0);
+    ASSERT_EQ(os::saveMemFile("\\klmem.mem", "*"), 0);
+  }
+  rt::Variables::assign("DIRINST", rt::Value("\\QZ\\"));
+  makeTable("CENY.DBF", {{"CENA", 'C', 1, 0}}, {{rt::Value("X")}, {rt::Value("H")}});
+  ASSERT_TRUE(workAreas().use(1, "\\DATA\\CENY.DBF"));
+  workAreas().current().goTo(1);
+  EXPECT_TRUE(RABKL(rt::Value(1)));
+  workAreas().current().goTo(2);
+  EXPECT_TRUE(RABKL(rt::Value(2)));  // the number left out: the letter stays "H"
+  EXPECT_TRUE(WALKL().isNil());
+  EXPECT_EQ(rt::Variables::get("DIRINST").textOr(), "\\QZ\\");
+  EXPECT_FALSE(rt::Variables::exists("MKCSC1"));
 }
 
 TEST_F(ModuleTables, TheIndexWidthIsFiveWithoutACardFile) {
