@@ -29,6 +29,7 @@ int runProgram(const rt::Value& lastArgument) {
   kvor::registerRateRoutines();
   registerTaryRoutines();
   kvor::ERRORSYS();
+  kvor::installEndOnRequest();
   // Nothing is opened or written (not even the trace file) in a folder that holds no installation.
   if (std::string missing = kvor::missingInstallation(); !missing.empty()) kvor::failStart(missing);
   kvor::TRACEINIT();

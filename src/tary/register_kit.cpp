@@ -5,6 +5,7 @@
 #include "db/table.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/registers/list_variables.h"
+#include "kvor/screen/bget.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/messages.h"
 #include "rt/cp852_literal.h"
@@ -46,7 +47,9 @@ ui::GetRef bufferField(int row, int col, const std::string& name, const std::str
     if (a.count() > 0) rt::Variables::assign(name, a[0]);
     return rt::Variables::get(name);
   });
-  auto field = std::make_shared<ui::Get>(row, col, block, name, picture);
+  // A field of the forms' own kind, whose help name is its buffer's name: F1 shows that entry.
+  kvor::BGetRef field = kvor::GETNEW(row, col, block, name, picture);
+  kvor::GETCARGOPREPARE(*field);
   if (check)
     field->postBlock = std::make_shared<rt::NativeBlock>(
         [raw = field.get(), check](rt::Args&) { return rt::Value(check(*raw)); });

@@ -1,6 +1,7 @@
 #include "term/keyboard.h"
 
 #include "os/clock.h"
+#include "term/end_request.h"
 #include "term/keys.h"
 
 namespace term {
@@ -50,7 +51,10 @@ bool Keyboard::allowed(const Event& e) const {
 }
 
 bool Keyboard::pull(double timeoutSeconds) {
+  if (answerEndRequest()) return false;
   std::optional<Event> e = backend_.readEvent(timeoutSeconds);
+  // A back end woken by the request returns at once; the end is answered here, before its event.
+  if (answerEndRequest()) return false;
   if (!e) return false;
   if (!e->paste.empty()) {
     // A paste fills the clipboard and arrives as Ctrl+V, which forms answer by pasting it.
@@ -73,11 +77,14 @@ std::optional<Event> Keyboard::popAllowed() {
 }
 
 Event Keyboard::take(double seconds) {
+  // While the end nobody confirms runs, a dialog it shows is answered with Esc at once.
+  if (answerEndRequest()) return keyEvent(K_ESC);
   if (auto e = popAllowed()) return *e;
   os::Clock& clock = os::clock();
   bool forever = seconds <= 0;
   double deadline = clock.monotonic() + seconds;
   for (;;) {
+    if (answerEndRequest()) return keyEvent(K_ESC);
     double remaining = forever ? -1 : deadline - clock.monotonic();
     if (!forever && remaining <= 0) return Event{};
     if (!pull(remaining) && !forever) return Event{};
@@ -94,6 +101,7 @@ Event Keyboard::waitEvent(double seconds) {
 int Keyboard::inkey(double seconds) { return waitEvent(seconds).key; }
 
 int Keyboard::inkey() {
+  if (answerEndRequest()) return 0;
   auto e = popAllowed();
   if (!e && pull(0)) e = popAllowed();
   if (!e) return 0;
@@ -122,6 +130,7 @@ bool Keyboard::runHotKey(int key, const std::vector<rt::Value>& handlerArgs) {
 }
 
 int Keyboard::nextKey() {
+  if (answerEndRequest()) return 0;
   while (!queue_.empty() && !allowed(queue_.front())) queue_.pop_front();
   if (queue_.empty()) pull(0);
   while (!queue_.empty() && !allowed(queue_.front())) queue_.pop_front();

@@ -359,6 +359,28 @@ TEST_F(Registers, TwoAppendsInARowKeepBothRecords) {
 
 // Another workstation changes the second name after the record was highlighted; the update form
 // starts from the record as the lock read it, so the change survives an update of the name.
+// The form's fields carry their buffers' names as help names: F1 on the name shows the help table's
+// entry R_NAZWA.
+TEST_F(Registers, F1InTheFormShowsTheHelpEntryOfTheFieldsName) {
+  ASSERT_TRUE(kvor::KVOROPEN(1, {}, "AP"));
+  db::Table& help = *kvor::workAreas().tableIn(1);
+  ASSERT_TRUE(help.appendBlank());
+  help.put(help.fieldIndex("POLE"), rt::Value("R_NAZWA"));
+  help.put(help.fieldIndex("SYSTEM"), rt::Value(0));
+  help.put(help.fieldIndex("LINIA"), rt::Value("Nazwa produktu"));
+  help.put(help.fieldIndex("TEKST"), rt::Value(cp("   Nazwa, pod którą produkt stoi w cenniku.")));
+  help.commit();
+  kvor::workAreas().closeAllExcept({});
+  openFromMainMenu('1')
+      .key('A')
+      .key(term::K_F1)
+      .untilScreenShows("Nazwa, pod którą produkt stoi w cenniku.")
+      .key(term::K_ESC)
+      .key(term::K_ESC)
+      .untilScreenShows("Zakończ");
+  endProgram();
+}
+
 TEST_F(Registers, AnUpdateKeepsWhatAnotherWorkstationWroteAfterTheRecordWasShown) {
   bool otherWrote = false;
   onHookKey([&] {

@@ -76,16 +76,19 @@ class StartTest : public os::testing::TempRoot {
   term::HeadlessBackend& loginAsAdmin() {
     return script().untilScreenShows("Podaj identyfikator").text("ADMIN").key(term::K_ENTER);
   }
-  // The login of the demo's clerk (level 5) with her password, up to the main menu.
-  term::HeadlessBackend& loginAsClerk() {
+  // The login dialog's answers for the demo's clerk (level 5) with her password.
+  term::HeadlessBackend& clerkInTheLogin() {
     return script()
         .untilScreenShows("Podaj identyfikator")
         .text(kDemoClerk)
         .key(term::K_ENTER)
         .untilScreenShows("KASIA podaj hasło")
         .text(kDemoClerkPassword)
-        .key(term::K_ENTER)
-        .untilScreenShows("0 Zakończenie pracy modułu");
+        .key(term::K_ENTER);
+  }
+  // The clerk's login, up to the main menu.
+  term::HeadlessBackend& loginAsClerk() {
+    return clerkInTheLogin().untilScreenShows("0 Zakończenie pracy modułu");
   }
   // The login, then the first of the demo's two data sets.
   term::HeadlessBackend& startAsAdmin() {

@@ -413,4 +413,77 @@ TEST_F(TmuxProgram, GroupRecalculationAndMoveOfSuggestedPricesWriteTheFormulasPr
   }
 }
 
+// The demo's clerk in two terminals, then her terminal closed under the program (tmux kill-session)
+// as a user closes a window: the second login is refused while the first works; the closed one
+// leaves no login record, exits with 3 and lets her log in again at once.  The shell of the first
+// terminal outlives the hang-up only to note the exit code.
+TEST_F(TmuxProgram, OneUserInTwoTerminalsAndATerminalClosedUnderTheProgram) {
+  layOutDemo();
+  const fs::path users = fs::path(demo_) / ".registry" / "HKCU" / "SOFTWARE" / "WINKVOR" / "SHELL" / "USERS";
+  auto loginRecords = [&users] {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(users, ec))
+      if (e.path().filename().string().rfind("=8-", 0) == 0) ++n;
+    return n;
+  };
+  auto program = [this](const std::string& session, const std::string& tail) {
+    kvor_test::runCommand(tmux("new-session -d -s " + session + " -x 80 -y 25 \"sh -c '" + "trap : HUP; cd " +
+                               demo_ + " && KVOR_ROOT=" + demo_ + " TERM=xterm-256color " + KVOR_WTARY +
+                               " 2>" + (dir_ / (session + ".err")).string() + "; " + tail + "'\""));
+  };
+  auto screenOf = [this](const std::string& session) {
+    return kvor_test::runCommand(tmux("capture-pane -p -t " + session));
+  };
+  auto waitOn = [&screenOf](const std::string& session, const std::string& text) {
+    for (int i = 0; i < 300; ++i) {
+      if (screenOf(session).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  auto loginAsClerk = [&](const std::string& session) {
+    EXPECT_TRUE(waitOn(session, "Podaj identyfikator")) << screenOf(session);
+    kvor_test::runCommand(tmux("send-keys -t " + session + " KASIA Enter"));
+    EXPECT_TRUE(waitOn(session, "KASIA podaj hasło")) << screenOf(session);
+    kvor_test::runCommand(tmux("send-keys -t " + session + " cennik Enter"));
+  };
+
+  program("t", "echo \\$? > " + (dir_ / "t.exit").string() + "; sleep 60");
+  loginAsClerk("t");
+  ASSERT_TRUE(waitOn("t", "0 Zakończenie pracy modułu")) << screenOf("t");
+  EXPECT_EQ(loginRecords(), 1);
+
+  program("u", "echo EXIT=\\$?; sleep 60");
+  loginAsClerk("u");
+  ASSERT_TRUE(waitOn("u", "Błąd podczas logowania. Prawdopodobnie użytkownik już pracuje.")) << screenOf("u");
+  kvor_test::runCommand(tmux("send-keys -t u Enter"));
+  ASSERT_TRUE(waitOn("u", "Podaj identyfikator")) << screenOf("u");
+  kvor_test::runCommand(tmux("send-keys -t u Escape"));
+  ASSERT_TRUE(waitOn("u", "Nie zalogowano użytkownika")) << screenOf("u");
+  kvor_test::runCommand(tmux("send-keys -t u Enter"));
+  ASSERT_TRUE(waitOn("u", "EXIT=1")) << screenOf("u");
+  EXPECT_EQ(loginRecords(), 1);
+
+  kvor_test::runCommand(tmux("kill-session -t t"));
+  std::string exitCode;
+  for (int i = 0; i < 300 && exitCode.empty(); ++i) {
+    std::ifstream in(dir_ / "t.exit");
+    std::getline(in, exitCode);
+    if (exitCode.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(exitCode, "3");
+  EXPECT_EQ(loginRecords(), 0);
+
+  program("v", "echo EXIT=\\$?; sleep 60");
+  loginAsClerk("v");
+  ASSERT_TRUE(waitOn("v", "0 Zakończenie pracy modułu")) << screenOf("v");
+  EXPECT_EQ(screenOf("v").find("Prawdopodobnie"), std::string::npos);
+  kvor_test::runCommand(tmux("send-keys -t v Escape"));
+  ASSERT_TRUE(waitOn("v", "Koniec pracy modułu TARVIK ?")) << screenOf("v");
+  kvor_test::runCommand(tmux("send-keys -t v T"));
+  ASSERT_TRUE(waitOn("v", "EXIT=0")) << screenOf("v");
+  EXPECT_EQ(loginRecords(), 0);
+}
+
 }  // namespace

@@ -37,6 +37,7 @@ int USER_SYSTEM(const rt::Value& module) {
 
 std::string USER_STR() { return member(1); }
 std::string USER_IDENT() { return member(2); }
+bool userLoggedIn() { return !USER_IDENT().empty(); }
 std::string USER_NAME() { return member(3); }
 
 int accessLevel(std::string_view rights, int module) {

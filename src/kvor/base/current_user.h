@@ -23,6 +23,8 @@ std::string USER_STR();  // member 1, the two-character user number
 inline std::string USER_USER() { return USER_STR(); }
 std::string USER_IDENT();  // member 2
 std::string USER_NAME();   // member 3
+// Whether a login took place: every login names its user, the record before any login names nobody.
+bool userLoggedIn();
 
 // The level of a rights text for module m: the digit at position m; 6 when m lies outside the text
 // or that position holds no digit.

@@ -1,5 +1,6 @@
 #include "kvor/start/fatal_error.h"
 
+#include <csignal>
 #include <new>
 
 #include "db/table.h"
@@ -20,6 +21,7 @@
 #include "rt/sets.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
+#include "term/end_request.h"
 #include "term/keys.h"
 #include "term/terminal.h"
 
@@ -121,7 +123,9 @@ bool& networkError() {
   return flag;
 }
 
-void leaveAfterError(const std::string& text) {
+void leaveAfterError(const std::string& text) { leaveUnconfirmed(kExitFatalError, text); }
+
+void leaveUnconfirmed(int exitCode, const std::string& text) {
   if (!state().leaving) {
     state().leaving = true;
     // The tables are put on the medium before anything that could fail in its turn.  They are closed
@@ -133,7 +137,18 @@ void leaveAfterError(const std::string& text) {
     });
     rt::guarded(removeLoginRecordOnce);
   }
-  throw ProgramEnd{kExitFatalError, text};
+  throw ProgramEnd{exitCode, text};
+}
+
+void installEndOnRequest() {
+  term::setEndHandler([] {
+    const int reason = term::endReason();
+    std::string why = reason == SIGTERM  ? "sygnał SIGTERM"_cp852
+                      : reason == SIGHUP ? "sygnał SIGHUP (terminal zamknięty)"_cp852
+                                         : "terminal został zamknięty"_cp852;
+    leaveUnconfirmed(kExitEndedFromOutside, "praca przerwana z zewnątrz: "_cp852 + why +
+                                                "; zbiory zapisane, użytkownik wylogowany"_cp852);
+  });
 }
 
 bool askPrintFile() {

@@ -27,6 +27,13 @@ bool askPrintFile();
 // not yet, and ends the program with kExitFatalError, the text going to the error output once the
 // terminal is put back.  The tables are closed where the end is caught (tary::runProgram).
 [[noreturn]] void leaveAfterError(const std::string& text);
+// The same way out with another exit code: for every end that nobody confirms.
+[[noreturn]] void leaveUnconfirmed(int exitCode, const std::string& text);
+
+// Makes a request from outside to end the work (term/end_request.h) end it: the tables committed,
+// the login record removed and the exit code kExitEndedFromOutside; the tables (and with them every
+// lock) are closed and the terminal put back where the end is caught.
+void installEndOnRequest();
 
 // Forgets that a handler ran (tests run it more than once in one process).
 void resetFatalErrorHandler();

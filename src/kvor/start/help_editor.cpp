@@ -184,7 +184,8 @@ void editEntries(const std::string& key) {
 }  // namespace
 
 bool EDITHELP(const rt::Value& key) {
-  if (os::getEnv("RMAKE").empty() || USER_STR() != kAdministrator) return true;
+  // The record in use before any login carries the administrator's number too: only a login counts.
+  if (os::getEnv("RMAKE").empty() || !userLoggedIn() || USER_STR() != kAdministrator) return true;
   rt::ArrayRef saved = SAVESETKEY(keysTakenByEditor(), {});
   std::string colour = scr().setColour(rt::Variables::get("C_H").textOr("W/N"));
   bool insert = READINSERT();

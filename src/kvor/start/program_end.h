@@ -7,9 +7,10 @@
 namespace kvor {
 
 // The program's exit codes (the README lists them for the people who start it from scripts).
-inline constexpr int kExitConfirmed = 0;    // the user confirmed the end of work
-inline constexpr int kExitStartFailed = 1;  // the start could not finish (installation, files, login)
-inline constexpr int kExitFatalError = 2;   // a fatal error ended the work
+inline constexpr int kExitConfirmed = 0;         // the user confirmed the end of work
+inline constexpr int kExitStartFailed = 1;       // the start could not finish (installation, files, login)
+inline constexpr int kExitFatalError = 2;        // a fatal error ended the work
+inline constexpr int kExitEndedFromOutside = 3;  // the terminal went away, or SIGHUP or SIGTERM came
 
 struct ProgramEnd {
   int exitCode = 0;

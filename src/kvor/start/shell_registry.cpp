@@ -226,6 +226,15 @@ bool ISUSERLOGGED(const std::string& identifier) {
   return isSafeKeyName(identifier) && count(usersKey() + identifier, false) > 0;
 }
 
+namespace {
+// USERS and the instance key go when they are left empty; false when one could not be deleted.  Run
+// under the store's lock.
+bool clearEmptyKeysAbove() {
+  if (keyEmpty(usersKey()) && !deleteKey(usersKey(), false)) return false;
+  return !keyEmpty(KEYWINKVOR()) || deleteKey(KEYWINKVOR(), false);
+}
+}  // namespace
+
 bool REGCLEARLOGGEDUSER(const std::string& identifier, const rt::Value& module) {
   if (!module.isNumber() || identifier.empty()) return false;
   if (!isSafeKeyName(identifier)) return false;
@@ -238,9 +247,7 @@ bool REGCLEARLOGGEDUSER(const std::string& identifier, const rt::Value& module) 
       failed = Failed::Value;
     else if (keyEmpty(userKey) && !deleteKey(userKey, false))
       failed = Failed::UserKey;
-    else if (keyEmpty(usersKey()) && !deleteKey(usersKey(), false))
-      failed = Failed::Above;
-    else if (keyEmpty(KEYWINKVOR()) && !deleteKey(KEYWINKVOR(), false))
+    else if (!clearEmptyKeysAbove())
       failed = Failed::Above;
   }
   // The messages come after the lock is let go: nobody waits on a user reading them.
@@ -255,6 +262,16 @@ bool REGCLEARLOGGEDUSER(const std::string& identifier, const rt::Value& module) 
         "Wystąpił błąd podczas usuwania informacji o zalogowanym użytkowniku;Nie udało się usunąć "
         "klucza użytkownika."_cp852);
   return failed != Failed::Value;
+}
+
+bool clearAbandonedLogins(const std::string& identifier) {
+  if (!isSafeKeyName(identifier)) return false;
+  bool ok;
+  {
+    os::RegStoreLock lock;
+    ok = deleteKey(usersKey() + identifier + "\\", true) && clearEmptyKeysAbove();
+  }
+  return CHKREGRESULT(ok);
 }
 
 bool CHNGUSER(const std::string& identifier) {

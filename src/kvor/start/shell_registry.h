@@ -65,6 +65,11 @@ bool ISUSERLOGGED(const std::string& identifier);
 // USERS, the instance key); a key holding another module's record stays.  Nothing (false) unless
 // the module is a number and the identifier is not empty.  Whether the value was deleted.
 bool REGCLEARLOGGEDUSER(const std::string& identifier, const rt::Value& module);
+// Removes every login record of the user under the instance key, and the keys that leaves empty: the
+// records a program left when it ended without its clean-up (killed, its terminal closed).  Only for
+// a user whose row lock the caller holds, so that no living login of his can be among them.  False
+// (after the registry message) when something could not be deleted.
+bool clearAbandonedLogins(const std::string& identifier);
 // REGCLEARLOGGEDUSER for the running module.
 bool CHNGUSER(const std::string& identifier);
 

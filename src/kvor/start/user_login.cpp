@@ -11,6 +11,7 @@
 #include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/alert.h"
+#include "kvor/screen/bget.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/dialog_window.h"
 #include "kvor/screen/draw.h"
@@ -117,7 +118,8 @@ rt::Value askIdentifier(std::string offered) {
     if (args.count() > 0 && args[0].isText()) value = args[0].text();
     return rt::Value(value);
   });
-  auto get = std::make_shared<ui::Get>(0, 7, block, "CIDENT", "@K@!");
+  BGetRef get = GETNEW(0, 7, block, "CIDENT", "@K@!");
+  GETCARGOPREPARE(*get, rt::Value("_PASSIDENT"));
   AlertOptions options;
   options.help = rt::Value("_PASSIDENT");
   int answer =
@@ -162,25 +164,27 @@ bool wantsAnotherUser() {
 
 enum class Attempt { Success, Retry, Fail };
 
-// Step 8: the row lock (or the record of a login under this shell instance) makes the login.
+// The row lock makes the login, with or without a login record under this shell instance: two
+// programs can never both hold one user.
 Attempt takeUser(const rt::ArrayRef& candidate, const rt::ArrayRef& previous, int module,
                  bool identifierPassed) {
   std::string id = recordText(candidate, 2);
   uint32_t previousRow = recordRow(previous);
-  if (ISUSERLOGGED(id)) {
-    H_SETGET(rt::Value(candidate));
-    releaseRow(previousRow, recordRow(candidate));
-    return Attempt::Success;
-  }
   db::Table& users = usersTable();
   workAreas().select(kUsersTable);
-  users.goTo(recordRow(candidate));
+  const uint32_t row = recordRow(candidate);
+  users.goTo(row);
+  // A row this program holds already is its own user's, and so are his records.
+  const bool ownRow = users.isLocked(row);
   if (LOCKREC(false, false, true)) {
+    // Every login through this dialog holds its user's row for the whole run: a record of a user
+    // whose row was free was left by a program that ended without its clean-up.
+    if (!ownRow && ISUSERLOGGED(id)) clearAbandonedLogins(id);
     users.put(users.fieldIndex("NRMOD"), rt::Value(module));
     users.commit();
     os::rewriteFile(kLastIdentifierFile, id);
     H_SETGET(rt::Value(candidate));
-    releaseRow(previousRow, recordRow(candidate));
+    releaseRow(previousRow, row);
     return Attempt::Success;
   }
   H_SETGET(rt::Value(previous));

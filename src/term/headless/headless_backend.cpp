@@ -3,11 +3,12 @@
 #include "os/clock.h"
 #include "rt/codepage852.h"
 #include "term/colour.h"
+#include "term/end_request.h"
 
 namespace term {
 
 HeadlessBackend& HeadlessBackend::key(int code, uint8_t modifiers) {
-  script_.push_back({keyEvent(code, modifiers), {}});
+  script_.push_back({keyEvent(code, modifiers), {}, -1});
   return *this;
 }
 
@@ -17,19 +18,26 @@ HeadlessBackend& HeadlessBackend::text(std::string_view utf8) {
 }
 
 HeadlessBackend& HeadlessBackend::mouse(int code, int row, int col, uint8_t modifiers) {
-  script_.push_back({mouseEvent(code, row, col, modifiers), {}});
+  script_.push_back({mouseEvent(code, row, col, modifiers), {}, -1});
   return *this;
 }
 
 HeadlessBackend& HeadlessBackend::paste(std::string_view utf8) {
   Event e;
   e.paste = rt::utf8ToCp852(utf8);
-  script_.push_back({e, {}});
+  script_.push_back({e, {}, -1});
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::endRequest(int reason) {
+  Step step;
+  step.endReason = reason;
+  script_.push_back(step);
   return *this;
 }
 
 HeadlessBackend& HeadlessBackend::untilScreenShows(std::string_view utf8) {
-  script_.push_back({Event{}, std::string(utf8)});
+  script_.push_back({Event{}, std::string(utf8), -1});
   return *this;
 }
 
@@ -73,6 +81,12 @@ void HeadlessBackend::present(const Frame& frame) {
 std::optional<Event> HeadlessBackend::readEvent(double timeoutSeconds) {
   while (!script_.empty() && !script_.front().waitFor.empty() && shows(script_.front().waitFor)) {
     script_.pop_front();
+  }
+  if (!script_.empty() && script_.front().endReason >= 0) {
+    // As the signal handler does: the request is noted and the wait wakes without an event.
+    requestEnd(script_.front().endReason);
+    script_.pop_front();
+    return std::nullopt;
   }
   if (!script_.empty() && script_.front().waitFor.empty()) {
     Event e = script_.front().event;

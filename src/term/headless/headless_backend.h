@@ -26,6 +26,9 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& text(std::string_view utf8);  // one key per character, as code page 852
   HeadlessBackend& mouse(int code, int row, int col, uint8_t modifiers = 0);  // terminal cells
   HeadlessBackend& paste(std::string_view utf8);
+  // The end of work is requested from outside at this point, as SIGHUP (1) or SIGTERM (15) would, or a
+  // terminal that went away (0).
+  HeadlessBackend& endRequest(int reason);
   // The following steps wait until the screen shows this text somewhere on one row.
   HeadlessBackend& untilScreenShows(std::string_view utf8);
   size_t pendingSteps() const { return script_.size(); }
@@ -47,6 +50,7 @@ class HeadlessBackend : public Backend {
   struct Step {
     Event event;
     std::string waitFor;  // UTF-8; when set the step is a wait, not an event
+    int endReason = -1;   // 0 or more: the step requests the end of work
   };
 
   Frame frame_;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "os/clock.h"
+#include "term/end_request.h"
 #include "term/keys.h"
 #include "term/tty/ansi_writer.h"
 #include "term/tty/terminfo_keys.h"
@@ -30,6 +31,7 @@ TtyBackend::TtyBackend() {
   sa.sa_handler = onWinch;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGWINCH, &sa, nullptr);
+  installEndSignals();
   querySize();
 }
 
@@ -58,16 +60,19 @@ void TtyBackend::present(const Frame& frame) {
 }
 
 bool TtyBackend::waitReadable(double seconds) {
-  pollfd p{guard_.fd(), POLLIN, 0};
+  // The request to end wakes the wait as well as a key does.
+  pollfd p[2] = {{guard_.fd(), POLLIN, 0}, {endWakeFd(), POLLIN, 0}};
   int ms = seconds < 0 ? -1 : static_cast<int>(seconds * 1000 + 0.5);
-  int n = poll(&p, 1, ms);
-  return n > 0 && (p.revents & POLLIN);
+  int n = poll(p, endWakeFd() >= 0 ? 2 : 1, ms);
+  if (n > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))) requestEnd(0);  // the terminal is gone
+  return n > 0 && (p[0].revents & POLLIN);
 }
 
 std::optional<Event> TtyBackend::readEvent(double timeoutSeconds) {
   os::Clock& clock = os::clock();
   double deadline = clock.monotonic() + timeoutSeconds;
   for (;;) {
+    if (endRequested()) return std::nullopt;
     if (gResized) {
       gResized = 0;
       querySize();
@@ -99,6 +104,8 @@ std::optional<Event> TtyBackend::readEvent(double timeoutSeconds) {
         for (const Event& e : decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), lastInput_)) {
           ready_.push_back(e);
         }
+      } else if (n < 0 && errno == EIO) {
+        requestEnd(0);  // the terminal hung up
       }
       continue;
     }

@@ -19,7 +19,8 @@ int gFd = -1;
 termios gSaved{};
 volatile sig_atomic_t gActive = 0;
 std::terminate_handler gPreviousTerminate = nullptr;
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// SIGHUP and SIGTERM are not among them: they ask for an end of work (term/end_request.h).
+constexpr int kSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
 // Async-signal-safe: only write() and tcsetattr().
 void restoreNow() {

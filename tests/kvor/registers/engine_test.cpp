@@ -250,6 +250,51 @@ TEST_F(Engine, AUserWithoutLevelFourSeesNoRecordActions) {
   EXPECT_EQ(bar.find("Kasuj"), std::string::npos);
 }
 
+// "F-spec" offers the caller's special functions without a level and those whose level the user
+// has; with none left it says so.  The list opens on its first entry: Down and Enter run the second
+// entry offered, or the first when it is alone.
+TEST_F(Engine, SpecialFunctionsOfferOnlyTheEntriesTheUsersLevelAllows) {
+  struct Case {
+    const char* name;
+    int level;
+    bool onlyLevelled;  // every entry needs level 1
+    std::string ran;    // the entry that ran; empty: none was offered
+  };
+  const std::vector<Case> cases = {
+      {"level 2 is offered both", 2, false, "druga"},
+      {"level 3 only the one without a level", 3, false, "pierwsza"},
+      {"level 1 gets the entries of level 1", 1, true, "druga"},
+      {"level 2 gets none of level 1", 2, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string ran;
+    auto entry = [&ran](const char* caption, const char* name, rt::Value level) {
+      rt::ArrayRef e = rt::Array::of(
+          {rt::Value(caption), rt::Value(std::make_shared<rt::NativeBlock>([&ran, name](rt::Args&) {
+             ran = name;
+             return rt::Value();
+           }))});
+      if (!level.isNil()) e->add(level);
+      return rt::Value(e);
+    };
+    rt::Scope scope;
+    scope.declare(
+        "FUNSPECX",
+        rt::Value(rt::Array::of({entry("Pierwsza", "pierwsza", c.onlyLevelled ? rt::Value(1) : rt::Value()),
+                                 entry("Druga", "druga", rt::Value(c.onlyLevelled ? 1 : 2))})));
+    userOfLevel(c.level);
+    script_->key('F');
+    if (c.ran.empty())
+      script_->untilScreenShows("Nie posiadasz uprawnień do funkcji specjalnych!").key(term::K_ENTER);
+    else
+      script_->untilScreenShows("Funkcje specjalne").key(term::K_DOWN).key(term::K_ENTER);
+    script_->key('Z');
+    runRegister();
+    EXPECT_EQ(ran, c.ran);
+  }
+}
+
 TEST_F(Engine, AnItemWithdrawnAfterItWasChosenDoesNotRun) {
   // The module's hook takes "Aktualizuj" away once chosen: the update must not start.
   defineRoutine("STARTFUN", [](rt::Args& a) {

@@ -82,9 +82,11 @@ class Help : public testing::DialogTest {
   static int recordOf(const rt::Value& item) {
     return item.isArray() ? static_cast<int>(item.array()->get(2).numOr(-1)) : -1;
   }
+  // A user logged in: the administrator or another one.
   static void asAdministrator(bool administrator) {
     rt::ArrayRef user = noUserRecord();
     user->at(1) = rt::Value(administrator ? " 0" : " 1");
+    user->at(2) = rt::Value(administrator ? "ADMIN" : "KASIA");
     H_SETGET(rt::Value(user));
   }
 };
@@ -247,11 +249,37 @@ TEST_F(Help, LongTextWindowQuietsHotKeysAndEndGoesToTheLastLine) {
 }
 
 TEST_F(Help, EditorNeedsTheSwitchAndTheAdministrator) {
-  asAdministrator(true);
-  EXPECT_TRUE(EDITHELP(rt::Value("_TYLKOOG")));  // no RMAKE: nothing asked
-  setenv("RMAKE", "1", 1);
-  asAdministrator(false);
-  EXPECT_TRUE(EDITHELP(rt::Value("_TYLKOOG")));  // not the administrator: nothing asked
+  struct Case {
+    const char* name;
+    const char* rmake;  // nullptr: not set
+    rt::ArrayRef user;
+    bool opens;
+  };
+  rt::ArrayRef administrator = noUserRecord();
+  administrator->at(1) = rt::Value(" 0");
+  administrator->at(2) = rt::Value("ADMIN");
+  rt::ArrayRef other = noUserRecord();
+  other->at(1) = rt::Value(" 1");
+  other->at(2) = rt::Value("KASIA");
+  const std::vector<Case> cases = {
+      {"no switch", nullptr, administrator, false},
+      {"empty switch", "", administrator, false},
+      {"another user", "1", other, false},
+      {"nobody logged in yet", "1", noUserRecord(), false},
+      {"the administrator", "1", administrator, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.rmake)
+      setenv("RMAKE", c.rmake, 1);
+    else
+      unsetenv("RMAKE");
+    H_SETGET(rt::Value(c.user));
+    // An editor that opens waits for a key: with nothing scripted that fails the run.
+    if (c.opens) script().untilScreenShows("Help dla pola _TYLKOOG").key(term::K_ESC);
+    EXPECT_NO_THROW(EDITHELP(rt::Value("_TYLKOOG")));
+    EXPECT_EQ(script().pendingSteps(), 0u);
+  }
 }
 
 TEST_F(Help, EditorCreatesChangesAndDeletesEntries) {

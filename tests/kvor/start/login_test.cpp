@@ -16,6 +16,7 @@
 #include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/colours.h"
+#include "kvor/screen/draw.h"
 #include "kvor/start/password_hash.h"
 #include "kvor/start/program_end.h"
 #include "kvor/start/shell_registry.h"
@@ -125,6 +126,16 @@ class Login : public testing::DialogTest {
     t.put(t.fieldIndex("AKTYWNY"), rt::Value(active));
     t.commit();
   }
+  // The dialog's answers for KASIA with her password.
+  term::HeadlessBackend& kasiaInTheDialog() {
+    return script()
+        .untilScreenShows("Podaj identyfikator")
+        .text("KASIA")
+        .key(term::K_ENTER)
+        .untilScreenShows("KASIA podaj hasło")
+        .text("tajne")
+        .key(term::K_ENTER);
+  }
   // Whether another workstation could lock the row now (it lets go again at once).
   bool rowFreeElsewhere(uint32_t row) {
     Holder probe([row] {
@@ -231,6 +242,41 @@ TEST_F(Login, RowLockedElsewhereRefusesTheLogin) {
   EXPECT_FALSE(os::exists("LAST_ID.CFG"));
 }
 
+// A login record under the shell instance never lets anyone past the row lock: a record whose user's
+// row is free was left by a program that is gone and is removed; a row held elsewhere refuses.
+TEST_F(Login, LoginRecordPresentStillNeedsTheRowLock) {
+  const std::string abandoned = KEYWINKVOR() + "USERS\\KASIA\\8-01:02:03";
+  ASSERT_EQ(os::regWriteValue(abandoned, rt::Value("01:02:03")), 0);
+  ASSERT_TRUE(ISUSERLOGGED("KASIA"));
+  {
+    auto other = holdRow(2);
+    ASSERT_TRUE(other->taken());
+    kasiaInTheDialog()
+        .untilScreenShows("Błąd podczas logowania. Prawdopodobnie użytkownik już pracuje.")
+        .key(term::K_ENTER)
+        .untilScreenShows("Podaj identyfikator")
+        .key(term::K_ESC);
+    EXPECT_FALSE(H_CHECK(true, {}, rt::Value(8)));
+    EXPECT_EQ(script().pendingSteps(), 0u);
+    EXPECT_EQ(USER_IDENT(), "");
+    EXPECT_FALSE(os::exists("LAST_ID.CFG"));
+    EXPECT_TRUE(ISUSERLOGGED("KASIA"));  // not ours to remove while its owner works
+  }
+  // The row is free now: the record is what a killed program left.
+  ASSERT_TRUE(H_CHECK(true, {}, rt::Value(8), rt::Value("KASIA"), rt::Value("tajne")));
+  EXPECT_EQ(USER_IDENT(), "KASIA");
+  EXPECT_FALSE(rowFreeElsewhere(2));
+  EXPECT_FALSE(ISUSERLOGGED("KASIA"));
+  EXPECT_FALSE(os::regKeyExists(KEYWINKVOR()));  // nothing else was under the instance key
+  EXPECT_EQ(slurp("LAST_ID.CFG"), "KASIA");
+
+  // The user's own record stays when he logs in again over the row he holds.
+  ASSERT_TRUE(REGADDLOGGEDUSER("KASIA", 8));
+  ASSERT_TRUE(H_CHECK(true, {}, rt::Value(8), rt::Value("KASIA"), rt::Value("tajne")));
+  EXPECT_TRUE(ISUSERLOGGED("KASIA"));
+  EXPECT_TRUE(REGCLEARLOGGEDUSER("KASIA", rt::Value(8)));
+}
+
 TEST_F(Login, FailedUserChangeKeepsThePreviousUserAndHisLock) {
   ASSERT_TRUE(H_CHECK(true, {}, rt::Value(8), rt::Value("ADMIN"), rt::Value("")));
   ASSERT_FALSE(rowFreeElsewhere(1));
@@ -261,13 +307,7 @@ TEST_F(Login, RightsTestRefusesALevelAboveFive) {
   t.put(t.fieldIndex("UPR"), rt::Value(std::string(25, '6')));
   t.commit();
   t.unlockAll();
-  script()
-      .untilScreenShows("Podaj identyfikator")
-      .text("KASIA")
-      .key(term::K_ENTER)
-      .untilScreenShows("KASIA podaj hasło")
-      .text("tajne")
-      .key(term::K_ENTER)
+  kasiaInTheDialog()
       .untilScreenShows("Użytkownik nr:1, Pan KASIA (KASIA)")
       .key(term::K_ENTER)
       .untilScreenShows("Podaj identyfikator")
@@ -333,6 +373,90 @@ TEST_F(Login, PasswordChangeStoresTheNewHash) {
   db::Table& t = *workAreas().tableIn(kUsersTable);
   t.goTo(2);
   EXPECT_EQ(t.get(t.fieldIndex("HASLO")).num(), H_CHKSUM("nowe", " 1"));
+}
+
+TEST_F(Login, PasswordQuestionChecksTheCurrentUsersPassword) {
+  struct Case {
+    const char* name;
+    const char* identifier;
+    const char* password;
+    std::vector<int> typed;  // empty: no box may open
+    bool result;
+  };
+  const std::vector<Case> cases = {
+      {"no password: not asked", "ADMIN", "", {}, true},
+      {"right password", "KASIA", "tajne", {'t', 'a', 'j', 'n', 'e', term::K_ENTER}, true},
+      {"another user's password", "KASIA", "tajne", {'s', 't', 'a', 'r', 'y', term::K_ENTER}, false},
+      {"nothing typed", "KASIA", "tajne", {term::K_ENTER}, false},
+      {"escape", "KASIA", "tajne", {'t', term::K_ESC}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(H_CHECK(true, {}, rt::Value(8), rt::Value(c.identifier), rt::Value(c.password)));
+    if (!c.typed.empty()) script().untilScreenShows(std::string(c.identifier) + " podaj hasło");
+    for (int key : c.typed) script().key(key);
+    EXPECT_EQ(SPRHASLO(), c.result);
+    EXPECT_EQ(script().pendingSteps(), 0u);
+  }
+}
+
+TEST_F(Login, NewPasswordIsStoredUnderTheRowLockOnly) {
+  ASSERT_TRUE(H_CHECK(true, {}, rt::Value(8), rt::Value("KASIA"), rt::Value("tajne")));
+  ASSERT_TRUE(H_SETPASSWD("nowe"));
+  db::Table& t = *workAreas().tableIn(kUsersTable);
+  t.goTo(2);
+  EXPECT_EQ(t.get(t.fieldIndex("HASLO")).num(), H_CHKSUM("nowe", " 1"));
+  EXPECT_EQ(H_SETGET()->at(4).num(), H_CHKSUM("nowe", " 1"));
+  EXPECT_TRUE(CHKPASSWD("nowe"));
+  EXPECT_FALSE(rowFreeElsewhere(2));  // the login's lock stays
+  t.goTo(1);
+  EXPECT_EQ(t.get(t.fieldIndex("HASLO")).num(), H_CHKSUM("", " 0"));  // nobody else's row changed
+
+  // JAN's row, held by another workstation, cannot take his new password.
+  workAreas().closeAllExcept({});
+  auto other = holdRow(3);
+  ASSERT_TRUE(other->taken());
+  ASSERT_TRUE(OPENUSER());
+  db::Table& users = *workAreas().tableIn(kUsersTable);
+  users.goTo(3);
+  H_SETGET(rt::Value(userRecordOfRow(users)));
+  EXPECT_FALSE(H_SETPASSWD("inne"));
+  users.goTo(3);
+  EXPECT_EQ(users.get(users.fieldIndex("HASLO")).num(), H_CHKSUM("stary", " 2"));
+  EXPECT_EQ(H_SETGET()->at(4).num(), H_CHKSUM("stary", " 2"));
+}
+
+TEST_F(Login, LockScreenHoldsUntilThePasswordOrAnotherUser) {
+  // Nobody logged in: nothing to lock.
+  EXPECT_TRUE(HASLO0());
+  // A user without password may not lock.
+  ASSERT_TRUE(H_CHECK(true, {}, rt::Value(8), rt::Value("ADMIN"), rt::Value("")));
+  script().untilScreenShows("Nie możesz zablokować programu").key(term::K_ENTER);
+  EXPECT_TRUE(HASLO0());
+
+  ASSERT_TRUE(H_CHECK(true, {}, rt::Value(8), rt::Value("KASIA"), rt::Value("tajne")));
+  scr().put(10, 10, "praca w toku");
+  // A wrong password, "Nie" to logging in as another user, the box again, then the right one.
+  script()
+      .untilScreenShows("BLOKADA - KASIA podaj hasło")
+      .text("zle")
+      .key(term::K_ENTER)
+      .untilScreenShows("Podałeś błędne dane")
+      .key(term::K_ENTER)
+      .untilScreenShows("BLOKADA - KASIA podaj hasło")
+      .text("tajne")
+      .key(term::K_ENTER);
+  EXPECT_TRUE(HASLO0());
+  EXPECT_TRUE(script().shows("praca w toku"));  // the screen put back
+
+  // "Tak": the user gives up the lock screen to log in as someone else.
+  script()
+      .untilScreenShows("BLOKADA - KASIA podaj hasło")
+      .text("zle")
+      .key(term::K_ENTER)
+      .untilScreenShows("Podałeś błędne dane")
+      .key('T');
+  EXPECT_FALSE(HASLO0());
 }
 
 TEST_F(Login, ModuleLoginWritesItsRecordAndNotesTheUsersScript) {
