@@ -11,5 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::optional<kvor::Bitmap> picture = kvor::decodeBmp(bytes);
   if (picture && picture->pixels.size() != size_t(picture->width) * size_t(picture->height)) std::abort();
+  // What a picture claims is bounded by its bytes, so no file takes memory its size does not justify.
+  if (picture && picture->pixels.size() > kvor::kBmpPixelsPerByte * size) std::abort();
   return 0;
 }

@@ -1,26 +1,48 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when they are missing.
+# Installs the Debian packages one use of the sources needs, when they are missing:
+#   install-deps.sh run     building and running the program (make run)
+#   install-deps.sh test    that, and what the tests build with and drive (make test)
+#   install-deps.sh bench   that of run, and the benchmark libraries (make bench)
+#   install-deps.sh all     every one of them
 set -euo pipefail
 
-packages=(
+# The compilers and the libraries the program links; the font is the one page printers draw in.
+run_packages=(
   g++ cmake ninja-build make pkg-config
-  libgtest-dev libgmock-dev googletest
-  libbenchmark-dev
-  # benchmark-only: the engine's speed is compared with SQLite's on the same rows
-  libsqlite3-dev
-  tmux
   libncurses-dev
   # page printers: PDF drawn with cairo in a monospace font with every Polish letter
   libcairo2-dev fonts-dejavu-core
   # printers are the print server's destinations, reached through libcups
   libcups2-dev
-  # test-only: a private print server for the printing tests
+)
+test_packages=(
+  libgtest-dev libgmock-dev googletest
+  # the tests drive the real program in a terminal multiplexer
+  tmux
+  # a private print server for the printing tests
   cups-daemon cups-client
-  # test-only: terminal emulation to check the renderer, DBF readers and writers of other tools
-  libvterm-dev python3-dbfread python3-dbf
-  # test-only: PDF printouts read back as text with positions
+  # terminal emulation to check the renderer, DBF readers and writers of other tools
+  libvterm-dev python3 python3-dbfread python3-dbf
+  # PDF printouts read back as text with positions
   poppler-utils
 )
+bench_packages=(
+  libbenchmark-dev
+  # the engine's speed is compared with SQLite's on the same rows
+  libsqlite3-dev
+)
+
+use=${1:-all}
+case "$use" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  bench) packages=("${run_packages[@]}" "${bench_packages[@]}") ;;
+  all) packages=("${run_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+  *)
+    echo "install-deps: unknown use '$use' (run, test, bench or all)" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -311,11 +311,12 @@ bool finishCurrencyChange() {
   if (!os::exists(journal)) return true;
   os::Result<std::string> text = os::readFile(journal);
   std::optional<Journal> j = text.ok() ? parseJournal(text.value) : std::nullopt;
-  if (!j) {
+  auto damaged = [&journal] {
     tell(std::string("Zbiór "_cp852) + journal +
          std::string(" jest uszkodzony;nie można dokończyć zmiany waluty podstawowej cennika."_cp852));
     return false;
-  }
+  };
+  if (!j) return damaged();
   if (savedBase(kvor::PATHMEM(kPriceListClass)) == j->newBase) return os::eraseFile(journal) == 0;
   std::vector<int> areas;
   for (const Change& c : j->changes)
@@ -325,6 +326,10 @@ bool finishCurrencyChange() {
   rt::ErrorRef failed;
   if (opened) failed = rt::guarded([&] { writeValues(j->changes, false); });
   for (int area : areas) kvor::KVORCLOSE(rt::Value(area));
+  // A value its field cannot hold was never written by the change: the journal is damaged, and the
+  // tables, open and unchanged, are not to blame.
+  if (failed && (failed->code() == rt::ErrorCode::DataWidth || failed->code() == rt::ErrorCode::DataType))
+    return damaged();
   if (!opened || failed) {
     tell(
         std::string("Nie można przywrócić danych cennika sprzed przerwanej;zmiany waluty podstawowej "

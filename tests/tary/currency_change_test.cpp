@@ -547,7 +547,9 @@ TEST_F(CurrencyChange, AChangeThatCannotBeUndoneBlocksTheNextUntilTheStartSettle
 TEST_F(CurrencyChange, ADamagedJournalIsKeptAndStopsTheStart) {
   const char* journals[] = {"", "TARYWAL 1\r\nOLD ZLN\r\nNEW ZLS\r\nV 170 1 NAZWA 2 5\r\nEND\r\n",
                             "TARYWAL 1\r\nOLD ZLN\r\nNEW ZLS\r\nV 170 1 CENAD 2 5\r\n",
-                            "TARYWAL 1\r\nOLD ZLN\r\nNEW ZLS\r\nV 170 1 CENAD 99 nan\r\nEND\r\n"};
+                            "TARYWAL 1\r\nOLD ZLN\r\nNEW ZLS\r\nV 170 1 CENAD 99 nan\r\nEND\r\n",
+                            // read well, but a value no price field can hold
+                            "TARYWAL 1\r\nOLD ZLN\r\nNEW ZLS\r\nV 170 1 CENAD 2 1e300\r\nEND\r\n"};
   for (const char* text : journals) {
     SCOPED_TRACE(text);
     ASSERT_EQ(os::writeFile(currencyJournalPath(), text), 0);

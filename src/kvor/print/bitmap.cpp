@@ -249,6 +249,9 @@ class Picture {
     const bool four = h_.compression == kRle4;
     uint64_t i = h_.pixelsAt;
     int64_t x = 0, y = 0;
+    // Runs that skip pixels (a move, an early end of row) could claim any size for a few bytes;
+    // transparent pixels of that many are no form's picture.
+    if (uint64_t(h_.width * h_.height) > kBmpPixelsPerByte * (b_.size() - h_.pixelsAt)) return false;
     allocate();
     for (;;) {
       if (!b_.has(i, 2)) return false;  // no end of the picture

@@ -17,6 +17,11 @@ struct Bitmap {
   std::vector<uint32_t> pixels;
 };
 
+// The most pixels a picture may claim for each byte of its file.  A run-length pair of two bytes
+// colours at most 255 pixels; a header claiming more than its runs can give is refused before any
+// memory is taken for it (a picture of 1,080 bytes asked for 149 MB).
+inline constexpr uint64_t kBmpPixelsPerByte = 128;
+
 // The picture a BMP file's bytes hold, or nothing when they hold none this reader takes: a reader of
 // outside files, it never reads past the bytes it is given and never believes a size it cannot see.
 std::optional<Bitmap> decodeBmp(std::string_view bytes);

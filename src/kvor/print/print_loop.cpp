@@ -1,5 +1,6 @@
 #include "kvor/print/print_loop.h"
 
+#include <optional>
 #include <vector>
 
 #include "db/order_list.h"
@@ -7,6 +8,7 @@
 #include "db/work_areas.h"
 #include "kvor/base/upward_calls.h"
 #include "kvor/data/opener.h"
+#include "kvor/data/temp_stem.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/print/column_layout.h"
 #include "kvor/print/device_output.h"
@@ -255,13 +257,8 @@ void ENAGTMP() {
 
 void ELINTMP(int row) { scr().put(row, 2, rt::PADR(temporaryLine(), 77)); }
 
-std::string freeTemporaryName() {
-  long n = static_cast<long>(rt::ROUND(rt::Value(rt::SECONDS(), 2), 0).num());
-  // Another run of the same second keeps its table; this one takes the next free name.
-  for (;; ++n) {
-    std::string name = "$" + std::to_string(n) + ".DBF";
-    if (!os::exists(name)) return name;
-  }
+void eraseTemporaryTable(const TempStem& stem) {
+  for (const char* extension : {"DBF", "DBT"}) (void)os::eraseFile(stem.with(extension));
 }
 
 std::vector<FieldSpec> temporaryFields(const rt::Value& fields) {
@@ -279,15 +276,23 @@ std::vector<FieldSpec> temporaryFields(const rt::Value& fields) {
   return specs;
 }
 
-bool openTemporaryTable(const rt::Value& fields, std::string& name) {
-  name = freeTemporaryName();
+// The report's table "$" + number in the current folder, under a claim as the opener's temporary
+// tables are: the table of a run killed midway has no living owner, and the next run removes it.
+std::optional<TempStem> openTemporaryTable(const rt::Value& fields) {
+  removeAbandonedStems("");
+  std::optional<TempStem> stem = TempStem::claim("");
+  if (!stem) return std::nullopt;
   TableDefinition d;
   d.number = kTemporaryArea;
   d.alias = "TMP";
   d.directory = "";
-  d.dbf = name;
+  d.dbf = stem->with("DBF");
   d.fields = temporaryFields(fields);
-  return DBFOPEN(d, "AEX");
+  if (!DBFOPEN(d, "AEX")) {
+    eraseTemporaryTable(*stem);
+    return std::nullopt;
+  }
+  return stem;
 }
 
 void printTemporaryToFile(const std::string& fileName) {
@@ -329,8 +334,8 @@ void TMPREPORT(const std::function<rt::Value()>& fill, const rt::Value& fields, 
   const rt::Value screen = SSCREEN();
   db::WorkAreas& areas = workAreas();
   const int callerArea = areas.selected();
-  std::string name;
-  if (!openTemporaryTable(fields, name)) {
+  const std::optional<TempStem> stem = openTemporaryTable(fields);
+  if (!stem) {
     UWAGA("Brak dostępu do zbioru tymczasowego!"_cp852);
     RSCREEN(screen);
     return;
@@ -365,7 +370,7 @@ void TMPREPORT(const std::function<rt::Value()>& fill, const rt::Value& fields, 
     }
   }
   areas.close(kTemporaryArea);
-  os::eraseFile(name);
+  eraseTemporaryTable(*stem);
   areas.select(callerArea);
   RSCREEN(screen);
 }

@@ -1,5 +1,7 @@
 // The workstation options of DODPAR.MEM: message and lock timing, the mouse buttons and the export
 // settings, read at start and written whole by the dialog that changes them.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,31 +28,53 @@ namespace {
 
 constexpr const char* kOptionsFile = "DODPAR.MEM";
 
+// What a stored option may hold: the whole numbers its dialog can give (a picture "9" or "99", the
+// mouse events of the buttons), or a text as long as its 60-character field.  Logicals take either.
+struct Range {
+  double low = 0, high = 0;
+};
+
 struct Option {
   const char* name;
   rt::Value defaultValue;
   const char* programWide;  // the variable the program reads it from, when not itself
+  Range range = {};         // numbers: the lowest and highest allowed; texts: the longest (high)
 };
+
+constexpr Range kDigit{0, 9}, kTwoDigits{0, 99}, kButton{1002, 1005}, kDoubleClick{1006, 1007};
+constexpr Range kTextField{0, 60};
 
 const std::vector<Option>& options() {
   static const std::vector<Option> all = {
-      {"DODBELL", rt::Value(1), "PRNBELL"},
-      {"DODPRZER", rt::Value(2), "PRNPRZER"},
-      {"DODTF", rt::Value(5), "PRNTF"},
-      {"DODTR", rt::Value(5), "PRNTR"},
+      {"DODBELL", rt::Value(1), "PRNBELL", kDigit},
+      {"DODPRZER", rt::Value(2), "PRNPRZER", kTwoDigits},
+      {"DODTF", rt::Value(5), "PRNTF", kTwoDigits},
+      {"DODTR", rt::Value(5), "PRNTR", kTwoDigits},
       {"DODMTEWID", rt::Value(false), "FLAGMTEWID"},
-      {"DODMOUSEBTN", rt::Value(1002), nullptr},
-      {"DODMOUSEBTNREV", rt::Value(1004), nullptr},
+      {"DODMOUSEBTN", rt::Value(1002), nullptr, kButton},
+      {"DODMOUSEBTNREV", rt::Value(1004), nullptr, kButton},
       {"DODMOUSEMOVE", rt::Value(true), nullptr},
-      {"DODMOUSEDBL", rt::Value(1006), nullptr},
-      {"DODMOUSEDBLREV", rt::Value(1007), nullptr},
+      {"DODMOUSEDBL", rt::Value(1006), nullptr, kDoubleClick},
+      {"DODMOUSEDBLREV", rt::Value(1007), nullptr, kDoubleClick},
       {"DODEXCOPEN", rt::Value(true), nullptr},
-      {"DODEXCDIR", rt::Value(""), nullptr},
+      {"DODEXCDIR", rt::Value(""), nullptr, kTextField},
       {"DODXMLOPEN", rt::Value(false), nullptr},
-      {"DODXMLEXE", rt::Value(""), nullptr},
-      {"DODXMLPAR", rt::Value("%F%"), nullptr},
+      {"DODXMLEXE", rt::Value(""), nullptr, kTextField},
+      {"DODXMLPAR", rt::Value("%F%"), nullptr, kTextField},
   };
   return all;
+}
+
+// A beep count of a billion would hold the program in its beep loop: a stored value is taken only
+// when the dialog that writes it could have given it.
+bool inRange(const Option& o, const rt::Value& v) {
+  if (v.isNumber())
+    return v.num() == std::floor(v.num()) && v.num() >= o.range.low && v.num() <= o.range.high;
+  if (v.isText())
+    return v.text().size() <= o.range.high && std::none_of(v.text().begin(), v.text().end(), [](char c) {
+             return static_cast<unsigned char>(c) < 32;
+           });
+  return true;
 }
 
 const Option* optionNamed(const std::string& name) {
@@ -84,10 +108,17 @@ bool restoreOptions() {
                      " cannot be read; the workstation options keep their defaults");
     return false;
   }
+  std::string refused;
   for (const rt::MemVariable& v : decoded) {
     const Option* o = optionNamed(v.first);
-    if (o != nullptr && sameKind(v.second, o->defaultValue)) rt::Variables::assign(o->name, v.second);
+    if (o == nullptr || !sameKind(v.second, o->defaultValue)) continue;
+    const bool taken = inRange(*o, v.second);
+    rt::Variables::assign(o->name, taken ? v.second : o->defaultValue);
+    if (!taken) refused += (refused.empty() ? "" : ", ") + v.first;
   }
+  if (!refused.empty())
+    writeErrorOutput(std::string(kOptionsFile) + ": " + refused +
+                     " out of range; the program keeps their defaults");
   return true;
 }
 

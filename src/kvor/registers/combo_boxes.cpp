@@ -235,7 +235,9 @@ void DDDBEDIT(ui::Get& field, const rt::Value& valueBlock, const rt::Value& keyB
     return;
   }
   // The list's scope is tested on the list order's own key, whatever the order is afterwards.
-  const rt::ExpressionRef listKey = rt::compileOrRaise(workAreas().orders().keyText());
+  // Compiled as the order compiled it: a key read from the index file is outside text.
+  const db::IndexKey& orderKey = workAreas().orders().at().key();
+  const rt::ExpressionRef listKey = rt::compileOrRaise(orderKey.keyText(), orderKey.mode());
   const rt::Value listKeyBlock(rt::makeBlock([listKey](rt::Args&) { return listKey->eval(); }));
   int count = 0;
   for (bool more = firstOfPrefix(prefix); more && count < 9; more = currentKeyBegins(prefix)) {

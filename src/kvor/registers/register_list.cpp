@@ -101,7 +101,8 @@ bool ISINSCOPE(const rt::Value& scope) {
   rt::Value wanted = scopeValue(scope);
   if (wanted.isText()) return rt::textEquals(currentKey(), wanted.text(), false);
   if (!hasOrder() || wanted.isNil()) return false;
-  rt::Value key = rt::evalText(workAreas().orders().keyText());
+  // The key as the order compiled it: a key read from the index file is outside text.
+  rt::Value key = workAreas().orders().at().key().value();
   return key.isNil() ? false : rt::valuesEqual(key, wanted, false);
 }
 

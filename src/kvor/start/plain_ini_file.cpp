@@ -138,8 +138,20 @@ int PlainIniFile::read() {
 void PlainIniFile::takeLine(std::string_view line) {
   std::string_view trimmed = trimRight(trimLeft(line));
   if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-    entries_.push_back(Entry{kSection, std::string(trimmed.substr(1, trimmed.size() - 2)), {}});
+    entries_.push_back(Entry{kSection, std::string(trimmed.substr(1, trimmed.size() - 2)), {}, {}});
     return;
+  }
+  // "[B] ; note" is still the section B: taken for a line of no kind, it would hand the keys below it
+  // to the section above, and a rewrite would move them there.
+  if (!trimmed.empty() && trimmed.front() == '[') {
+    for (size_t close = trimmed.find(']'); close != std::string_view::npos;
+         close = trimmed.find(']', close + 1)) {
+      const std::string_view after = trimLeft(trimmed.substr(close + 1));
+      if (after.empty() || after.front() != ';') continue;
+      entries_.push_back(Entry{
+          kSection, std::string(trimmed.substr(1, close - 1)), {}, std::string(trimmed.substr(close + 1))});
+      return;
+    }
   }
   // "=" is looked for before ";": a commented-out key line is still a key of the entry above it.
   size_t eq = trimmed.find('=');
@@ -150,7 +162,7 @@ void PlainIniFile::takeLine(std::string_view line) {
     return;
   }
   if (!trimmed.empty() && trimmed.front() == ';')
-    entries_.push_back(Entry{kComment, rt::PADR(line, static_cast<long long>(kCommentWidth)), {}});
+    entries_.push_back(Entry{kComment, rt::PADR(line, static_cast<long long>(kCommentWidth)), {}, {}});
 }
 
 std::string PlainIniFile::GETVALUE(std::string_view section, std::string_view key,
@@ -171,7 +183,7 @@ std::optional<std::string> PlainIniFile::SETVALUE(std::string_view section, std:
     return std::nullopt;
   auto s = std::find_if(entries_.begin(), entries_.end(),
                         [&](const Entry& e) { return e.kind == kSection && e.text == section; });
-  if (s == entries_.end()) s = entries_.insert(entries_.end(), Entry{kSection, std::string(section), {}});
+  if (s == entries_.end()) s = entries_.insert(entries_.end(), Entry{kSection, std::string(section), {}, {}});
   auto k = std::find_if(s->keys.begin(), s->keys.end(), [&](const auto& p) { return p.first == key; });
   if (k == s->keys.end()) k = s->keys.insert(s->keys.end(), {std::string(key), std::string()});
   k->second = value;
@@ -183,7 +195,7 @@ std::string PlainIniFile::text() const {
   writeKeys(leadingKeys_, out);
   for (const auto& e : entries_) {
     if (e.kind == kSection)
-      out += "\r\n[" + e.text + "]\r\n";
+      out += "\r\n[" + e.text + "]" + e.note + "\r\n";
     else
       out += e.text + "\r\n";
     // Keys read after a comment belong to it; they are written where they stood.

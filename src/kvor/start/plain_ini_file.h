@@ -23,6 +23,7 @@ class PlainIniFile : public rt::Object {
     int kind = kSection;
     std::string text;  // a section's name, or a comment line as read (padded to 254 characters)
     std::vector<std::pair<std::string, std::string>> keys;  // {key, value} in file order
+    std::string note;  // what followed a section's "]" on its line (a comment), written back after it
   };
 
   PlainIniFile() = default;

@@ -263,6 +263,12 @@ TEST(BitmapReader, HostileFilesAreNoPicture) {
                                                                          f.height = 8192;
                                                                          f.pixels = std::string{0, 1};
                                                                        })},
+      {"thirty million pixels claimed by two bytes of runs", file(runLength(8),
+                                                                  [](BmpFile& f) {
+                                                                    f.width = 5000;
+                                                                    f.height = 6000;
+                                                                    f.pixels = std::string{0, 1};
+                                                                  })},
       {"a size far past the file", file(trueColour(24),
                                         [](BmpFile& f) {
                                           f.width = 5000;

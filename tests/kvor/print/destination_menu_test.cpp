@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -7,6 +9,7 @@
 #include "os/files.h"
 #include "report_fixture.h"
 #include "rt/cp852_literal.h"
+#include "support/child_wait.h"
 #include "term/keys.h"
 
 using namespace rt::cp852_literals;
@@ -252,6 +255,34 @@ TEST_F(DestinationMenuTest, TemporaryReportKeepsLinesTogetherAndPrintsIntoItsFil
   EXPECT_FALSE(workAreas().used(251));
   const auto left = os::listDirectory("$*.DBF");
   EXPECT_TRUE(left.ok() && left.value.empty());
+}
+
+// A run killed while it fills its table leaves the table; the next run removes it, as it removes
+// every temporary file whose owner is gone.
+TEST_F(DestinationMenuTest, TheTableOfAKilledTemporaryReportGoesWithTheNextRun) {
+  const auto temporaries = [] {
+    const auto listed = os::listDirectory("$*");
+    std::vector<std::string> names;
+    if (listed.ok())
+      for (const auto& e : listed.value) names.push_back(e.name);
+    return names;
+  };
+  pid_t child = fork();
+  if (child == 0) {
+    TMPREPORT([] {
+      TMPADDLINE("Linia 1");
+      raise(SIGKILL);
+      return rt::Value(true);
+    });
+    _exit(0);
+  }
+  ASSERT_EQ(kvor_test::waitChild(child), -1);
+  const std::vector<std::string> left = temporaries();
+  ASSERT_TRUE(
+      std::any_of(left.begin(), left.end(), [](const std::string& n) { return n.ends_with(".DBF"); }));
+
+  TMPREPORT([] { return rt::Value(false); });
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
 TEST_F(DestinationMenuTest, TemporaryReportPreviewShowsLinesWithoutTheirPrefix) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <map>
 
 #include "kvor/base/current_user.h"
@@ -10,6 +11,7 @@
 #include "os/files.h"
 #include "os/mem_file.h"
 #include "print_fixture.h"
+#include "rt/compare.h"
 #include "rt/memfile.h"
 #include "rt/variables.h"
 #include "term/keys.h"
@@ -89,7 +91,8 @@ TEST_F(WorkstationOptions, HostileFiles) {
        "",
        {{"DODTF", rt::Value("30")}, {"DODMOUSEBTN", rt::Value(true)}, {"DODXMLEXE", rt::Value(5)}}},
       {"foreign variables", "", {{"DIRINST", rt::Value("\\ZLY\\")}, {"PRNTF", rt::Value(99)}}},
-      {"NUL bytes and quotes in texts", "", {{"DODEXCDIR", rt::Value(std::string("a\0\"b'", 5))}}},
+      {"NUL bytes in texts", "", {{"DODEXCDIR", rt::Value(std::string("a\0\"b'", 5))}}},
+      {"quotes in texts", "", {{"DODEXCDIR", rt::Value(std::string("a\"b'"))}}},
       {"cut short", std::string("DODTF\0\0\0\0\0\0N", 12), {}},
       {"garbage", std::string(300, char(0xFF)), {}},
   };
@@ -108,9 +111,64 @@ TEST_F(WorkstationOptions, HostileFiles) {
     EXPECT_FALSE(rt::Variables::exists("DIRINST"));
     const rt::Value dir = rt::Variables::get("DODEXCDIR");
     EXPECT_TRUE(dir.isText());
+    // No field of the dialog takes a NUL byte; quotes it takes.
     if (std::string(c.name).starts_with("NUL")) {
-      EXPECT_EQ(dir.text(), std::string("a\0\"b'", 5));
+      EXPECT_EQ(dir.text(), "");
     }
+    if (std::string(c.name).starts_with("quotes")) {
+      EXPECT_EQ(dir.text(), "a\"b'");
+    }
+  }
+}
+
+// Each option is taken only within what its dialog can give (a beep count of a billion held the
+// program in its beep loop); one out of range keeps its default and is reported.
+TEST_F(WorkstationOptions, ValuesOutOfTheirDialogsRangesKeepTheirDefaults) {
+  struct Case {
+    const char* name;
+    rt::Value value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"DODBELL", rt::Value::number(1e9), false},
+      {"DODBELL", rt::Value(9), true},
+      {"DODBELL", rt::Value(10), false},
+      {"DODBELL", rt::Value(-1), false},
+      {"DODBELL", rt::Value(2.5, 1), false},
+      {"DODPRZER", rt::Value(99), true},
+      {"DODPRZER", rt::Value(100), false},
+      {"DODTF", rt::Value(0), true},
+      {"DODTR", rt::Value::number(1e300), false},
+      {"DODMOUSEBTN", rt::Value(1003), true},
+      {"DODMOUSEBTN", rt::Value(999), false},
+      {"DODMOUSEBTNREV", rt::Value(1006), false},
+      {"DODMOUSEDBL", rt::Value(1007), true},
+      {"DODMOUSEDBLREV", rt::Value(1008), false},
+      {"DODXMLEXE", rt::Value(std::string(60, 'x')), true},
+      {"DODXMLEXE", rt::Value(std::string(61, 'x')), false},
+      {"DODXMLPAR", rt::Value("%F%\x01"), false},
+      {"DODEXCDIR", rt::Value("C:\\ARKUSZE"), true},
+  };
+  const std::map<std::string, rt::Value> defaults = {
+      {"DODBELL", rt::Value(1)},        {"DODPRZER", rt::Value(2)},
+      {"DODTF", rt::Value(5)},          {"DODTR", rt::Value(5)},
+      {"DODMOUSEBTN", rt::Value(1002)}, {"DODMOUSEBTNREV", rt::Value(1004)},
+      {"DODMOUSEDBL", rt::Value(1006)}, {"DODMOUSEDBLREV", rt::Value(1007)},
+      {"DODXMLEXE", rt::Value("")},     {"DODXMLPAR", rt::Value("%F%")},
+      {"DODEXCDIR", rt::Value("")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::string(c.value.textOr("(number)")));
+    std::filesystem::remove(dir_ + "/ERROUT.LOG");
+    writeOptions({{c.name, c.value}});
+    CZYT_DOD_PAR();
+    const rt::Value now = rt::Variables::get(c.name);
+    EXPECT_TRUE(rt::valuesEqual(now, c.taken ? c.value : defaults.at(c.name), true));
+    if (std::string(c.name) == "DODBELL") {
+      EXPECT_EQ(num("PRNBELL"), c.taken ? c.value.num() : 1);
+    }
+    const std::string log = std::filesystem::exists(dir_ + "/ERROUT.LOG") ? slurp("ERROUT.LOG") : "";
+    EXPECT_EQ(log.find(c.name) != std::string::npos, !c.taken) << log;
   }
 }
 

@@ -2,6 +2,7 @@
 // search, the redisplay of a record and the page after a deletion.
 #include <gtest/gtest.h>
 
+#include "db/index_create.h"
 #include "kvor/registers/register_list.h"
 #include "kvor/registers/table_list.h"
 #include "register_fixture.h"
@@ -473,6 +474,35 @@ TEST_F(LetterSearch, AFramedListOfFewRecordsDrawsItsBoxAroundThem) {
   EXPECT_EQ(seen[1], "┌─────────────────────┐");
   EXPECT_EQ(rt::TRIM(seen[2]), "│C01 Nazwa C01        │");
   EXPECT_EQ(rt::TRIM(seen[7]), "└─────────────────────┘");  // five records: the box closes below them
+}
+
+}  // namespace
+}  // namespace kvor
+
+namespace kvor {
+namespace {
+
+// An index's key read from its file is outside text: the scope test of a list evaluates it
+// restricted, as the opener compiled it, so a key that names a program routine through a macro
+// never runs it.
+TEST_F(ListTest, AKeyReadFromAnIndexFileNeverRunsARoutine) {
+  int calls = 0;
+  defineRoutine("SIDEFX", [&calls](rt::Args&) {
+    ++calls;
+    return workAreas().current().get(0);
+  });
+  db::IndexSpec spec;
+  spec.path = "\\DATA\\SX.NTX";
+  spec.keyText = "&('SIDEFX()')";
+  db::createIndex(workAreas().orders(), spec);  // the program's own build may call it
+  workAreas().orders().clear();
+  workAreas().orders().add("\\DATA\\SX.NTX");  // the key as the file holds it
+  workAreas().current().goTop();
+  calls = 0;
+
+  const rt::Value numberScope(std::make_shared<rt::NativeBlock>([](rt::Args&) { return rt::Value(5); }));
+  rt::guarded([&] { ISINSCOPE(numberScope); });
+  EXPECT_EQ(calls, 0);
 }
 
 }  // namespace

@@ -125,6 +125,25 @@ TEST_F(PlainIni, ClosingAWriteModeFileRewritesItWithoutLosingKeys) {
   EXPECT_EQ(slurp("B.INI"), written);
 }
 
+// A section line may carry a note after its "]"; its keys stay its own, also through a rewrite.
+TEST_F(PlainIni, ASectionLineWithANoteKeepsItsKeys) {
+  put("N.INI", "[A]\na=1\n[B] ; note\nb=2\n[C]\t;x=1\nc=3\n");
+  {
+    PlainIniFile ini;
+    ASSERT_TRUE(ini.OPENFILE("N.INI", PlainIniFile::kReadWrite));
+    ASSERT_EQ(ini.SECTIONS(), 3);
+    EXPECT_EQ(ini.SECNAME(2), "B");
+    EXPECT_EQ(ini.GETVALUE("B", "b", "?"), "2");
+    EXPECT_EQ(ini.GETVALUE("A", "b", "?"), "?");
+    EXPECT_EQ(ini.SECNAME(3), "C");
+    EXPECT_EQ(ini.GETVALUE("C", "c", "?"), "3");
+    EXPECT_EQ(ini.PARAMS(3), 1);
+    ASSERT_TRUE(ini.CLOSE());
+  }
+  EXPECT_EQ(slurp("N.INI"),
+            "\r\n[A]\r\n\ta = 1\r\n\r\n[B] ; note\r\n\tb = 2\r\n\r\n[C]\t;x=1\r\n\tc = 3\r\n");
+}
+
 TEST_F(PlainIni, SetValueOnlyInAWriteModeAndNeverBreakingTheFile) {
   put("C.INI", "[S]\nk=old\n");
   PlainIniFile reader;
