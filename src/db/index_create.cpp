@@ -124,8 +124,6 @@ std::unique_ptr<Order> rebuildOrder(OrderList& list, const Order& order) {
 
 void rebuildInPlace(OrderList& list, NtxFile& file, const IndexKey& key, const NtxHeader& found) {
   Table& table = list.table();
-  table.flush();
-  const uint32_t at = table.eof() ? 0 : table.recNo();
   NtxBuildOptions options;
   options.keyText = key.keyText();
   options.forText = key.forText();
@@ -133,14 +131,12 @@ void rebuildInPlace(OrderList& list, NtxFile& file, const IndexKey& key, const N
   options.keyDecimals = key.shape().decimals;
   options.unique = found.unique;
   options.descending = found.descending;
-  try {
+  // Met in the middle of a move or of a record's write, the scan must leave the record we stand on
+  // (and its change not yet written) as it was.
+  table.keepingCurrent([&] {
     rt::AreaSelection in(list.access(), list.area());
     NtxIndex::build(file, options, scanOf(table, key, Scope{}));
-  } catch (...) {
-    table.place(at);
-    throw;
-  }
-  table.place(at);
+  });
 }
 
 void repairIndex(OrderList& list, const std::string& path) {

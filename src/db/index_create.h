@@ -39,8 +39,9 @@ void createIndex(OrderList& list, const IndexSpec& request);
 // The same index built again over the whole table, from the order's own texts and flags.
 std::unique_ptr<Order> rebuildOrder(OrderList& list, const Order& order);
 
-// Builds a damaged index again in the file it is in, from every record of the list's table (the
-// order's repair when it is opened: see IndexRepair); the current record stays.
+// Builds a damaged index again in the file it is in, from every record of the list's table as it is
+// on the file (the order's repair: see IndexRepair); the current record stays, a change of it not
+// yet written included.
 void rebuildInPlace(OrderList& list, NtxFile& file, const IndexKey& key, const NtxHeader& found);
 
 // Rebuilds an index file that cannot be opened (a writer died half way) from the key and FOR texts

@@ -95,7 +95,7 @@ uint32_t MemoFile::append(std::string_view bytes) {
   return block;
 }
 
-uint32_t MemoFile::write(uint32_t oldBlock, std::string_view text) {
+uint32_t MemoFile::write(uint32_t ownBlock, std::string_view text) {
   if (text.empty()) return 0;
   std::string bytes;
   try {
@@ -104,9 +104,9 @@ uint32_t MemoFile::write(uint32_t oldBlock, std::string_view text) {
     failFormat(e, name_);
   }
   uint32_t blocks = memoBlockCount(text.size());
-  if (oldBlock != 0 && blocks <= memoBlockCount(storedLength(oldBlock))) {
-    writeBytes(uint64_t(oldBlock) * kMemoBlockSize, bytes);
-    return oldBlock;
+  if (ownBlock != 0 && blocks <= memoBlockCount(storedLength(ownBlock))) {
+    writeBytes(uint64_t(ownBlock) * kMemoBlockSize, bytes);
+    return ownBlock;
   }
   return append(bytes);
 }

@@ -22,9 +22,10 @@ class MemoFile {
   // The text of the memo starting at block (empty for 0).  A block outside the file or a memo without
   // its terminator raises the Corruption error.
   std::string read(uint32_t block);
-  // Stores text for a field that held oldBlock and gives the block the field holds now: the same one
-  // when the text fits the old memo's blocks, else new blocks at the end; 0 for empty text.
-  [[nodiscard]] uint32_t write(uint32_t oldBlock, std::string_view text);
+  // Stores text and gives the block a field pointing at it holds: 0 for empty text.  ownBlock, when
+  // not 0, is a memo no record on the file points at (written for a change not yet written): the
+  // text goes over it when it fits its blocks.  Otherwise it goes to new blocks at the end.
+  [[nodiscard]] uint32_t write(uint32_t ownBlock, std::string_view text);
   void sync();
   // Closes the file: 0, or the DOS code of a failed close (the file is released all the same).
   [[nodiscard]] int close() { return file_.close(); }

@@ -52,6 +52,7 @@ std::unique_ptr<Order> Order::open(std::string_view path, bool shared, bool read
                           shared ? os::Share::DenyNone : os::Share::Exclusive);
   if (!f.ok()) failTable(ErrorCode::Open, "Błąd otwarcia"_cp852, name, f.error, "ORDLISTADD");
   std::unique_ptr<Order> o(new Order);
+  if (!readOnly) o->repair_ = repair;
   o->fullPath_ = mapped.value.dosPath;
   o->file_ = std::make_unique<NtxFile>(std::move(f.value), !shared);
   // A read-only open cannot take the update lock; it reads the tree as it finds it.
@@ -67,7 +68,7 @@ std::unique_ptr<Order> Order::open(std::string_view path, bool shared, bool read
     const NtxHeader found = decodeHeader(b, o->file_->size());
     o->makeKey(found, texts);
     // Under the update lock nobody is in the middle of a change, so a mark means its writer died.
-    if (found.updating && repair && !readOnly) repair(*o->file_, *o->key_, found);
+    if (found.updating && o->repair_) o->repair_(*o->file_, *o->key_, found);
     o->index_ = NtxIndex::open(*o->file_);
   } catch (const NtxError& e) {
     raiseIndexError(e, o->fullPath_, "ORDLISTADD");
@@ -99,10 +100,35 @@ void Order::refreshUnlocked() {
   }
 }
 
+void Order::refreshHeld() {
+  try {
+    index_->refresh();
+    return;
+  } catch (const NtxError& e) {
+    if (e.kind() != NtxError::Kind::Unfinished || !repair_) throw;
+  }
+  // The mark was read under the lock, so its writer is gone (or was this open, whose change failed
+  // half way): the tree cannot be trusted and nobody else is changing it now.
+  try {
+    NtxPageBytes b;
+    file_->readPage(0, b);
+    repair_(*file_, *key_, decodeHeader(b, file_->size()));
+  } catch (...) {
+    throw NtxError(NtxError::Kind::Unfinished, "indeks nie dał się odbudować"_cp852);
+  }
+  // The rebuilt file has a header of its own (its counter moved on): cached pages go, and the
+  // position is found again by its key.
+  index_->refresh();
+}
+
 void Order::beginUpdate(const char* operation) {
   try {
-    if (lockable_) held_.emplace(*file_);
-    if (shared_) index_->refresh();
+    if (lockable_) {
+      held_.emplace(*file_);
+      refreshHeld();
+    } else if (shared_) {
+      index_->refresh();
+    }
     index_->checkSound();
     index_->beginChange();
     updating_ = true;

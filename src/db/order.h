@@ -26,7 +26,8 @@ struct OrderTexts {
 };
 
 // Builds a damaged index again in place, from the key given, into the file (its header as found).
-// Called with the update lock held, so no other writer changes this index meanwhile.
+// Called with the update lock held, so no other writer changes this index meanwhile; whatever the
+// table stood on (a record being changed or appended included) is as before afterwards.
 using IndexRepair = std::function<void(NtxFile& file, const IndexKey& key, const NtxHeader& found)>;
 
 // Raises an index failure as an error of the table engine: a damaged file as Corruption, a key that
@@ -41,7 +42,8 @@ class Order {
   // Opens an index file (the DOS path mapped, .NTX added when it has no extension) shared or exclusive like
   // its table.  Without texts the file's own key and FOR texts are compiled, restricted.  A missing file
   // raises Open, a damaged one Corruption; one left marked by a writer that died in a change is given
-  // to repair (when there is one and the open may write) and opened after it.
+  // to repair (when there is one and the open may write) and opened after it.  The repair stays with
+  // the order for marks met later (see setRepair).
   [[nodiscard]] static std::unique_ptr<Order> open(std::string_view dosPath, bool shared, bool readOnly,
                                                    const OrderTexts* texts = nullptr,
                                                    const IndexRepair& repair = {});
@@ -53,6 +55,12 @@ class Order {
   const IndexKey& key() const { return *key_; }
   const NtxHeader& header() const { return index_->header(); }
   NtxFile& file() { return *file_; }
+  // How a mark met under the update lock of a shared file is repaired.  Under that lock nobody is
+  // in the middle of a change (a writer holds it from its mark to the mark's end), so the writer that
+  // left the mark is gone: the index is built again from the table there and then, and the operation
+  // goes on.  The first process to meet the mark rebuilds; the next finds it gone.  What cannot be
+  // repaired (the table unreadable, no room for the file) is reported as the damaged index.
+  void setRepair(IndexRepair repair) { repair_ = std::move(repair); }
 
   // Runs fn(NtxIndex&) with the tree current: under the index lock on a shared file.  Index failures
   // are raised as errors naming operation (a literal: a step through the order pays for no string).
@@ -64,7 +72,7 @@ class Order {
         // Inside our own record write: the lock is held and the tree current already.
       } else if (lockable_) {
         guard.emplace(*file_);
-        index_->refresh();
+        refreshHeld();
       } else if (shared_) {
         refreshUnlocked();
       } else {
@@ -111,6 +119,8 @@ class Order {
  private:
   Order() = default;
   void makeKey(const NtxHeader& h, const OrderTexts* texts);
+  // Refreshes the tree with the update lock held, repairing a mark found there (see setRepair).
+  void refreshHeld();
   // Refreshes a shared file this open cannot lock (read-only): a mark while another opener holds
   // the update lock is a change under way, waited for; without a holder it is damage.
   void refreshUnlocked();
@@ -124,6 +134,7 @@ class Order {
   std::optional<NtxLockGuard> held_;  // the update lock between beginUpdate and endUpdate
   bool updating_ = false;             // between beginUpdate and endUpdate
   std::string lockName_;              // file name upper-cased, then the full path
+  IndexRepair repair_;                // rebuilds the file from the table; empty: a mark stays damage
 };
 
 }  // namespace db

@@ -8,7 +8,15 @@ namespace db {
 using rt::ErrorCode;
 
 OrderList::OrderList(rt::FieldAccess& access, int area, Table& table)
-    : access_(access), area_(area), table_(table), maintenance_(*this) {}
+    : access_(access),
+      area_(area),
+      table_(table),
+      maintenance_(*this),
+      // An index a writer left marked is built again on the spot, without asking: the mark proves
+      // its entries cannot be trusted, and under its update lock no live writer is changing it.
+      repair_([this](NtxFile& file, const IndexKey& key, const NtxHeader& found) {
+        rebuildInPlace(*this, file, key, found);
+      }) {}
 
 OrderList::~OrderList() {
   table_.setOrder(nullptr);
@@ -22,16 +30,12 @@ void OrderList::attach() {
 
 void OrderList::add(std::string_view dosPath, const OrderTexts* texts) {
   table_.flush();
-  // An index a writer left marked is built again on the spot, without asking: the mark proves
-  // its entries cannot be trusted, and under its update lock no live writer is changing it.
-  const IndexRepair repair = [this](NtxFile& file, const IndexKey& key, const NtxHeader& found) {
-    rebuildInPlace(*this, file, key, found);
-  };
-  add(Order::open(dosPath, table_.shared(), table_.readOnly(), texts, repair));
+  add(Order::open(dosPath, table_.shared(), table_.readOnly(), texts, repair_));
 }
 
 void OrderList::add(std::unique_ptr<Order> order) {
   table_.flush();
+  if (!table_.readOnly()) order->setRepair(repair_);
   orders_.push_back(std::move(order));
   if (controlling_ == 0 && orders_.size() == 1) controlling_ = 1;
   attach();
@@ -88,7 +92,10 @@ std::string OrderList::fullPath(size_t n) const {
 
 void OrderList::reindex() {
   table_.flush();
-  for (auto& o : orders_) o = rebuildOrder(*this, *o);
+  for (auto& o : orders_) {
+    o = rebuildOrder(*this, *o);
+    if (!table_.readOnly()) o->setRepair(repair_);
+  }
   positionStale_ = true;
   attach();
 }

@@ -91,6 +91,7 @@ class OrderList : public RecordOrder {
   bool positionStale_ = false;  // the current record was written since the index was positioned
   size_t prefetched_ = 0;       // entries after the position whose records were asked for
   IndexMaintenance maintenance_;
+  IndexRepair repair_;  // rebuilds an index left marked from this list's table
 };
 
 }  // namespace db

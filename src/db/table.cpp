@@ -327,6 +327,31 @@ void Table::finishMove(bool bof) {
   moved();
 }
 
+void Table::keepingCurrent(const std::function<void()>& pass) {
+  own();
+  struct Kept {
+    Table& t;
+    std::string record;
+    uint32_t recno, count;
+    bool eof, bof, dirty, appendPending;
+    ~Kept() {
+      t.dropWindow();
+      t.record_ = std::move(record);
+      t.current_ = t.record_.data();
+      t.recno_ = recno;
+      t.count_ = count;
+      t.eof_ = eof;
+      t.bof_ = bof;
+      t.dirty_ = dirty;
+      t.appendPending_ = appendPending;
+    }
+  } kept{*this, record_, recno_, count_, eof_, bof_, dirty_, appendPending_};
+  // The pass's moves must not write the change: it may be the very write that met the damage.
+  dirty_ = appendPending_ = false;
+  dropWindow();
+  pass();
+}
+
 void Table::skipBy(long count) {
   store();
   if (count == 0) {
@@ -426,8 +451,14 @@ void Table::put(int index, const rt::Value& value) {
     if (f.type == 'M') {
       if (!value.isText())
         throw FormatError(ErrorCode::DataType, "zły typ wartości dla pola "_cp852 + f.name);
-      uint32_t old = memoBlockOf(std::string_view(out, size_t(f.len)));
-      encodeMemoBlock(memo_->write(old, value.text()), out);
+      // The record on the file still points at the memo it had, and keeps its text until the record
+      // that points elsewhere is written: a write refused or a writer killed before it leaves field
+      // and memo as they were.  Blocks this change took already are nobody else's to keep.
+      const uint32_t old = memoBlockOf(std::string_view(out, size_t(f.len)));
+      const bool ours = std::find(freshMemos_.begin(), freshMemos_.end(), old) != freshMemos_.end();
+      const uint32_t block = memo_->write(ours ? old : 0, value.text());
+      if (block != 0 && block != old) freshMemos_.push_back(block);
+      encodeMemoBlock(block, out);
     } else {
       encodeField(f, value, out);
     }
@@ -521,6 +552,7 @@ void Table::store() {
   dirty_ = false;
   appendPending_ = false;
   stampDirty_ = true;
+  freshMemos_.clear();
   // The window may hold the record as it was.  Nobody else writes an exclusive table, so the copy in
   // memory is what its file says now; a shared one reads again what others may have written too.
   const size_t len = layout_.recordLength();
@@ -534,6 +566,7 @@ void Table::store() {
 void Table::discardChange() {
   if (!dirty_) return;
   dirty_ = false;
+  freshMemos_.clear();  // their blocks stay unused
   if (appendPending_) {
     appendPending_ = false;
     --count_;
@@ -695,6 +728,7 @@ void Table::zap() {
   if (options_.shared)
     failTable(ErrorCode::Shared, "Wymagane otwarcie na wyłączność"_cp852, path_, 0, "__DBZAP");
   dirty_ = appendPending_ = false;
+  freshMemos_.clear();
   behind_.clear();
   behindCount_ = 0;
   dropWindow();

@@ -104,6 +104,10 @@ class Table {
   void dropWindow() { windowCount_ = 0; }
   // Ends a move made of such steps: sets the begin flag and calls the after-move hook.
   void finishMove(bool bof);
+  // Runs pass, which visits records (an index rebuilt from the table), and puts back the current
+  // record as it was: its position, flags and a change of it not yet written (a shared append in
+  // the middle of its indexes included), which pass neither writes nor sees.
+  void keepingCurrent(const std::function<void()>& pass);
 
   // --- fields of the current record (0-based positions) ---
   rt::Value get(int index);
@@ -217,7 +221,9 @@ class Table {
   // The current record's bytes: record_, or while it is unchanged the record in the read-ahead
   // window or the view, which a step then need not copy.
   const char* current_ = nullptr;
-  bool dirty_ = false;                     // record_ changed since read (current_ is record_ then)
+  bool dirty_ = false;  // record_ changed since read (current_ is record_ then)
+  // Memo blocks the change of the current record wrote, not yet pointed at by the record on the file.
+  std::vector<uint32_t> freshMemos_;
   bool stampDirty_ = false;                // header date and count to be written
   bool appendPending_ = false;             // exclusive append not yet on disk (written with its record)
   std::optional<UpdateDate> stampedDate_;  // the header date this open last wrote

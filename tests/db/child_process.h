@@ -37,25 +37,26 @@ pid_t spawnChild(F&& fn) {
 // bound and fails the test.
 inline int waitExit(pid_t pid) { return kvor_test::waitChild(pid); }
 
-// Whether some open of the file waits in the kernel for one of its locks: a blocked request in
+// How many opens of the file wait in the kernel for one of its locks: blocked requests in
 // /proc/locks ("->" before the lock's kind, then the file's device and inode).
-inline bool someoneWaitsOn(const std::string& hostPath) {
+inline int waitersOn(const std::string& hostPath) {
   struct stat st {};
-  if (stat(hostPath.c_str(), &st) != 0) return false;
+  if (stat(hostPath.c_str(), &st) != 0) return 0;
   char id[64];
   std::snprintf(id, sizeof id, " %02x:%02x:%lu ", major(st.st_dev), minor(st.st_dev),
                 (unsigned long)st.st_ino);
   std::ifstream locks("/proc/locks");
+  int n = 0;
   for (std::string line; std::getline(locks, line);)
-    if (line.find("->") != std::string::npos && line.find(id) != std::string::npos) return true;
-  return false;
+    if (line.find("->") != std::string::npos && line.find(id) != std::string::npos) ++n;
+  return n;
 }
 
-// Waits until someone waits on the file (false when nobody does within the bound, far above what a
-// process that reached its wait needs).
-inline bool awaitWaiterOn(const std::string& hostPath, int seconds = 60) {
+// Waits until at least `count` opens wait on the file (false when they do not within the bound, far
+// above what a process that reached its wait needs).
+inline bool awaitWaiterOn(const std::string& hostPath, int seconds = 60, int count = 1) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!someoneWaitsOn(hostPath)) {
+  while (waitersOn(hostPath) < count) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

@@ -1,5 +1,5 @@
 // One indexed table written by two processes at once through real table writes, and a writer killed
-// in the middle of an index change: the damage is reported and the index rebuilt when opened again.
+// in the middle of an index change: the index is rebuilt by the next use or open that meets its mark.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -76,46 +76,57 @@ TEST_F(OrdersSharingTest, TwoProcessesWritingOneIndexedTableLeaveASoundIndex) {
 }
 
 TEST_F(OrdersSharingTest, AWriterKilledInAnIndexChangeIsDetectedAndRebuilt) {
-  ASSERT_TRUE(areas_.use(1, "T.DBF", {}, {.shared = true}));
-  orders().add("I.NTX");
-  int pipeFd[2];
-  ASSERT_EQ(pipe(pipeFd), 0);
-  pid_t writer = spawn([&](WorkAreas& areas) {
-    if (!areas.use(1, "T.DBF", {}, {.shared = true})) return false;
-    areas.orders().add("I.NTX");
-    Table& t = areas.current();
-    t.goTo(5);
-    EXPECT_TRUE(t.lockRecord(5));
-    t.put(0, rt::Value("ZZZ"));
-    // The index change stops after its first write (the mark that a change is under way).
-    int writes = 0;
-    os::setFaultHook([&](os::FaultPoint p, const std::string& host) {
-      if (p == os::FaultPoint::Write && host.ends_with("I.NTX") && ++writes == 2) {
-        char c = 'x';
-        if (write(pipeFd[1], &c, 1) != 1) _exit(2);
-        for (;;) pause();
-      }
-      return 0;
+  const struct {
+    const char* name;
+    bool reopen;  // else the open that had the index before the kill goes on with it
+  } cases[] = {{"the open that had it", false}, {"opened again", true}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(areas_.use(1, "T.DBF", {}, {.shared = true}));
+    orders().add("I.NTX");
+    const std::string name = std::string("ZZ") + c.name;
+    int pipeFd[2];
+    ASSERT_EQ(pipe(pipeFd), 0);
+    pid_t writer = spawn([&](WorkAreas& areas) {
+      if (!areas.use(1, "T.DBF", {}, {.shared = true})) return false;
+      areas.orders().add("I.NTX");
+      Table& t = areas.current();
+      t.goTo(5);
+      EXPECT_TRUE(t.lockRecord(5));
+      t.put(0, rt::Value(name));
+      // The index change stops after its first write (the mark that a change is under way).
+      int writes = 0;
+      os::setFaultHook([&](os::FaultPoint p, const std::string& host) {
+        if (p == os::FaultPoint::Write && host.ends_with("I.NTX") && ++writes == 2) {
+          char c = 'x';
+          if (write(pipeFd[1], &c, 1) != 1) _exit(2);
+          for (;;) pause();
+        }
+        return 0;
+      });
+      t.flush();
+      return true;
     });
-    t.flush();
-    return true;
-  });
-  char c;
-  const bool stopped = kvor_test::readFromChild(pipeFd[0], &c, 1);
-  kill(writer, SIGKILL);
-  ASSERT_TRUE(stopped) << "the writer never reached the index change";
-  EXPECT_EQ(waitExit(writer), -1);
-  close(pipeFd[0]);
-  close(pipeFd[1]);
+    char got;
+    const bool stopped = kvor_test::readFromChild(pipeFd[0], &got, 1);
+    kill(writer, SIGKILL);
+    ASSERT_TRUE(stopped) << c.name << ": the writer never reached the index change";
+    EXPECT_EQ(waitExit(writer), -1) << c.name;
+    close(pipeFd[0]);
+    close(pipeFd[1]);
 
-  // This process had the index open: its next move sees the damage.
-  EXPECT_EQ(failureCode([&] { table().goTop(); }), int(rt::ErrorCode::Corruption));
-  orders().clear();
-  // Opened again, the marked index is built again on the spot.
-  orders().add("I.NTX");
-  expectSound();
-  EXPECT_TRUE(orders().seek(rt::Value("ZZZ")));
-  EXPECT_EQ(table().recNo(), 5u);
+    if (c.reopen) {
+      // Opened again, the marked index is built again on the spot.
+      orders().clear();
+      orders().add("I.NTX");
+    }
+    // The open that had the index finds the mark at its next move, with nobody holding the lock:
+    // it builds the index again and goes on.
+    EXPECT_EQ(failureCode([&] { table().goTop(); }), 0) << c.name;
+    expectSound();
+    EXPECT_TRUE(orders().seek(rt::Value(name.substr(0, 10)))) << c.name;
+    EXPECT_EQ(table().recNo(), 5u) << c.name;
+    areas_.close();
+  }
 }
 
 }  // namespace

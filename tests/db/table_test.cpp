@@ -106,7 +106,10 @@ TEST_F(TableTest, FieldsReadBackAfterReopen) {
   EXPECT_EQ(failureCode([&] { t->put(0, rt::Value("x")); }), int(rt::ErrorCode::ReadOnly));
 }
 
-TEST_F(TableTest, MemoRewrittenInPlaceWhenItFitsElseAppended) {
+// A changed memo goes to new blocks: the record on the file points at its old text until the record
+// that points at the new one is written.  Blocks taken by a change not yet written are this change's
+// own, and a second text for the same record goes over them when it fits.
+TEST_F(TableTest, MemoChangedGoesToNewBlocksUntilItsRecordIsWritten) {
   Table::create("M.DBF", {{"NOTE", 'M', 10, 0}});
   auto t = Table::open("M.DBF", {.shared = false});
   EXPECT_TRUE(t->appendBlank());
@@ -115,22 +118,21 @@ TEST_F(TableTest, MemoRewrittenInPlaceWhenItFitsElseAppended) {
   EXPECT_EQ(slurp("M.DBF").substr(slurp("M.DBF").size() - 11, 10), "         1");
   struct Step {
     const char* name;
-    size_t length;
-    const char* pointer;  // block the field holds afterwards
-    size_t memoSize;      // bytes of the .DBT afterwards
+    std::vector<size_t> lengths;  // texts put one after another before the record is written
+    const char* pointer;          // block the field holds afterwards
+    size_t memoSize;              // bytes of the .DBT afterwards
   } steps[] = {
-      {"text filling both blocks stays", 1022, "         1", 3 * 512},
-      {"shorter text stays", 100, "         1", 3 * 512},
-      // Only the text tells how long a memo is, so after the short text the memo owns one block.
-      {"longer text moves to the end", 600, "         3", 5 * 512},
+      {"a shorter text goes to a new block", {100}, "         3", 4 * 512},
+      {"a second text over the change's own block when it fits", {200, 300}, "         4", 5 * 512},
+      {"one that does not fit the change's block goes further", {100, 600}, "         6", 8 * 512},
   };
   for (const Step& s : steps) {
-    t->put(0, rt::Value(std::string(s.length, 'b')));
+    for (size_t length : s.lengths) t->put(0, rt::Value(std::string(length, 'b')));
     t->flush();
     std::string dbf = slurp("M.DBF");
     EXPECT_EQ(dbf.substr(dbf.size() - 11, 10), s.pointer) << s.name;
     EXPECT_EQ(slurp("M.DBT").size(), s.memoSize) << s.name;
-    EXPECT_EQ(t->get(0).text(), std::string(s.length, 'b')) << s.name;
+    EXPECT_EQ(t->get(0).text(), std::string(s.lengths.back(), 'b')) << s.name;
   }
   EXPECT_EQ(failureCode([&] { t->put(0, rt::Value("bad\x1A")); }), int(rt::ErrorCode::DataType));
 }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -49,6 +51,15 @@ struct Pipe {
   bool heard() const {
     char c;
     return read(fd[0], &c, 1) == 1;
+  }
+  // A small count told from a child, and the one read back (-1 when none came within the bound).
+  void send(int n) const {
+    const char c = char(n);
+    if (write(fd[1], &c, 1) != 1) _exit(3);
+  }
+  int received() const {
+    char c;
+    return kvor_test::readFromChild(fd[0], &c, 1) ? c : -1;
   }
 };
 
@@ -215,6 +226,15 @@ void openShared(WorkAreas& areas) {
   for (const auto& [path, key] : kIndexes) areas.orders().add(path);
 }
 
+// A process's own work areas, installed for field access, with the shared table and both indexes
+// open in area 1: a child standing in for another workstation.
+struct SharedAreas : WorkAreas {
+  SharedAreas() {
+    rt::installFieldAccess(this);
+    openShared(*this);
+  }
+};
+
 // Gives record 5 the name "zz" under its lock: a change of its keys in both indexes.
 bool renameFifth(Table& t) {
   if (!t.lockRecord(5)) return false;
@@ -236,16 +256,31 @@ void atIndexWriteAfterRecord(const char* index, std::function<void()> then) {
   });
 }
 
+// Counts, from now on in this process, the indexes it builds: a build is the only thing that puts an
+// index file on the medium.
+std::shared_ptr<int> countBuilds() {
+  auto n = std::make_shared<int>(0);
+  os::setFaultHook([n](os::FaultPoint p, const std::string& host) {
+    if (p == os::FaultPoint::Sync && host.ends_with(".NTX")) ++*n;
+    return 0;
+  });
+  return n;
+}
+
+// A writer that is killed at the first write to an index file after its record reached the table:
+// an append, or record 5 renamed "zz" with a new price.
+pid_t writerKilledInChange(Children& children, bool append, const char* killAt);
+
 class IndexKillTest : public testing::OrdersTest {
  protected:
-  // Twenty records and both indexes, nothing open.
-  void makeTable(bool memo = false) {
+  // Twenty records (or as many as asked) and both indexes, nothing open.
+  void makeTable(bool memo = false, int records = 20) {
     std::vector<FieldDesc> fields = {{"NAME", 'C', 10, 0}, {"PRICE", 'N', 8, 2}};
     if (memo) fields.push_back({"NOTE", 'M', 10, 0});
     Table::create("T.DBF", fields);
     ASSERT_TRUE(areas_.use(1, "T.DBF", {}, {.shared = false}));
     Table& t = areas_.current();
-    for (int i = 1; i <= 20; ++i) {
+    for (int i = 1; i <= records; ++i) {
       ASSERT_TRUE(t.appendBlank());
       t.put(0, rt::Value("n" + std::to_string(i * 7 % 20)));
       t.put(1, rt::Value(i * 1.5, 2));
@@ -259,6 +294,8 @@ class IndexKillTest : public testing::OrdersTest {
     }
     areas_.close(1);
   }
+  // Whether an index file carries the mark of a change begun and never ended.
+  bool marked(const char* index) { return slurp(index).at(1023) != 0; }
 };
 
 // Every index of a reopened table holds exactly one key per record.
@@ -270,65 +307,288 @@ void expectEveryIndexSound(WorkAreas& areas, const char* name) {
   }
 }
 
-TEST_F(IndexKillTest, AWriterKilledBetweenRecordAndIndexesLeavesNoIndexSilentlyWrong) {
-  struct Case {
-    const char* name;
-    bool append;         // an append, else a change of record 5's keys
-    const char* killAt;  // the index file whose first write after the record's kills the writer
-  } cases[] = {
-      {"append, killed before its first index change", true, "I1.NTX"},
-      {"append, killed between the two indexes' changes", true, "I2.NTX"},
-      {"update, killed before its first index change", false, "I1.NTX"},
-      {"update, killed between the two indexes' changes", false, "I2.NTX"},
-  };
-  for (const Case& c : cases) {
+// Whether a description is the damaged index's.
+bool saysIndexDamaged(const rt::ErrorRef& error) {
+  return error && error->genCode == int(rt::ErrorCode::Corruption) &&
+         error->description.find(rt::utf8ToCp852("Indeks uszkodzony")) != std::string::npos;
+}
+
+// A survivor's work once another writer died inside its change: a seek through the second index,
+// record `record` renamed (its keys move in both indexes), a record appended as name + "a", and both
+// found again through each index.  False at the first step that does not go through.
+bool survivorWrites(WorkAreas& areas, uint32_t record, const std::string& name) {
+  Table& t = areas.current();
+  areas.orders().setOrder(2);
+  areas.orders().seek(rt::Value("N1"), true);
+  if (!t.lockRecord(record)) return false;
+  t.goTo(record);
+  t.put(0, rt::Value(name));
+  t.flush();
+  if (!t.appendBlank()) return false;
+  const uint32_t appended = t.recNo();
+  t.put(0, rt::Value(name + "a"));
+  t.put(1, rt::Value(1.0, 2));
+  t.flush();
+  t.unlockAll();
+  for (size_t n = 1; n <= 2; ++n) {
+    areas.orders().setOrder(n);
+    const std::string key = n == 1 ? name : rt::UPPER(name);
+    if (!areas.orders().seek(rt::Value(key + " ")) || t.recNo() != record) return false;
+    if (!areas.orders().seek(rt::Value(key + (n == 1 ? "a" : "A"))) || t.recNo() != appended) return false;
+  }
+  return true;
+}
+
+pid_t writerKilledInChange(Children& children, bool append, const char* killAt) {
+  return children.add(testing::spawnChild([&] {
+    SharedAreas areas;
+    Table& t = areas.current();
+    atIndexWriteAfterRecord(killAt, [] { raise(SIGKILL); });
+    if (append) {
+      if (!t.appendBlank()) return false;
+    } else {
+      if (!t.lockRecord(5)) return false;
+      t.goTo(5);
+      t.put(0, rt::Value("zz"));
+      t.put(1, rt::Value(99.0, 2));
+      t.flush();
+    }
+    return false;  // never reached: the writer dies inside the write
+  }));
+}
+
+struct KillPoint {
+  const char* name;
+  bool append;         // an append, else a change of record 5's keys
+  const char* killAt;  // the index file whose first write after the record's kills the writer
+};
+constexpr KillPoint kKillPoints[] = {
+    {"append, killed before its first index change", true, "I1.NTX"},
+    {"append, killed between the two indexes' changes", true, "I2.NTX"},
+    {"update, killed before its first index change", false, "I1.NTX"},
+    {"update, killed between the two indexes' changes", false, "I2.NTX"},
+};
+
+// Two survivors hold the table open while a writer dies inside its change, leaving one index or both
+// marked.  The first survivor to meet a mark under its lock builds that index again from the table
+// and goes on; the other finds it sound.  Their first reads meet the second index's mark together:
+// this process holds its lock meanwhile, as a writer still changing it would, until both wait.
+TEST_F(IndexKillTest, SurvivorsRepairAMarkedIndexOnceAndGoOnWriting) {
+  for (const KillPoint& c : kKillPoints) {
     makeTable();
-    // This process works on the table all along: it survives the writer.
+    Children children;
+    Pipe ready, go, builds;
+    const std::pair<uint32_t, const char*> own[] = {{7, "sa"}, {8, "sb"}};
+    std::vector<pid_t> survivors;
+    for (const auto& [record, name] : own) {
+      const uint32_t r = record;
+      const std::string n = name;
+      survivors.push_back(children.add(testing::spawnChild([&, r, n] {
+        SharedAreas areas;
+        auto built = countBuilds();
+        ready.tell();
+        if (!go.heard()) return false;
+        rt::ErrorRef error;
+        bool ok = false;
+        error = rt::guarded([&] { ok = survivorWrites(areas, r, n); });
+        if (error) std::fprintf(stderr, "survivor %s: %s\n", n.c_str(), error->description.c_str());
+        builds.send(*built);
+        return ok && !error;
+      })));
+    }
+    for (size_t i = 0; i < survivors.size(); ++i) ASSERT_TRUE(ready.heard()) << c.name;
+    pid_t writer = writerKilledInChange(children, c.append, c.killAt);
+    EXPECT_EQ(children.wait(writer), -1) << c.name;
+    int marks = 0;
+    for (const auto& [path, key] : kIndexes) marks += marked(path) ? 1 : 0;
+    ASSERT_TRUE(marked("I2.NTX")) << c.name;
+
+    auto other = os::File::open("I2.NTX", os::Access::ReadWrite);
+    ASSERT_TRUE(other.ok()) << c.name;
+    ASSERT_EQ(other.value.lock(kIndexLockOffset, 1, true), 0) << c.name;
+    go.tell();
+    go.tell();
+    // A survivor that came to the lock later still finds the mark under it, so this wait only makes
+    // the test sharper (both waiting at once), never wrong; the lock goes well within their budget.
+    testing::awaitWaiterOn(host("I2.NTX"), 1, 2);
+    ASSERT_EQ(other.value.unlock(kIndexLockOffset, 1), 0) << c.name;
+    for (pid_t s : survivors) EXPECT_EQ(children.wait(s), 0) << c.name;
+    const int built = builds.received() + builds.received();
+    EXPECT_EQ(built, marks) << c.name << ": each marked index built once";
+
+    openShared(areas_);
+    expectEveryIndexSound(areas_, c.name);
+    Table& t = areas_.current();
+    EXPECT_EQ(t.recCount(), c.append ? 23u : 22u) << c.name;
+    areas_.orders().setOrder(1);
+    for (const char* name : {"sa", "sb", "saa", "sba"})
+      EXPECT_TRUE(areas_.orders().seek(rt::Value(name))) << c.name;
+    // The dead writer's record reached the table before it died: the indexes show it as it is there.
+    EXPECT_EQ(areas_.orders().seek(rt::Value("zz")), !c.append) << c.name;
+    areas_.close(1);
+  }
+}
+
+// A writer stopped inside its change is alive: it holds the lock of the index it marked.  A survivor
+// that meets the mark waits for the lock and builds nothing, and sees the change whole once the
+// writer goes on.
+TEST_F(IndexKillTest, AMarkWhoseWriterIsAliveIsWaitedForNotRebuilt) {
+  makeTable();
+  Children children;
+  Pipe ready, go, stopped, builds;
+  pid_t survivor = children.add(testing::spawnChild([&] {
+    SharedAreas areas;
+    auto built = countBuilds();
+    ready.tell();
+    if (!go.heard()) return false;
+    bool ok = false;
+    rt::ErrorRef error = rt::guarded([&] {
+      areas.orders().setOrder(2);
+      ok = areas.orders().seek(rt::Value("ZZ")) && areas.current().recNo() == 5 &&
+           survivorWrites(areas, 7, "sa");
+    });
+    if (error) std::fprintf(stderr, "survivor: %s\n", error->description.c_str());
+    builds.send(*built);
+    return ok && !error;
+  }));
+  ASSERT_TRUE(ready.heard());
+  pid_t writer = children.add(testing::spawnChild([&] {
+    SharedAreas areas;
+    atIndexWriteAfterRecord("I2.NTX", [&] {
+      os::setFaultHook({});
+      stopped.tell();
+      raise(SIGSTOP);
+    });
+    return renameFifth(areas.current());
+  }));
+  ASSERT_TRUE(stopped.heard());
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, WUNTRACED), writer);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ASSERT_TRUE(marked("I2.NTX"));
+  go.tell();
+  ASSERT_TRUE(testing::awaitWaiterOn(host("I2.NTX")));
+  EXPECT_TRUE(marked("I2.NTX")) << "built again under its live writer";
+  kill(writer, SIGCONT);
+  EXPECT_EQ(children.wait(writer), 0);
+  EXPECT_EQ(children.wait(survivor), 0);
+  EXPECT_EQ(builds.received(), 0);
+  openShared(areas_);
+  expectEveryIndexSound(areas_, "after both");
+  areas_.close(1);
+}
+
+// A mark the survivor cannot repair (the table cut short of its count, no room for the index file)
+// still refuses the write with the damaged index's message, and the index stays marked.
+TEST_F(IndexKillTest, AMarkThatCannotBeRepairedIsStillReportedDamaged) {
+  const struct {
+    const char* name;
+    bool cutTable;  // else every write to an index file fails for want of room
+  } cases[] = {{"table cut short of its count", true}, {"no room for the index file", false}};
+  for (const auto& c : cases) {
+    makeTable();
     openShared(areas_);
     Table& mine = areas_.current();
     Children children;
-    pid_t writer = children.add(testing::spawnChild([&] {
-      WorkAreas areas;
-      rt::installFieldAccess(&areas);
-      openShared(areas);
-      Table& t = areas.current();
-      atIndexWriteAfterRecord(c.killAt, [] { raise(SIGKILL); });
-      if (c.append) {
-        if (!t.appendBlank()) return false;
-      } else {
-        if (!t.lockRecord(5)) return false;
-        t.goTo(5);
-        t.put(0, rt::Value("zz"));
-        t.put(1, rt::Value(99.0, 2));
-        t.flush();
-      }
-      return false;  // never reached: the writer dies inside the write
-    }));
+    pid_t writer = writerKilledInChange(children, false, "I1.NTX");
     EXPECT_EQ(children.wait(writer), -1) << c.name;
-
-    // A survivor whose change would move keys in a marked index is told so, and writes nothing.
+    ASSERT_TRUE(marked("I1.NTX")) << c.name;
+    if (c.cutTable) {
+      ASSERT_EQ(truncate(host("T.DBF").c_str(), off_t(slurp("T.DBF").size() - 10 * 19)), 0) << c.name;
+    } else {
+      os::setFaultHook([](os::FaultPoint p, const std::string& host) {
+        return p == os::FaultPoint::Write && host.ends_with(".NTX") ? os::dos::kDiskFull : 0;
+      });
+    }
     ASSERT_TRUE(mine.lockRecord(7)) << c.name;
     mine.goTo(7);
     mine.put(0, rt::Value("yy"));
-    try {
-      mine.flush();
-      ADD_FAILURE() << c.name << ": a write went through a damaged index";
-    } catch (const rt::ErrorException& e) {
-      EXPECT_EQ(e.error()->genCode, int(rt::ErrorCode::Corruption)) << c.name;
-      EXPECT_NE(e.error()->description.find(rt::utf8ToCp852("Indeks uszkodzony")), std::string::npos)
-          << c.name << ": " << e.error()->description;
-    }
-    EXPECT_THROW(areas_.close(1), rt::ErrorException) << c.name;  // the change cannot be written
+    rt::ErrorRef error = rt::guarded([&] { mine.flush(); });
+    os::setFaultHook({});
+    EXPECT_TRUE(saysIndexDamaged(error)) << c.name << ": " << (error ? error->description : "no error");
+    EXPECT_TRUE(marked("I1.NTX")) << c.name;
+    mine.discardChange();
+    rt::guarded([&] { areas_.close(1); });
+  }
+}
 
-    // The next opener finds the marks and builds those indexes again, unasked.
+// A mark met inside a record's write is repaired by a scan of the whole table, through many
+// read-ahead windows, and the write then goes on with the record as it was changed, not as some
+// record the scan passed.  The mark here is one another program left (set by hand, no lock held).
+TEST_F(IndexKillTest, ARepairMetInsideAWriteWritesTheRecordItInterrupted) {
+  const struct {
+    const char* name;
+    bool append;  // else a change of record 5
+  } cases[] = {{"change", false}, {"append", true}};
+  for (const auto& c : cases) {
+    makeTable(false, 8000);
+    openShared(areas_);
+    Table& t = areas_.current();
+    {
+      auto f = os::File::open("I1.NTX", os::Access::ReadWrite);
+      ASSERT_TRUE(f.ok()) << c.name;
+      const char mark = 1;
+      ASSERT_TRUE(f.value.writeAt(1023, &mark, 1).ok()) << c.name;
+    }
+    if (c.append) {
+      ASSERT_TRUE(t.appendBlank()) << c.name;
+    } else {
+      ASSERT_TRUE(t.lockRecord(5)) << c.name;
+      t.goTo(5);
+    }
+    const uint32_t record = t.recNo();
+    t.put(0, rt::Value("zz"));
+    t.flush();
+    EXPECT_FALSE(marked("I1.NTX")) << c.name;
+    t.unlockAll();
+    areas_.close(1);
+
     openShared(areas_);
     expectEveryIndexSound(areas_, c.name);
-    EXPECT_EQ(areas_.current().recCount(), c.append ? 21u : 20u) << c.name;
-    areas_.current().goTo(7);
-    EXPECT_EQ(areas_.current().get(0).text(), "n9        ") << c.name;
+    EXPECT_EQ(areas_.current().recCount(), c.append ? 8001u : 8000u) << c.name;
     areas_.orders().setOrder(1);
-    EXPECT_TRUE(areas_.orders().seek(rt::Value(c.append ? "n9" : "zz"))) << c.name;
+    EXPECT_TRUE(areas_.orders().seek(rt::Value("zz"))) << c.name;
+    EXPECT_EQ(areas_.current().recNo(), record) << c.name;
+    EXPECT_EQ(areas_.current().get(1).num(), c.append ? 0 : 7.5) << c.name;
     areas_.close(1);
+  }
+}
+
+// A change refused at its commit (the first index's mark cannot be written) leaves the record and
+// its memo on the file as they were, whether the new text would have fitted the memo's blocks or
+// not; the new text's blocks are left unused.
+TEST_F(IndexKillTest, AChangeRefusedAtItsCommitLeavesRecordAndMemoAsTheyWere) {
+  const struct {
+    const char* name;
+    size_t length;
+  } cases[] = {{"text that fits the old memo's blocks", 100}, {"longer text", 1500}};
+  for (const auto& c : cases) {
+    makeTable(true);
+    openShared(areas_);
+    Table& t = areas_.current();
+    ASSERT_TRUE(t.lockRecord(5)) << c.name;
+    t.goTo(5);
+    t.put(2, rt::Value(std::string(700, 'o')));
+    t.flush();
+    const std::string dbf = slurp("T.DBF"), dbt = slurp("T.DBT");
+    t.put(0, rt::Value("zz"));
+    t.put(2, rt::Value(std::string(c.length, 'n')));
+    os::setFaultHook([](os::FaultPoint p, const std::string& host) {
+      return p == os::FaultPoint::Write && host.ends_with("I1.NTX") ? os::dos::kWriteFault : 0;
+    });
+    rt::ErrorRef error = rt::guarded([&] { t.flush(); });
+    os::setFaultHook({});
+    EXPECT_TRUE(error) << c.name;
+    EXPECT_EQ(slurp("T.DBF"), dbf) << c.name;
+    // Past the next-free pointer (new blocks may have been taken), the memo file is as it was.
+    const std::string after = slurp("T.DBT");
+    ASSERT_GE(after.size(), dbt.size()) << c.name;
+    EXPECT_EQ(after.substr(4, dbt.size() - 4), dbt.substr(4)) << c.name;
+    t.discardChange();
+    EXPECT_EQ(t.get(0).text(), "n15       ") << c.name;
+    EXPECT_EQ(t.get(2).text(), std::string(700, 'o')) << c.name;
+    t.unlockAll();
+    rt::guarded([&] { areas_.close(1); });
   }
 }
 
@@ -340,8 +600,8 @@ struct HeldOrKilled {
 
 // A writer holds its first index (marked, its pages read for the change) while it waits for the
 // second one's lock, which another process keeps.  Let go, it finishes its change; killed there, it
-// leaves the first index marked and the record as it was: a reader is told the index is damaged
-// instead of reading through it, the second index reads right, and the next opener rebuilds.
+// leaves the first index marked and the record as it was: a reader of that index builds it again
+// and reads right, and the second index reads right.
 TEST_F(IndexKillTest, AWriterWaitingForItsSecondIndexHeldOrKilledThere) {
   const HeldOrKilled cases[] = {{"second index let go", false}, {"writer killed while it waits", true}};
   for (const HeldOrKilled& c : cases) {
@@ -351,9 +611,7 @@ TEST_F(IndexKillTest, AWriterWaitingForItsSecondIndexHeldOrKilledThere) {
     Children children;
     Pipe opened, go;
     pid_t writer = children.add(testing::spawnChild([&] {
-      WorkAreas areas;
-      rt::installFieldAccess(&areas);
-      openShared(areas);  // takes each index's lock for a moment to read its header
+      SharedAreas areas;  // takes each index's lock for a moment to read its header
       opened.tell();
       if (!go.heard()) return false;
       Table& t = areas.current();
@@ -368,6 +626,7 @@ TEST_F(IndexKillTest, AWriterWaitingForItsSecondIndexHeldOrKilledThere) {
     if (c.killed) {
       kill(writer, SIGKILL);
       EXPECT_EQ(children.wait(writer), -1) << c.name;
+      EXPECT_TRUE(marked("I1.NTX")) << c.name;
     }
     ASSERT_EQ(other.value.unlock(kIndexLockOffset, 1), 0) << c.name;
     if (!c.killed) {
@@ -377,19 +636,17 @@ TEST_F(IndexKillTest, AWriterWaitingForItsSecondIndexHeldOrKilledThere) {
     mine.goTo(5);
     EXPECT_EQ(mine.get(0).text(), c.killed ? "n15       " : "zz        ") << c.name;
     areas_.orders().setOrder(1);
-    rt::ErrorRef error = rt::guarded([&] { areas_.orders().seek(rt::Value("zz")); });
-    if (c.killed) {
-      ASSERT_TRUE(error) << c.name << ": a read went through a damaged index";
-      EXPECT_EQ(error->genCode, int(rt::ErrorCode::Corruption)) << c.name;
-      EXPECT_NE(error->description.find(rt::utf8ToCp852("Indeks uszkodzony")), std::string::npos) << c.name;
-    } else {
-      EXPECT_FALSE(error) << c.name;
-      EXPECT_EQ(mine.recNo(), 5u) << c.name;
-    }
+    bool found = false;
+    rt::ErrorRef error = rt::guarded([&] { found = areas_.orders().seek(rt::Value("zz")); });
+    EXPECT_FALSE(error) << c.name << ": " << (error ? error->description : "");
+    EXPECT_EQ(found, !c.killed) << c.name;
+    EXPECT_FALSE(marked("I1.NTX")) << c.name;
+    EXPECT_TRUE(areas_.orders().seek(rt::Value(c.killed ? "n15" : "zz"))) << c.name;
+    EXPECT_EQ(mine.recNo(), 5u) << c.name;
     areas_.orders().setOrder(2);
     EXPECT_TRUE(areas_.orders().seek(rt::Value(c.killed ? "N15" : "ZZ"))) << c.name;
     EXPECT_EQ(mine.recNo(), 5u) << c.name;
-    rt::guarded([&] { areas_.close(1); });
+    areas_.close(1);
 
     openShared(areas_);
     expectEveryIndexSound(areas_, c.name);
@@ -399,8 +656,8 @@ TEST_F(IndexKillTest, AWriterWaitingForItsSecondIndexHeldOrKilledThere) {
 
 // Readers step and seek without the index lock while nobody holds it.  A writer stopped inside its
 // change holds the lock with the header marked: a reader meets either, waits, and then sees the
-// change whole; a writer killed there leaves the mark, which the reader reports instead of reading
-// through its cached pages.
+// change whole; a writer killed there leaves the mark, which the reader repairs (the record reached
+// the table) instead of reading through its cached pages, and it sees the change whole too.
 TEST_F(IndexKillTest, AReaderMeetsAWriterHeldOrKilledInsideItsIndexChange) {
   const HeldOrKilled cases[] = {{"writer held, then let go", false}, {"writer killed", true}};
   for (const HeldOrKilled& c : cases) {
@@ -408,11 +665,9 @@ TEST_F(IndexKillTest, AReaderMeetsAWriterHeldOrKilledInsideItsIndexChange) {
     Children children;
     Pipe ready, readNow, stopped, go;
     // The reader walks the second index before the change, so its pages are in its cache; then
-    // it seeks the key the writer gives record 5.  Exit 0: what it saw is right for the case.
+    // it seeks the key the writer gives record 5.  Exit 0: what it saw is right.
     pid_t reader = children.add(testing::spawnChild([&] {
-      WorkAreas areas;
-      rt::installFieldAccess(&areas);
-      openShared(areas);
+      SharedAreas areas;
       areas.orders().setOrder(2);
       Table& t = areas.current();
       for (t.goTop(); !t.eof(); t.skip(1)) {
@@ -421,16 +676,11 @@ TEST_F(IndexKillTest, AReaderMeetsAWriterHeldOrKilledInsideItsIndexChange) {
       if (!readNow.heard()) return false;
       bool found = false;
       rt::ErrorRef error = rt::guarded([&] { found = areas.orders().seek(rt::Value("ZZ")); });
-      if (c.killed)
-        return error && error->genCode == int(rt::ErrorCode::Corruption) &&
-               error->description.find(rt::utf8ToCp852("Indeks uszkodzony")) != std::string::npos;
       return !error && found && t.recNo() == 5;
     }));
     ASSERT_TRUE(ready.heard()) << c.name;
     pid_t writer = children.add(testing::spawnChild([&] {
-      WorkAreas areas;
-      rt::installFieldAccess(&areas);
-      openShared(areas);
+      SharedAreas areas;
       Table& t = areas.current();
       atIndexWriteAfterRecord("I2.NTX", [&] {
         os::setFaultHook({});
@@ -453,18 +703,23 @@ TEST_F(IndexKillTest, AReaderMeetsAWriterHeldOrKilledInsideItsIndexChange) {
       EXPECT_EQ(children.wait(writer), 0) << c.name;
     }
     EXPECT_EQ(children.wait(reader), 0) << c.name;
+    EXPECT_FALSE(marked("I2.NTX")) << c.name;
     openShared(areas_);
     expectEveryIndexSound(areas_, c.name);
     areas_.close(1);
   }
 }
 
-// One writer of the random run: appends, changes under record and file locks, deletes and recalls,
-// seeks and walks.  A damaged index (a killed writer's) is met by closing and opening the table
-// again, which rebuilds it; a lock another writer keeps too long only skips the step.
+// What a write of the random run puts into the memo: the record's name and price in cents, then
+// filler, so that a record whose memo comes from another write than its fields shows.
+std::string memoOf(const std::string& name, long cents, size_t filler, char c) {
+  return name + "|" + std::to_string(cents) + "|" + std::string(filler, c);
+}
+
+// One writer of the random run: appends, changes of a record under its lock or under the file lock
+// (name, price and memo together), deletes and recalls, seeks and walks.  Locks are waited for, so
+// every operation is done; false when any of them failed (what failed goes to stderr).
 bool randomWriter(unsigned start, int operations, long killAtWrite) {
-  WorkAreas areas;
-  rt::installFieldAccess(&areas);
   std::mt19937 random(start);
   long writes = 0;
   if (killAtWrite > 0)
@@ -472,38 +727,47 @@ bool randomWriter(unsigned start, int operations, long killAtWrite) {
       if (p == os::FaultPoint::Write && ++writes == killAtWrite) raise(SIGKILL);
       return 0;
     });
-  auto reopen = [&] {
-    rt::guarded([&] { areas.close(1); });
-    openShared(areas);
-    areas.orders().setOrder(2);
-  };
-  reopen();
+  SharedAreas areas;
+  areas.orders().setOrder(2);
+  constexpr double kLockWait = 60;
+  int failures = 0;
   for (int n = 0; n < operations; ++n) {
     Table& t = areas.current();
     const uint32_t count = t.recCount();
     const uint32_t record = 1 + random() % count;
     const std::string name = "w" + std::to_string(random() % 500);
+    const long cents = long(random() % 10000);
+    const size_t filler = 1 + random() % 1500;
     const int kind = int(random() % 20);
+    auto fill = [&] {
+      t.put(0, rt::Value(name));
+      t.put(1, rt::Value(double(cents) / 100, 2));
+      t.put(2, rt::Value(memoOf(name, cents, filler, char('a' + kind))));
+    };
+    const char* refused = nullptr;
     rt::ErrorRef error = rt::guarded([&] {
       if (kind < 6) {
-        if (!t.appendBlank()) return;
-        t.put(0, rt::Value(name));
-        t.put(1, rt::Value(double(random() % 10000) / 100, 2));
-        if (kind < 3) t.put(2, rt::Value(std::string(1 + random() % 900, char('a' + kind))));
-      } else if (kind < 12) {
-        const bool file = kind == 6;
-        if (!(file ? t.lockFile() : t.lockRecord(record))) return;
-        t.goTo(record);
-        t.put(0, rt::Value(name));
-        if (kind % 2 == 0) t.put(1, rt::Value(double(random() % 10000) / 100, 2));
-        if (kind < 9) t.put(2, rt::Value(std::string(1 + random() % 1500, char('a' + kind))));
+        // An append is refused while another writer holds or claims the file lock (it covers the
+        // new record's lock): tried again after a pause, as a program does, within a bound.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool added = false;
+        while (!(added = t.appendBlank()) && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (!added) {
+          refused = "append";
+          return;
+        }
+        fill();
       } else if (kind < 14) {
-        if (!t.lockRecord(record)) return;
+        if (!(kind == 6 ? t.waitLockFile(kLockWait) : t.waitLockRecord(record, kLockWait))) {
+          refused = "lock";
+          return;
+        }
         t.goTo(record);
-        if (t.deleted())
-          t.recall();
+        if (kind >= 12)
+          t.deleted() ? t.recall() : t.markDeleted();
         else
-          t.markDeleted();
+          fill();
       } else if (kind < 17) {
         areas.orders().seek(rt::Value(rt::UPPER(name)), true);
         if (!t.eof()) t.get(2);
@@ -513,12 +777,20 @@ bool randomWriter(unsigned start, int operations, long killAtWrite) {
       }
       t.unlockAll();
     });
-    if (error && error->genCode == int(rt::ErrorCode::Corruption)) reopen();
+    if (error || refused) {
+      ++failures;
+      std::fprintf(stderr, "writer %u, operation %d (kind %d): %s\n", start, n, kind,
+                   error ? error->description.c_str() : refused);
+    }
   }
   rt::guarded([&] { areas.close(1); });
-  return true;
+  return failures == 0;
 }
 
+// Eight writers at once on one table with memos and two indexes, two of them killed at writes drawn
+// at random (inside index changes among them): every survivor does all its operations, every index
+// is whole, and every record's memo comes from the write its fields come from.  The start value is
+// printed; KVOR_KILL_RUN_START gives it again.
 TEST_F(IndexKillTest, WritersAtOnceWithTwoKilledAtRandomPointsLeaveEveryIndexWhole) {
   struct Case {
     const char* name;
@@ -528,7 +800,9 @@ TEST_F(IndexKillTest, WritersAtOnceWithTwoKilledAtRandomPointsLeaveEveryIndexWho
       {"eight writers with memos", 8, 0},
       {"eight writers, two killed", 8, 2},
   };
-  const unsigned start = unsigned(std::random_device{}());
+  const char* given = std::getenv("KVOR_KILL_RUN_START");
+  const unsigned start =
+      given ? unsigned(std::strtoul(given, nullptr, 10)) : unsigned(std::random_device{}());
   std::printf("random writers: start value %u\n", start);
   for (const Case& c : cases) {
     makeTable(true);
@@ -547,7 +821,18 @@ TEST_F(IndexKillTest, WritersAtOnceWithTwoKilledAtRandomPointsLeaveEveryIndexWho
     Table& t = areas_.current();
     for (uint32_t r = 1; r <= t.recCount(); ++r) {
       t.goTo(r);
-      EXPECT_EQ(failureCode([&] { t.get(2); }), 0) << c.name << " record " << r;
+      std::string memo;
+      EXPECT_EQ(failureCode([&] { memo = t.get(2).text(); }), 0) << c.name << " record " << r;
+      std::string name = t.get(0).text();
+      name.erase(name.find_last_not_of(' ') + 1);
+      // Written by the run: its memo names its fields; else (as made, or appended blank by a
+      // writer killed before its fields) it has none.
+      if (name.starts_with("w")) {
+        const std::string fields = name + "|" + std::to_string(std::lround(t.get(1).num() * 100)) + "|";
+        EXPECT_EQ(memo.substr(0, fields.size()), fields) << c.name << " record " << r;
+      } else {
+        EXPECT_EQ(memo, "") << c.name << " record " << r << " (" << name << ")";
+      }
     }
     areas_.close(1);
   }
