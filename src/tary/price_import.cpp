@@ -19,8 +19,10 @@
 #include "rt/cp852_literal.h"
 #include "rt/numbers.h"
 #include "rt/strings.h"
+#include "rt/utf8_literal.h"
 
 using namespace rt::cp852_literals;
+using namespace rt::utf8_literals;
 
 namespace tary {
 
@@ -71,9 +73,9 @@ std::string countsText(const ImportCounts& c) {
   if (c.skipped() == 0) return text;
   text += ";Pominięte wiersze: "_cp852 + std::to_string(c.skipped());
   const std::pair<int, const char*> reasons[] = {{c.unknownIndex, "nieznany indeks"},
-                                                 {c.lockRefused, "rekord zajęty przez inne stanowisko"},
+                                                 {c.lockRefused, "rekord zajęty przez inne stanowisko"_utf8},
                                                  {c.noPrice, "brak ceny lub cena poza zakresem"},
-                                                 {c.tooFewFields, "mniej niż dwa pola"}};
+                                                 {c.tooFewFields, "mniej niż dwa pola"_utf8}};
   for (const auto& [count, reason] : reasons)
     if (count > 0) text += ";  " + rt::utf8ToCp852(reason) + ": " + std::to_string(count);
   return text;
