@@ -311,9 +311,10 @@ void OPER_GRUPA() {
       }
       ++choice;
     }
-    PODTYTUL("");
   }
+  // The kept screen holds the menu's title: it is cleared once the screen is back.
   kvor::RSCREEN(screen);
+  PODTYTUL("");
   kvor::KOLORS();
   kept.backToIt();
   deselectViewField();
