@@ -13,7 +13,8 @@ catch an upward include of a header that needs no code from the higher layer, so
 import os
 import re
 import sys
-import tempfile
+
+import source_check
 
 # What each layer may include (itself and everything below it).
 BELOW = {
@@ -104,34 +105,14 @@ def self_test():
         'tests/kvor/base/low_test.cpp:1: #include "kvor/start/login.h"',
         'tests/ui/fixture.h:2: #include "tary/menus.h"',
     ]
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in planted.items():
-            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-            with open(os.path.join(root, path), "w", encoding="utf-8") as f:
-                f.write(text)
-        found = sorted(f.split(": ", 1)[0] + ": " + f.split(": ")[1] for f in check(root))
-    if found != expected:
-        print("include_order self-test: expected\n  " + "\n  ".join(expected) + "\nbut found\n  " +
-              "\n  ".join(found))
-        return 1
-    print("include_order self-test: every planted upward include was caught")
-    return 0
+    return source_check.self_test("include_order", planted, expected, check,
+                                  lambda f: f.split(": ", 1)[0] + ": " + f.split(": ")[1],
+                                  "every planted upward include was caught")
 
 
 def main(argv):
-    if argv[1:] == ["--self-test"]:
-        return self_test()
-    if len(argv) != 2:
-        print(__doc__)
-        return 2
-    faults = check(argv[1])
-    for f in faults:
-        print(f)
-    if faults:
-        print(f"include_order: {len(faults)} include(s) against the layer order")
-        return 1
-    print("include_order: every include follows the layer order")
-    return 0
+    return source_check.main(argv, __doc__, "include_order", check, self_test,
+                             "include(s) against the layer order", "every include follows the layer order")
 
 
 if __name__ == "__main__":

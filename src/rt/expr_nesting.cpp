@@ -4,8 +4,11 @@
 
 #include "rt/codepage852.h"
 #include "rt/error.h"
+#include "rt/utf8_literal.h"
 
 namespace rt::expr {
+
+using namespace rt::utf8_literals;
 
 namespace {
 
@@ -42,7 +45,7 @@ std::string shown(std::string_view what) {
 NestingGuard::NestingGuard(int levels, std::string_view what) : levels_(levels) {
   int limit = kMaxNestedLevels + (reporting ? kReportLevels : 0);
   if (levels > limit - levelsOpen)
-    tooComplex("Wyrażenie zbyt złożone: obliczenia zagnieżdżone zbyt głęboko", what);
+    tooComplex("Wyrażenie zbyt złożone: obliczenia zagnieżdżone zbyt głęboko"_utf8, what);
   levelsOpen += levels;
 }
 
@@ -50,7 +53,7 @@ NestingGuard::~NestingGuard() { levelsOpen -= levels_; }
 
 MacroGuard::MacroGuard(std::string_view what) {
   int limit = kMaxMacroDepth + (reporting ? kReportMacros : 0);
-  if (macrosOpen >= limit) tooComplex("Wyrażenie zbyt złożone: makra zagnieżdżone zbyt głęboko", what);
+  if (macrosOpen >= limit) tooComplex("Wyrażenie zbyt złożone: makra zagnieżdżone zbyt głęboko"_utf8, what);
   ++macrosOpen;
 }
 

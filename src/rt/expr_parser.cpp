@@ -6,8 +6,10 @@
 
 #include "rt/cp852_literal.h"
 #include "rt/expr_lexer.h"
+#include "rt/utf8_literal.h"
 
 using namespace rt::cp852_literals;
+using namespace rt::utf8_literals;
 
 namespace rt::expr {
 
@@ -50,7 +52,7 @@ class Parser {
   };
 
   [[noreturn]] void fail(const std::string& message) const { throw SyntaxError{message, tok_.pos}; }
-  [[noreturn]] void failTooDeep() const { throw SyntaxError{"", tok_.pos, "zagnieżdżone zbyt głęboko"}; }
+  [[noreturn]] void failTooDeep() const { throw SyntaxError{"", tok_.pos, "zagnieżdżone zbyt głęboko"_utf8}; }
 
   // A node just built, refused when its tree grew deeper than evaluation may recurse.
   NodePtr bounded(NodePtr n) const {
@@ -74,7 +76,7 @@ class Parser {
     bool afterMacroName = prev == Tok::Name && prevPrev_ == Tok::Amp;
     prevPrev_ = prev;
     tok_ = lexer_.next(operandExpected, afterMacroName);
-    if (++tokens_ > kMaxTokens) throw SyntaxError{"", tok_.pos, "zbyt długie"};
+    if (++tokens_ > kMaxTokens) throw SyntaxError{"", tok_.pos, "zbyt długie"_utf8};
   }
 
   bool accept(Tok k) {

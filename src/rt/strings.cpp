@@ -10,8 +10,11 @@
 #include "rt/expr_nesting.h"
 #include "rt/numbers.h"
 #include "rt/std_args.h"
+#include "rt/utf8_literal.h"
 
 namespace rt {
+
+using namespace rt::utf8_literals;
 
 namespace {
 
@@ -60,14 +63,15 @@ namespace {
 }  // namespace
 
 void stringOverflow(std::string_view operation) {
-  overflow("wynik dłuższy niż " + std::to_string(kMaxTextLength) + " bajtów", operation);
+  overflow("wynik dłuższy niż "_utf8 + std::to_string(kMaxTextLength) + " bajtów"_utf8, operation);
 }
 
 void requireNewText(size_t length, std::string_view operation) {
   requireTextLength(length, operation);
   if (!expr::chargeText(length))
-    overflow("wyrażenie zbudowało więcej niż " + std::to_string(expr::kMaxTextBuilt) + " bajtów tekstu",
-             operation);
+    overflow(
+        "wyrażenie zbudowało więcej niż "_utf8 + std::to_string(expr::kMaxTextBuilt) + " bajtów tekstu"_utf8,
+        operation);
 }
 
 uint8_t upperByte(uint8_t b) {

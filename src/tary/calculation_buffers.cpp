@@ -209,7 +209,7 @@ bool writeCalculation() {
     const db::FieldDesc& f = fields[static_cast<size_t>(i)];
     const std::string shown = rt::decimalText(rt::Variables::get(b.name).numOr(), f.dec);
     if (static_cast<int>(shown.size()) > f.len) {
-      kvor::MYALERT(rt::Value("Wartość " + shown + " nie mieści się w polu "_cp852 + f.name +
+      kvor::MYALERT(rt::Value("Wartość "_cp852 + shown + " nie mieści się w polu "_cp852 + f.name +
                               ";Rekord nie został zapisany."_cp852));
       return false;
     }

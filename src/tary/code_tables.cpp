@@ -20,6 +20,7 @@
 #include "rt/cp852_literal.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
+#include "rt/utf8_literal.h"
 #include "rt/variables.h"
 #include "tary/calculation.h"
 #include "tary/column_views.h"
@@ -31,6 +32,7 @@
 #include "term/keys.h"
 
 using namespace rt::cp852_literals;
+using namespace rt::utf8_literals;
 
 namespace tary {
 
@@ -192,10 +194,10 @@ struct CodeKind {
   const char* letter;
   const char* word;
 };
-const CodeKind kKinds[] = {{"Cło", "C", "cła"},
+const CodeKind kKinds[] = {{"Cło"_utf8, "C", "cła"_utf8},
                            {"Podatek importowy", "G", "podatku importowego"},
                            {"Transport", "T", "transportu"},
-                           {"Inne koszty", "I", "innych kosztów"},
+                           {"Inne koszty", "I", "innych kosztów"_utf8},
                            {"Podatek VAT", "V", "podatku VAT"},
                            {"Prow. hurtowa", "H", "prowizji hurtowej"},
                            {"Prow. detaliczna", "D", "prowizji detalicznej"}};

@@ -26,6 +26,7 @@
 #include "rt/numbers.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
+#include "rt/utf8_literal.h"
 #include "rt/variables.h"
 #include "tary/calculation.h"
 #include "tary/code_tables.h"
@@ -39,6 +40,7 @@
 #include "term/keys.h"
 
 using namespace rt::cp852_literals;
+using namespace rt::utf8_literals;
 
 namespace tary {
 
@@ -54,8 +56,8 @@ constexpr int kPromptRow = 24;
 constexpr int kShiftF8 = term::K_SH_F1 - 7;  // Shift+F1 .. Shift+F10 count down from K_SH_F1
 
 // The views' names as the view menu offers them; the view number is the position.
-const char* const kViewNames[] = {"1 Ceny zakupu", "2 Definiowanie kodów dla indeksu", "3 Ceny sprzedaży",
-                                  "4 Definiowanie cennika", "Rezygnacja"};
+const char* const kViewNames[] = {"1 Ceny zakupu", "2 Definiowanie kodów dla indeksu"_utf8,
+                                  "3 Ceny sprzedaży"_utf8, "4 Definiowanie cennika", "Rezygnacja"};
 
 rt::Value var(std::string_view name) { return rt::Variables::get(name); }
 std::string picture(std::string_view name) { return pictureVariable(name); }

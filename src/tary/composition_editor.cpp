@@ -31,6 +31,8 @@ namespace {
 constexpr int kIndexOrder = 1;
 constexpr int kNameOrder = 2;
 constexpr int kNameColumns = 36;
+// After "Wg Cennika", inside the left window for a group code of up to 13 characters.
+constexpr int kGroupColumn = 20;
 
 const auto& kNotUpdated = "Nie można zaktualizować cennika!!!"_cp852;
 
@@ -149,7 +151,8 @@ void drawEditorScreen() {
   const std::string caption = rt::PADR("Indeks ", indexWidth + 1) + " Nazwa";
   put(5, 2, caption);
   put(5, 42, caption);
-  put(2, 40, "Grupa:" + editedGroup());
+  // Row 2 carries the list's key hint; the group stands in the heading of its own window instead.
+  put(4, kGroupColumn, "Grupa:" + editedGroup());
 }
 
 // The left window drawn from the group's first item; its place kept for the first switch.

@@ -13,6 +13,7 @@
 #include "rt/cp852_literal.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
+#include "tary/column_views.h"
 #include "tary/register_kit.h"
 #include "term/screen.h"
 
@@ -23,8 +24,6 @@ namespace tary {
 namespace {
 
 constexpr int kFrameTop = 3;
-constexpr int kBottomRow = 24;
-constexpr int kDetailWidth = 70;
 
 struct WindowColumns {
   int left, right;
@@ -143,7 +142,8 @@ void DS_CE1(int row, bool highlighted) {
   put(row, left + indexWidth + 2, rt::PADR(field("NAZWA"), nameWidth));
   if (!highlighted) return;
   const std::string detail = rt::TRIM(field("NAZWA")) + " " + rt::TRIM(field("NAZWA1"));
-  kvor::scr().put(kBottomRow, (kvor::scr().maxCol() + 1 - kDetailWidth) / 2, rt::PADC(detail, kDetailWidth));
+  // In the 70 columns the help line leaves free before its "F1-POMOC", as the column views do.
+  KOM70(detail);
 }
 
 void redrawPage(const std::vector<uint32_t>& marked) {

@@ -275,7 +275,8 @@ bool convertBaseCurrency(const ConversionSteps& steps, const std::string& oldBas
   }
   const std::string journal = currencyJournalPath();
   if (int code = os::rewriteFile(journal, journalText(plan.changes, oldBase, newBase))) {
-    tell(std::string("Błąd zapisu zbioru: "_cp852) + journal + " (błąd DOS " + std::to_string(code) + ")");
+    tell(std::string("Błąd zapisu zbioru: "_cp852) + journal + " (błąd DOS "_cp852 + std::to_string(code) +
+         ")");
     return false;
   }
   rt::ErrorRef failed = rt::guarded([&] { writeValues(plan.changes, true); });

@@ -23,12 +23,14 @@
 #include "rt/codepage852.h"
 #include "rt/cp852_literal.h"
 #include "rt/strings.h"
+#include "rt/utf8_literal.h"
 #include "rt/variables.h"
 #include "tary/currency_change.h"
 #include "tary/parameters.h"
 #include "tary/pictures.h"
 
 using namespace rt::cp852_literals;
+using namespace rt::utf8_literals;
 
 namespace tary {
 
@@ -95,8 +97,8 @@ std::string chooseCurrency() {
 // The four steps, all ticked; false after Esc.
 bool chooseSteps(const std::string& opening, ConversionSteps& steps) {
   bool* ticks[] = {&steps.rates, &steps.transport, &steps.rounding, &steps.data};
-  const char* captions[] = {"      Kursy walut cennika ", "Stawki opłat za transport ",
-                            "       Poziomy zaokrągleń ", "             Dane cennika "};
+  const char* captions[] = {"      Kursy walut cennika ", "Stawki opłat za transport "_utf8,
+                            "       Poziomy zaokrągleń "_utf8, "             Dane cennika "};
   std::vector<kvor::BGetRef> buttons;
   for (int i = 0; i < 4; ++i) {
     bool* tick = ticks[i];

@@ -25,6 +25,7 @@
 #include "rt/routines.h"
 #include "rt/strings.h"
 #include "rt/transform.h"
+#include "rt/utf8_literal.h"
 #include "rt/variables.h"
 #include "tary/calculation.h"
 #include "tary/column_views.h"
@@ -35,6 +36,7 @@
 #include "term/keys.h"
 
 using namespace rt::cp852_literals;
+using namespace rt::utf8_literals;
 
 namespace tary {
 
@@ -100,14 +102,14 @@ struct ChangedField {
   char kind;  // percentage-code kind; 0 for the rounding level and the currency
 };
 constexpr std::array<ChangedField, 9> kChangedFields = {{
-    {"1 Kod cła", "R_K_CLO", "K_CLO", 'C'},
+    {"1 Kod cła"_utf8, "R_K_CLO", "K_CLO", 'C'},
     {"2 Kod podatku importowego", "R_K_GPO", "K_GPO", 'G'},
     {"3 Kod transportu", "R_K_TRA", "K_TRA", 'T'},
-    {"4 Kod opłat innych", "R_K_INN", "K_INN", 'I'},
+    {"4 Kod opłat innych"_utf8, "R_K_INN", "K_INN", 'I'},
     {"5 Kod podatku VAT", "R_K_VAT", "K_VAT", 'V'},
     {"6 Kod prowizji hurtowej", "R_K_MAH", "K_MAH", 'H'},
     {"7 Kod prowizji detalicznej    ", "R_K_MAD", "K_MAD", 'D'},
-    {"8 Poziom zaokragleń", "R_ZAO", "ZAO", 0},
+    {"8 Poziom zaokragleń"_utf8, "R_ZAO", "ZAO", 0},
     {"9 Kod waluty", "R_WALUTA", "WALUTA", 0},
 }};
 constexpr int kWriteCodes = 10;
@@ -216,7 +218,7 @@ bool confirmGroupAssignment(const std::string& prefix, int length) {
   const std::string whose = prefix.empty()
                                 ? std::string("Wszystkie produkty cennika")
                                 : "Wszystkie produkty o indeksach zaczynających się od "_cp852 + prefix;
-  const std::string text = "Uwaga!;" + whose + ";otrzymają grupę cennika z " + std::to_string(length) +
+  const std::string text = "Uwaga!;" + whose + ";otrzymają grupę cennika z "_cp852 + std::to_string(length) +
                            " pierwszych znaków indeksu i pozycję 0000.;"_cp852 +
                            "Dotychczasowy układ cennika tych produktów zostanie utracony.;"_cp852 +
                            "Czy kontynuować?"_cp852;
@@ -309,9 +311,10 @@ void OPER_GRUPA() {
       }
       ++choice;
     }
-    PODTYTUL("");
   }
+  // The kept screen holds the menu's title: it is cleared once the screen is back.
   kvor::RSCREEN(screen);
+  PODTYTUL("");
   kvor::KOLORS();
   kept.backToIt();
   deselectViewField();

@@ -13,12 +13,15 @@
 #include "rt/codepage852.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
+#include "rt/utf8_literal.h"
 #include "rt/variables.h"
 #include "tary/register_kit.h"
 #include "tary/tables.h"
 #include "term/keys.h"
 
 namespace tary {
+
+using namespace rt::utf8_literals;
 
 namespace {
 
@@ -127,12 +130,12 @@ void WYDSZUK() {
   std::string fieldName, prompt;
   if (key.rfind("FIELD->SWW", 0) == 0) {
     fieldName = "SWW";
-    prompt = "Podaj wartość indeksu";
+    prompt = "Podaj wartość indeksu"_utf8;
   } else {
     key = rt::STRTRAN(rt::STRTRAN(key, "_FIELD->"), "FIELD->");
     fieldName = rt::TRIM(key.substr(0, key.find('+')));
     if (fieldName.empty() && !t.layout().fields().empty()) fieldName = t.layout().fields()[0].name;
-    prompt = "Podaj wartość klucza " + fieldName;
+    prompt = "Podaj wartość klucza "_utf8 + fieldName;
   }
   const int i = t.fieldIndex(fieldName);
   if (i < 0) return;

@@ -23,8 +23,10 @@
 #include "rt/cp852_literal.h"
 #include "rt/numbers.h"
 #include "rt/strings.h"
+#include "rt/utf8_literal.h"
 
 using namespace rt::cp852_literals;
+using namespace rt::utf8_literals;
 
 namespace tary {
 
@@ -95,12 +97,12 @@ std::string countsText(const ImportCounts& c) {
   text += ";Pominięte wiersze: "_cp852 + std::to_string(c.skipped());
   const std::pair<int, const char*> reasons[] = {{c.emptyIndex, "pusty indeks"},
                                                  {c.unknownIndex, "nieznany indeks"},
-                                                 {c.lockRefused, "rekord zajęty przez inne stanowisko"},
+                                                 {c.lockRefused, "rekord zajęty przez inne stanowisko"_utf8},
                                                  {c.noPrice, "brak ceny"},
-                                                 {c.notNumber, "cena nie jest liczbą"},
+                                                 {c.notNumber, "cena nie jest liczbą"_utf8},
                                                  {c.negative, "cena ujemna"},
-                                                 {c.tooWide, "cena nie mieści się w polu"},
-                                                 {c.tooFewFields, "mniej niż dwa pola"}};
+                                                 {c.tooWide, "cena nie mieści się w polu"_utf8},
+                                                 {c.tooFewFields, "mniej niż dwa pola"_utf8}};
   for (const auto& [count, reason] : reasons)
     if (count > 0) text += ";  " + rt::utf8ToCp852(reason) + ": " + std::to_string(count);
   return text;

@@ -2,6 +2,7 @@
 // list and the groups, and the preview's "Grupa".  What a user types into a condition is compared
 // in code; the filter's text only describes it (values quoted, so that text compiled again keeps
 // them values).
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "rt/compare.h"
 #include "rt/cp852_literal.h"
 #include "rt/numbers.h"
+#include "rt/picture.h"
 #include "rt/quote.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
@@ -83,12 +85,22 @@ rt::BlockRef variableBlock(const std::string& name) {
 }
 
 // A condition form over variables: the values before it, put back when it is left by Esc.
+// The picture shown in a field of this many columns, the text scrolling inside it.
+std::string scrolling(const std::string& picture, int columns) {
+  const rt::Picture p = rt::parsePicture(picture);
+  std::string functions;
+  for (char f : p.functions)
+    if (f != 'S') functions += f;
+  return "@" + functions + "S" + std::to_string(columns) + (p.tmpl.empty() ? "" : " " + p.tmpl);
+}
+
 class ConditionForm {
  public:
   ConditionForm(int top, int left, int bottom, int right, std::vector<std::string> names)
       : top_(top), left_(left), bottom_(bottom), right_(right), names_(std::move(names)) {
     for (const std::string& n : names_) before_.push_back(rt::Variables::get(n));
     screen_ = kvor::scr().save(top, left, bottom, right);
+    kvor::scr().clear(top, left, bottom, right, kvor::variablePair("C_S"));
     kvor::scr().box(top, left, bottom, right, term::kFrameDouble, kvor::variablePair("C_S"));
   }
   ~ConditionForm() { kvor::scr().restore(top_, left_, bottom_, right_, screen_); }
@@ -101,8 +113,12 @@ class ConditionForm {
     const int at = column.value_or(end_ + 1);
     kvor::scr().put(row, at, label, kvor::variablePair("C_S"));
     const int fieldColumn = at + static_cast<int>(label.size()) + 1;
-    fields_.push_back(kvor::GETNEW(row, fieldColumn, variableBlock(name), name, picture));
-    end_ = fieldColumn + static_cast<int>(pictured(rt::Variables::get(name), picture).size());
+    // The field ends one blank before the frame, as the labels start one after it.
+    const int room = right_ - 1 - fieldColumn;
+    const int width = static_cast<int>(pictured(rt::Variables::get(name), picture).size());
+    const std::string shown = width > room ? scrolling(picture, room) : picture;
+    fields_.push_back(kvor::GETNEW(row, fieldColumn, variableBlock(name), name, shown));
+    end_ = fieldColumn + std::min(width, room);
   }
 
   // Reads the form; false (every value as before) when it was left by Esc.

@@ -123,6 +123,15 @@ TEST_F(GroupOperations, EscAtTheGroupQuestionRunsNothing) {
   EXPECT_EQ(recordBytes(), before);
 }
 
+// The menu's screen is kept with its title on it; the title must not come back with the screen.
+TEST_F(GroupOperations, TheTitleGoesWithTheMenu) {
+  openGroups();
+  group("AB");
+  script().untilScreenShows("Globalna zmiana kodów").key(K_ESC);
+  OPER_GRUPA();
+  EXPECT_EQ(script().rowText(0).find("Operacje na grupie"), std::string::npos) << script().rowText(0);
+}
+
 TEST_F(GroupOperations, PriceListGroupsFromThreeCharactersOfTheIndexesOfGroupAB) {
   openGroups();
   group("AB");

@@ -24,6 +24,7 @@
 #include "kvor/print/printer_record.h"
 #include "kvor/print/report_run.h"
 #include "kvor/print/screen_preview.h"
+#include "kvor/screen/draw.h"
 #include "rt/codepage852.h"
 #include "rt/compare.h"
 #include "rt/dates.h"
@@ -476,6 +477,35 @@ TEST_F(Printouts, PriceListConditionsKeepTheMatchingItems) {
     kvor::workAreas().setFilter(text);
     EXPECT_EQ(visibleIndexes(), c.printed) << text;
   }
+}
+
+// The form opens over whatever the screen held: nothing of it may show inside the box, and a name
+// picture wider than the room left in the box scrolls inside it instead of running over the frame.
+TEST_F(Printouts, TheConditionFormClearsItsBoxAndKeepsItsFieldsInside) {
+  rt::Variables::assign("MKCPICN", rt::Value(std::string(50, 'X')));
+  for (int r = 0; r < term::kScreenRows; ++r) kvor::scr().put(r, 0, std::string(80, '#'));
+  std::vector<std::string> rows;
+  std::string boxColour, lastFieldCell, cellBeforeFrame;  // on the name's row
+  keys().hotKeys().set(kHookKey, rt::makeBlock([&](rt::Args&) {
+                         for (int r = 0; r < term::kScreenRows; ++r) rows.push_back(script().rowBytes(r));
+                         boxColour = script().colourAt(18, 11);
+                         lastFieldCell = script().colourAt(18, 68);
+                         cellBeforeFrame = script().colourAt(18, 69);
+                         return rt::Value();
+                       }));
+  script().untilScreenShows("Nazwa zawiera").key(kHookKey).key(term::K_ESC);
+  FILTRCE();
+  ASSERT_EQ(rows.size(), size_t(term::kScreenRows));
+  for (int r = 17; r <= 22; ++r) {
+    const std::string& row = rows[size_t(r)];
+    SCOPED_TRACE(rt::cp852ToUtf8(row));
+    EXPECT_EQ(row.substr(11, 59).find('#'), std::string::npos);
+    EXPECT_EQ(row[70], rows[17][70]);  // the frame
+    EXPECT_EQ(row.substr(71), std::string(9, '#'));
+  }
+  // The name field ends one blank before the frame.
+  EXPECT_EQ(cellBeforeFrame, boxColour);
+  EXPECT_NE(lastFieldCell, boxColour);
 }
 
 TEST_F(Printouts, GroupConditionsKeepTheGroupsBetweenTheBounds) {

@@ -100,6 +100,13 @@ TEST_F(TmuxProgram, GroupsUstawReordersTheCompositionWithABlockMove) {
   ASSERT_TRUE(waitFor("Definiowanie grup w cenniku")) << screen();
   keys("U");  // "Ustaw" on the first group, A0 (A001, A002)
   ASSERT_TRUE(waitFor("Wg Indeksu")) << screen();
+  // The edited group is shown beside the list's key hint, and the highlighted item's name on the
+  // bottom row leaves the help key whole.
+  EXPECT_TRUE(waitFor("Grupa:A0")) << screen();
+  for (int i = 0; i < 200 && line(24).find("Wiertarka") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_NE(line(24).find("Wiertarka udarowa 600W"), std::string::npos) << screen();
+  EXPECT_NE(line(24).find("F1-POMOC"), std::string::npos) << screen();
   // Waits until the left window's row shows the index (after its frame and the highlight mark).
   auto waitForRow = [this](int row, const char* index) {
     for (int i = 0; i < 200 && line(row).substr(0, 20).find(index) != 4; ++i)

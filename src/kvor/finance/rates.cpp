@@ -194,8 +194,8 @@ bool storeRate(ServiceTable& rates, const std::string& code, const RateEntry& en
 
 // Asks for the missing rate of the currency and stores it; false when the user gave up.
 bool ADDKURS(ServiceTable& rates, const std::string& code, rt::Date asked) {
-  std::string message = "UWAGA - brak kursu waluty: " + rt::ALLTRIM(code) + ";na dzień: " + rt::DTOC(asked) +
-                        ";;Podaj kursy tej waluty;w stosunku do nowego złotego!"_cp852;
+  std::string message = "UWAGA - brak kursu waluty: " + rt::ALLTRIM(code) + ";na dzień: "_cp852 +
+                        rt::DTOC(asked) + ";;Podaj kursy tej waluty;w stosunku do nowego złotego!"_cp852;
   RateEntry entry;
   entry.date = rt::Value(asked);
   prefill(rates, code, entry, message);

@@ -18,11 +18,13 @@
 #include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/memfile.h"
+#include "rt/utf8_literal.h"
 #include "rt/variables.h"
 
 namespace kvor {
 
 using namespace rt::cp852_literals;
+using namespace rt::utf8_literals;
 
 namespace {
 
@@ -183,9 +185,9 @@ void SETUPN() {
     const char* after;
     rt::Value value;
   };
-  Asked asked[] = {{"PRNBELL", "Ilość sygnałów po błędzie  ", "9", "", {}},
-                   {"PRNPRZER", "Długość przerwy po błędzie ", "99", " s.", {}},
-                   {"PRNTF", "Czas oczekiwania na zbiór  ", "99", " s.", {}},
+  Asked asked[] = {{"PRNBELL", "Ilość sygnałów po błędzie  "_utf8, "9", "", {}},
+                   {"PRNPRZER", "Długość przerwy po błędzie "_utf8, "99", " s.", {}},
+                   {"PRNTF", "Czas oczekiwania na zbiór  "_utf8, "99", " s.", {}},
                    {"PRNTR", "Czas oczekiwania na rekord ", "99", " s.", {}}};
   rt::ArrayRef form = rt::Array::make();
   int row = 0;
@@ -201,7 +203,7 @@ void SETUPN() {
                                  rt::Value(row++), rt::Value(0))));
   }
   bool windows = rt::Variables::get("FLAGMTEWID").logicalOr(false);
-  if (offersRegisterWindows()) form->add(checkBox("Ewidencje wielowątkowe ", windows, 5)->self());
+  if (offersRegisterWindows()) form->add(checkBox("Ewidencje wielowątkowe "_utf8, windows, 5)->self());
   if (MYALERT(rt::Value("Podaj parametry dodatkowe"), rt::Value(form)) != 1) return;
   const char* mirrors[] = {"DODBELL", "DODPRZER", "DODTF", "DODTR"};
   for (std::size_t i = 0; i < std::size(asked); ++i) {
@@ -237,7 +239,7 @@ void SETMOUSEPAR() {
   buttons.push_back(BUTTONNEW(rt::Value(label), {}, {}, rt::Value(0), rt::Value(0), kButtonLabel));
   buttons.push_back(radio(" Lewy: ", false, 1));
   buttons.push_back(radio("Prawy: ", true, 2));
-  buttons.push_back(checkBox("Obsługa ruchu myszki: ", move, 4));
+  buttons.push_back(checkBox("Obsługa ruchu myszki: "_utf8, move, 4));
   rt::ArrayRef form = rt::Array::make();
   for (const BGetRef& b : buttons) form->add(b->self());
   const bool confirmed = MYALERT(rt::Value("Parametry obsługi myszki"_cp852), rt::Value(form)) == 1;

@@ -290,6 +290,9 @@ int EWIDTAB(int top, int left, int bottom, int right, const rt::Value& scope, co
             const std::string& code, const ListOptions& o) {
   std::optional<rt::Scope> scoped(std::in_place);
   const bool own = o.ownWindow;
+  // The hint line, the box and the page are drawn before the key loop keeps the screen, so the
+  // screen under the list is kept here; its own window takes all of it away by closing.
+  const std::string under = own ? std::string() : scr().save(0, 0, scr().maxRow(), scr().maxCol());
   const int headingRows = o.heading.isText() && !o.heading.text().empty() ? 1 : 0;
   if (own) {
     // The list's own window holds the frame around it; inside it the list starts at its first row.
@@ -345,7 +348,10 @@ int EWIDTAB(int top, int left, int bottom, int right, const rt::Value& scope, co
     }
   }
   scoped.reset();
-  if (own) DLGALERTEPILOG();
+  if (own)
+    DLGALERTEPILOG();
+  else
+    scr().restore(0, 0, scr().maxRow(), scr().maxCol(), under);
   return result;
 }
 

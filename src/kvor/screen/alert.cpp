@@ -1,5 +1,6 @@
 #include "kvor/screen/alert.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "kvor/base/upward_calls.h"
@@ -14,6 +15,7 @@
 #include "rt/sets.h"
 #include "rt/strings.h"
 #include "term/keys.h"
+#include "term/terminal.h"
 #include "ui/get.h"
 #include "ui/prompt_menu.h"
 
@@ -113,17 +115,26 @@ int timedMessage(const rt::Value &text, double seconds, const AlertOptions &opti
 int buttons(const rt::Value &text, const rt::Value &choice, const AlertOptions &options) {
   std::vector<ShownItem> shown = shownItems(choice, options.trim);
   if (shown.empty()) return 0;
-  std::string row;
-  for (const ShownItem &item : shown) row += (row.empty() ? "" : "  ") + item.caption;
-
-  AlertBoxLayout box = MYALERTBOX(boxRequest(text, options).withChoices(1, static_cast<int>(row.size())),
-                                  options.row, options.column);
-
+  // The captions, two blanks apart, on one row as long as it fits the widest dialog, else on as
+  // many rows as they need: a caption is never cut at the screen's edge.
+  const int widest = term::terminal().windows().at(0).cols() - kDialogMargin;
   std::vector<ui::PromptItem> items;
-  int offset = 0;
+  std::vector<int> rowWidths = {0};
   for (const ShownItem &item : shown) {
-    items.push_back({box.contentTop, box.contentLeft + offset, item.caption});
-    offset += static_cast<int>(item.caption.size()) + 2;
+    const int width = static_cast<int>(item.caption.size());
+    if (rowWidths.back() > 0 && rowWidths.back() + 2 + width > widest) rowWidths.push_back(0);
+    int &row = rowWidths.back();
+    if (row > 0) row += 2;
+    items.push_back({static_cast<int>(rowWidths.size()) - 1, row, item.caption});
+    row += width;
+  }
+  const int contentWidth = *std::max_element(rowWidths.begin(), rowWidths.end());
+  AlertBoxLayout box =
+      MYALERTBOX(boxRequest(text, options).withChoices(static_cast<int>(rowWidths.size()), contentWidth),
+                 options.row, options.column);
+  for (ui::PromptItem &item : items) {
+    item.col += box.contentLeft + (contentWidth - rowWidths[static_cast<size_t>(item.row)]) / 2;
+    item.row += box.contentTop;
   }
   ui::PromptMenu menu(std::move(items));
   if (options.fourth.isNumber()) menu.setCurrent(static_cast<int>(options.fourth.num()));

@@ -44,7 +44,7 @@ std::string aligned(const std::string& line, int width, int alignment) {
 
 AlertBoxLayout layoutAlertBox(const AlertBoxRequest& request, int desktopRows, int desktopColumns,
                               int screenLastRow) {
-  const int widthLimit = desktopColumns - 9;
+  const int widthLimit = desktopColumns - kDialogMargin;
   // The desktop is the terminal itself: the limit is also kept low enough that the window, with its
   // title bar, fits on it.
   const int heightLimit = std::min(

@@ -10,6 +10,9 @@
 
 namespace kvor {
 
+// The widest text or content of a dialog: the desktop's width less this many columns.
+inline constexpr int kDialogMargin = 9;
+
 // What the box is asked to hold: the fields set by name, the content added with withChoices or
 // withForm.
 struct AlertBoxRequest {

@@ -13,11 +13,13 @@
 #include "rt/routines.h"
 #include "rt/sets.h"
 #include "rt/strings.h"
+#include "rt/utf8_literal.h"
 #include "term/keys.h"
 
 namespace kvor {
 
 using namespace rt::cp852_literals;
+using namespace rt::utf8_literals;
 
 FormGlobals& formGlobals() {
   static FormGlobals globals;
@@ -46,35 +48,36 @@ void registerKeyHelp() {
   putHelp("KLAWISZEGETA", text({nullptr,
                                 "Klawisze funkcyjne (sterowanie kursorem):",
                                 nullptr,
-                                "Klawisze kursora (strzałki):",
+                                "Klawisze kursora (strzałki):"_utf8,
                                 "  w prawo    - Kursor o znak w prawo",
                                 "  w lewo    - Kursor o znak w lewo",
-                                "  Ctrl+ w prawo - Kursor o słowo w prawo",
-                                "  Ctrl+ w lewo  - Kursor o słowo w lewo",
-                                "  w górę    - Przejście do poprzedniego pola",
-                                "  w dół    - Przejście do następnego pola",
-                                "Home      - Przejście do początku pola",
-                                "End      - Przejście do końca tekstu w polu",
-                                "Ctrl+Home    - Przejście do pierwszego pola",
-                                "Ctrl+End    - Przejście do ostatniego pola",
-                                "Ins      - Przełączenie trybu wstawiania/zamiany znaków",
+                                "  Ctrl+ w prawo - Kursor o słowo w prawo"_utf8,
+                                "  Ctrl+ w lewo  - Kursor o słowo w lewo"_utf8,
+                                "  w górę    - Przejście do poprzedniego pola"_utf8,
+                                "  w dół    - Przejście do następnego pola"_utf8,
+                                "Home      - Przejście do początku pola"_utf8,
+                                "End      - Przejście do końca tekstu w polu"_utf8,
+                                "Ctrl+Home    - Przejście do pierwszego pola"_utf8,
+                                "Ctrl+End    - Przejście do ostatniego pola"_utf8,
+                                "Ins      - Przełączenie trybu wstawiania/zamiany znaków"_utf8,
                                 nullptr,
                                 "Klawisze funkcyjne (klawisze edycyjne):",
                                 nullptr,
-                                "Del      - Usunięcie znaku na kursorze",
-                                "BackSpace    - Usunięcie znaku przed kursorem",
-                                "Ctrl+Y    - Usunięcie wszystkich znaków na prawo od kursora",
-                                "Ctrl+U    - Odzyskuje początkową wartość pola"}));
-  putHelp("KLAWISZEDROPDOWNA", text({nullptr, "Naciśnięcie klawisza spacji lub tabulacji na tym polu",
-                                     "spowoduje wyświetlenie listy wartości dla tego pola.",
-                                     "Należy przesunąc kursor na właściwą wartość",
-                                     "i klawiszem Enter zatwierdzić wybór.", nullptr}));
-  putHelp("KLAWISZEBUTTONA", text({nullptr, "Naciśnięcie klawisza spacji lub Enter lub na tym polu",
-                                   "spowoduje wykonanie związanej z nim akcji.", nullptr}));
-  putHelp("KLAWISZEBOOLEANA", text({nullptr, "Naciśnięcie klawisza spacji na tym polu",
-                                    "włączy - [X] lub wyłączy - [ ] opcję dotyczącą tego pola.", nullptr}));
-  putHelp("KLAWISZERADIO", text({nullptr, "Naciśnięcie klawisza spacji na tym polu",
-                                 "wybierze opcję dotyczącą tego pola.", nullptr}));
+                                "Del      - Usunięcie znaku na kursorze"_utf8,
+                                "BackSpace    - Usunięcie znaku przed kursorem"_utf8,
+                                "Ctrl+Y    - Usunięcie wszystkich znaków na prawo od kursora"_utf8,
+                                "Ctrl+U    - Odzyskuje początkową wartość pola"_utf8}));
+  putHelp("KLAWISZEDROPDOWNA", text({nullptr, "Naciśnięcie klawisza spacji lub tabulacji na tym polu"_utf8,
+                                     "spowoduje wyświetlenie listy wartości dla tego pola."_utf8,
+                                     "Należy przesunąc kursor na właściwą wartość"_utf8,
+                                     "i klawiszem Enter zatwierdzić wybór."_utf8, nullptr}));
+  putHelp("KLAWISZEBUTTONA", text({nullptr, "Naciśnięcie klawisza spacji lub Enter lub na tym polu"_utf8,
+                                   "spowoduje wykonanie związanej z nim akcji."_utf8, nullptr}));
+  putHelp("KLAWISZEBOOLEANA",
+          text({nullptr, "Naciśnięcie klawisza spacji na tym polu"_utf8,
+                "włączy - [X] lub wyłączy - [ ] opcję dotyczącą tego pola."_utf8, nullptr}));
+  putHelp("KLAWISZERADIO", text({nullptr, "Naciśnięcie klawisza spacji na tym polu"_utf8,
+                                 "wybierze opcję dotyczącą tego pola."_utf8, nullptr}));
 }
 
 // A numeric picture with thousands separators edits without them: "▒" characters take the

@@ -53,9 +53,11 @@ void RAMA0(const rt::Value &title, const rt::Value &subtitle) {
   std::string signature = signatureText();
   std::string label = textOf(GCFGNSS());
   std::string dateText = textOf(GCFGNSSSS());
+  // The date gives way to a title that would be cut beside it.
+  const int titleRoom = 78 - len(label + " " + dateText) - len(signature);
   if (subtitle.isText())
     label += " " + subtitle.text();
-  else if (!dateText.empty())
+  else if (!dateText.empty() && len(textOf(title)) <= titleRoom)
     label += " " + dateText;
   std::string row0 =
       label + " " + rt::PADC(textOf(title), 78 - len(label) - len(signature)) + " " + signature;

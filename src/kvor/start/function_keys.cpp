@@ -9,6 +9,7 @@
 #include "kvor/start/module_files.h"
 #include "kvor/start/var_save.h"
 #include "os/files.h"
+#include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/expression.h"
 #include "rt/memfile.h"
@@ -18,6 +19,8 @@
 #include "term/terminal.h"
 
 namespace kvor {
+
+using namespace rt::cp852_literals;
 
 namespace {
 
@@ -101,7 +104,7 @@ void READTKLAW(const rt::Value& file) {
     std::vector<rt::MemVariable> decoded;
     rt::ErrorRef damage =
         content.ok() ? rt::guarded([&] { decoded = rt::decodeMem(content.value, name); }) : nullptr;
-    if (damage) writeErrorOutput("Uszkodzony zbiór klawiszy funkcyjnych " + name);
+    if (damage) writeErrorOutput("Uszkodzony zbiór klawiszy funkcyjnych "_cp852 + name);
     // Only the texts of the keys come from the file, whatever else it holds.
     for (const auto& [variable, value] : decoded)
       for (int member = kFirstKeyText; member <= kLastKeyText; ++member)

@@ -110,7 +110,7 @@ std::vector<HelpChoice> choicesFor(const std::string& key, int module) {
   db::OrderList& orders = workAreas().orders(kHelpTable);
   for (int system : {module, 0}) {
     std::string whose =
-        system == 0 ? " helpa ogólnego" : " helpa dla systemu " + rt::LTRIM(rt::STR(system, 10));
+        system == 0 ? " helpa ogólnego"_cp852 : " helpa dla systemu " + rt::LTRIM(rt::STR(system, 10));
     if (orders.seek(rt::Value(key + rt::STR(system, 2)))) {
       choices.push_back({HelpAction::Modify, system, "Modyfikacja" + whose});
       choices.push_back({HelpAction::Delete, system, "Usunięcie"_cp852 + whose});

@@ -23,9 +23,11 @@
 #include "rt/cp852_literal.h"
 #include "rt/dates.h"
 #include "rt/error.h"
+#include "rt/utf8_literal.h"
 #include "rt/variables.h"
 
 using namespace rt::cp852_literals;
+using namespace rt::utf8_literals;
 
 namespace tary {
 
@@ -46,14 +48,15 @@ rt::Value num(double v, int dec = 0) { return rt::Value(v, dec); }
 void makeTable(int number, const char *directory, const std::vector<db::FieldDesc> &mustExist,
                const std::vector<Row> &rows) {
   std::optional<kvor::TableDefinition> def = kvor::KVORFILE(number);
-  if (!def) fail("katalog zbiorów nie zna zbioru nr " + std::to_string(number));
+  if (!def) fail("katalog zbiorów nie zna zbioru nr "_utf8 + std::to_string(number));
   kvor::KVORPREPARE(*def, {}, nullptr, std::string(directory));
   const std::string dbf = kvor::dbfPathOf(*def);
   if (!mustExist.empty()) db::Table::create(dbf, mustExist);
-  if (!kvor::KVOROPEN(number, {}, "AEP", nullptr, std::string(directory))) fail("nie można otworzyć " + dbf);
+  if (!kvor::KVOROPEN(number, {}, "AEP", nullptr, std::string(directory)))
+    fail("nie można otworzyć "_utf8 + dbf);
   db::Table &t = kvor::workAreas().current();
   for (const Row &row : rows) {
-    if (!t.appendBlank()) fail("nie można dopisać rekordu do " + dbf);
+    if (!t.appendBlank()) fail("nie można dopisać rekordu do "_utf8 + dbf);
     for (const auto &[name, value] : row) {
       int i = t.fieldIndex(name);
       if (i < 0) fail(dbf + " has no field " + name);
@@ -256,7 +259,7 @@ void cardParameters() {
   scope.declare("MKCKONMAT", text("330"));
   const std::string path = std::string(kDemoStockDir) + "KCMEM.MEM";
   if (int code = os::saveMemFile(path, "MKC*"); code != 0)
-    fail("nie można zapisać " + path + " (DOS " + std::to_string(code) + ")");
+    fail("nie można zapisać "_utf8 + path + " (DOS " + std::to_string(code) + ")");
 }
 
 // A few entries of the suite's help table: the module's menus and the login's identifier field.
@@ -348,7 +351,7 @@ void parameterFile(const char *directory, bool retail) {
   scope.declare("MEM2WAL", rt::Value(false));
   std::string path = std::string(directory) + "TARYMEM.MEM";
   if (int code = os::saveMemFile(path, "MEM*"); code != 0)
-    fail("nie można zapisać " + path + " (DOS " + std::to_string(code) + ")");
+    fail("nie można zapisać "_utf8 + path + " (DOS " + std::to_string(code) + ")");
 }
 
 // One page printer, the default, so that the start finds a printer list whatever print server the
@@ -356,14 +359,14 @@ void parameterFile(const char *directory, bool retail) {
 // The suite's change register, so that the demo's appends, updates and deletions are recorded.
 void changeRegister() {
   if (!kvor::createChangeRegisterTable())
-    fail("nie można utworzyć rejestru zmian " + std::string(kvor::kChangeRegisterDbf));
+    fail("nie można utworzyć rejestru zmian "_utf8 + std::string(kvor::kChangeRegisterDbf));
 }
 
 void printers() {
   rt::Value record = kvor::newPrinterRecord();
   record.array()->at(1) = record.array()->at(11) = rt::Value("Drukarka");
   if (!kvor::REGADDKEY("PRINTERS", kvor::A2S(rt::arrayOf({record}))))
-    fail("nie można zapisać listy drukarek");
+    fail("nie można zapisać listy drukarek"_utf8);
 }
 
 }  // namespace
@@ -371,9 +374,9 @@ void printers() {
 std::string layOutDemo(const std::string &hostDir) {
   std::error_code ec;
   std::filesystem::create_directories(hostDir, ec);
-  if (ec) return "nie można utworzyć folderu " + hostDir + ": " + ec.message();
+  if (ec) return "nie można utworzyć folderu "_utf8 + hostDir + ": " + ec.message();
   os::setRoot(hostDir);
-  if (os::exists("\\QZ\\INSTAL\\UZYTK.DBF")) return "w folderze " + hostDir + " jest już instalacja";
+  if (os::exists("\\QZ\\INSTAL\\UZYTK.DBF")) return "w folderze " + hostDir + " jest już instalacja"_utf8;
   std::string error;
   rt::ErrorRef e = rt::guarded([&] {
     try {

@@ -9,12 +9,15 @@
 #include <stdexcept>
 
 #include "os/clock.h"
+#include "rt/utf8_literal.h"
 #include "term/end_request.h"
 #include "term/keys.h"
 #include "term/tty/ansi_writer.h"
 #include "term/tty/terminfo_keys.h"
 
 namespace term {
+
+using namespace rt::utf8_literals;
 namespace {
 
 volatile sig_atomic_t gResized = 0;
@@ -26,7 +29,7 @@ TtyBackend::TtyBackend() {
   TerminfoKeys info = loadTerminfoKeys();
   for (auto& [seq, event] : info.keys) decoder_.addSequence(seq, event);
   if (!guard_.start(ansi::enterProgramMode(info.keypadOn)))
-    throw std::runtime_error("brak terminala (/dev/tty): program trzeba uruchomić w oknie terminala");
+    throw std::runtime_error("brak terminala (/dev/tty): program trzeba uruchomić w oknie terminala"_utf8);
   struct sigaction sa {};
   sa.sa_handler = onWinch;
   sigemptyset(&sa.sa_mask);

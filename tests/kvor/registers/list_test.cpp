@@ -476,6 +476,21 @@ TEST_F(LetterSearch, AFramedListOfFewRecordsDrawsItsBoxAroundThem) {
   EXPECT_EQ(rt::TRIM(seen[7]), "└─────────────────────┘");  // five records: the box closes below them
 }
 
+// A pick list drawn over a form must not leave its box, its rows nor its hint line behind, whether it
+// ends by a choice or by Esc.
+TEST_F(LetterSearch, AFinishedListPutsBackTheScreenUnderIt) {
+  for (int r = 0; r < term::kScreenRows; ++r) scr().put(r, 0, std::string(80, '#'));
+  for (int ending : {term::K_ENTER, term::K_ESC}) {
+    SCOPED_TRACE(ending);
+    script_->key(term::K_DOWN).key(ending);
+    ListOptions o;
+    o.hint = rt::Value(true);
+    o.heading = rt::Value("Ceny");
+    EWIDTAB(5, 10, 14, 30, prefixBlock("C"), {}, "T", o);
+    for (int r = 0; r < term::kScreenRows; ++r) EXPECT_EQ(cells(r, 0, 80), std::string(80, '#')) << r;
+  }
+}
+
 }  // namespace
 }  // namespace kvor
 

@@ -140,6 +140,30 @@ TEST_F(AlertTest, FourthHighlightsAButton) {
   EXPECT_EQ(MYALERT("Pytanie", rt::arrayOf({"Tak", "", "Nie"}), options), 3);
 }
 
+// Buttons wider together than a dialog may be (the destination menu's seven) go on as many rows as
+// they need, each caption whole inside the window; the keys still go from the first to the last.
+TEST_F(AlertTest, ButtonsTooWideForOneRowGoOnSeveralRows) {
+  std::vector<std::string> rows;
+  keys().hotKeys().set(K_F12, rt::makeBlock([&](rt::Args &) {
+                         for (int r = 0; r < kScreenRows; ++r) rows.push_back(script().rowText(r));
+                         return rt::Value();
+                       }));
+  const char *shown[] = {
+      "Ekran", "Drukarka", "Zbiór", "Zbiór XML", "Excel", "Drukarki...", "Obsługa zbiorów wydrukowych"};
+  const rt::Value captions = rt::arrayOf({"Ekran", "Drukarka", "Zbiór"_cp852, "Zbiór XML"_cp852, "Excel",
+                                          "Drukarki...", "Obsługa zbiorów wydrukowych"_cp852});
+  script().key(K_F12).key(K_END).key(K_ENTER);
+  EXPECT_EQ(MYALERT("Drukarka", captions), 7);
+  ASSERT_EQ(rows.size(), size_t(kScreenRows));
+  std::string all;
+  for (const std::string &r : rows) all += r + "\n";
+  int buttonRows = 0;
+  for (const std::string &r : rows)
+    buttonRows += r.find("Ekran") != std::string::npos || r.find("wydrukowych") != std::string::npos;
+  for (const char *caption : shown) EXPECT_NE(all.find(std::string(caption) + " "), std::string::npos) << all;
+  EXPECT_EQ(buttonRows, 2) << all;
+}
+
 TEST_F(AlertTest, TimedMessage) {
   double start = clock_->monotonic();
   EXPECT_EQ(MYALERT("Czekaj", rt::Value(3)), 0);

@@ -59,6 +59,20 @@ TEST_F(ScreenTest, TitleLines) {
   EXPECT_EQ(screen().rowText(0).substr(76), "  0k");  // same width as the signature
 }
 
+// A title one column too wide for the room left by the label with its date: the date gives way, so
+// the title is whole.  One that fits keeps the date.
+TEST_F(ScreenTest, ATitleTooWideForTheDateTakesItsPlace) {
+  GCFGNSS("TARVIK ");
+  GCFGNSSSS("26.12.17");
+  rt::Variables::assign("S", "Kvor Plus");
+  const std::string wide = "Przeniesienie pozycji z Kartoteki Produktow do Cennika";  // 54 columns
+  RAMA0(rt::Value(wide));
+  EXPECT_EQ(screen().rowText(0),
+            "TARVIK  " + std::string(4, ' ') + wide + std::string(4, ' ') + " Kvor Plus");
+  RAMA0(rt::Value(wide.substr(1)));
+  EXPECT_EQ(screen().rowText(0), "TARVIK  26.12.17 " + wide.substr(1) + " Kvor Plus");
+}
+
 TEST_F(ScreenTest, WarningWaitsThenRestoresTheScreen) {
   rt::Variables::assign("PRNPRZER", 3);
   for (int row = 20; row <= 24; ++row) term::terminal().screen().put(row, 0, "under " + std::to_string(row));
