@@ -22,6 +22,7 @@
 #include "os/files.h"
 #include "rt/codepage852.h"
 #include "rt/cp852_literal.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "tary/currency_change.h"
@@ -180,6 +181,7 @@ void reportSteps(Progress& progress, const ConversionSteps& steps, bool transpor
 
 // Whether the report file can be written here; the DOS code of the failure otherwise.
 int SPRZBIOR(const std::string& name) {
+  rt::CallFrame frame("SPRZBIOR");
   os::Result<os::File> made = os::File::create(name);
   if (!made.ok()) return made.error;
   (void)made.value.close();
@@ -231,6 +233,7 @@ bool runChange(const ConversionSteps& steps, const std::string& oldBase, const s
 }  // namespace
 
 void ZMIANAWAL() {
+  rt::CallFrame frame("ZMIANAWAL");
   kvor::RAMA0(rt::Value("Zmiana waluty podstawowej Cennika"));
   if (!kvor::KVOROPEN(kCurrencies)) {
     kvor::MYALERT(rt::Value(cp("Brak dostępu do rejestru walut"_cp852)));

@@ -18,6 +18,7 @@
 #include "rt/codepage852.h"
 #include "rt/cp852_literal.h"
 #include "rt/numbers.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 
 using namespace rt::cp852_literals;
@@ -82,6 +83,7 @@ std::string countsText(const ImportCounts& c) {
 }  // namespace
 
 bool RDTXTFILE(std::string_view fileName, rt::Value& rows, int& count, int firstReadSize, bool report) {
+  rt::CallFrame frame("RDTXTFILE");
   auto lines = rt::Array::make();
   rows = rt::Value(lines);
   count = 0;
@@ -159,6 +161,7 @@ ImportCounts importPrices(std::string_view fileName) {
 }
 
 bool POBPLI() {
+  rt::CallFrame frame("POBPLI");
   rt::Value name("CenaWal.csv" + std::string(30, ' '));
   auto field = kvor::ALERTGET(rt::makeBlock([&name](rt::Args& a) {
                                 if (a.count() > 0) name = a[0];

@@ -142,7 +142,7 @@ TEST_F(PrinterOpening, PagePrinterFailures) {
   };
   const Case cases[] = {
       {"the server refuses the job", {"Laser"}, "printer is stopped", "printer is stopped"},
-      {"the server does not know the printer", {}, "", "Serwer wydruków nie zna tej drukarki"},
+      {"the server does not know the printer", {}, "", "Serwer wydruków nie zna drukarki Laser"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
