@@ -155,6 +155,25 @@ TEST_F(PrinterOpening, PagePrinterFailures) {
   }
 }
 
+// A page printer opens without asking the server, so a printout into a print file needs none; before a
+// job goes to the printer the server must know it, or the user is told how to add it.
+TEST_F(PrinterOpening, OnlyAJobForThePagePrinterNeedsTheServerToKnowIt) {
+  choose(record("Laser", true));
+  ASSERT_TRUE(WININITPRN());
+  EXPECT_GT(PRNCONFGET(4).num(), 60);
+  script()
+      .untilScreenShows("Serwer wydruków nie zna tej drukarki")
+      .untilScreenShows("lpadmin -p Laser -E -v");
+  script().key(term::K_ENTER);
+  EXPECT_FALSE(pagePrinterReachable());
+  EXPECT_EQ(script().pendingSteps(), 0u);
+  WINENDPRN();
+
+  server_.printers = {"Laser"};
+  ASSERT_TRUE(WININITPRN());
+  EXPECT_TRUE(pagePrinterReachable());
+}
+
 TEST_F(PrinterOpening, NoPrinterChosen) {
   server_.printers = {"Laser"};
   readServerPrinters();
