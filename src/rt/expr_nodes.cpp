@@ -416,7 +416,7 @@ class Call : public Node {
     for (const auto& a : args_) args.push(a->eval(cx));
     const Routine* r = resolve();
     if (!r) return callRoutine(name_, args);  // raises "undefined function"
-    return r->fn(args);
+    return callRoutine(*r, args);
   }
 
  private:

@@ -32,25 +32,32 @@ uint64_t& generation() {
 }
 
 struct Frame {
-  std::string name;
+  std::string_view name;
   int line;
+  bool byName;  // pushed by a call by name; the routine's own frame of that name joins it
 };
 
 std::vector<Frame>& frames() {
-  static std::vector<Frame> stack;
+  // Deep enough that pushing a frame never allocates in the program's ordinary depths.
+  static std::vector<Frame> stack = [] {
+    std::vector<Frame> v;
+    v.reserve(256);
+    return v;
+  }();
   return stack;
 }
 }  // namespace
 
-void defineRoutine(std::string_view name, RoutineFn fn, unsigned flags) {
+void defineRoutine(std::string_view name, RoutineFn fn, unsigned flags, int line) {
   std::string key = upperAscii(name);
   ++generation();
   auto& slot = registry().byName[key];
   if (slot) {
     slot->fn = std::move(fn);
     slot->flags = flags;
+    slot->line = line;
   } else {
-    slot = std::make_unique<Routine>(Routine{key, std::move(fn), flags});
+    slot = std::make_unique<Routine>(Routine{key, std::move(fn), flags, line});
   }
 }
 
@@ -71,7 +78,13 @@ Value callRoutine(std::string_view name, Args& args) {
     e->severity = 2;
     throwError(e);
   }
-  return r->fn(args);
+  return callRoutine(*r, args);
+}
+
+Value callRoutine(const Routine& routine, Args& args) {
+  if (routine.flags & kRoutineStandard) return routine.fn(args);
+  CallFrame frame(CallFrame::ByName{}, routine.name, routine.line);
+  return routine.fn(args);
 }
 
 Value callRoutine(std::string_view name) {
@@ -86,14 +99,25 @@ void removeRoutine(std::string_view name) {
 
 uint64_t routineGeneration() { return generation(); }
 
-CallFrame::CallFrame(std::string_view name, int line) { frames().push_back({upperAscii(name), line}); }
-CallFrame::~CallFrame() { frames().pop_back(); }
+CallFrame::CallFrame(std::string_view name, int line) {
+  std::vector<Frame>& f = frames();
+  if (!f.empty() && f.back().byName && f.back().name == name) {
+    f.back() = {name, line, false};
+    merged_ = true;
+    return;
+  }
+  f.push_back({name, line, false});
+}
+CallFrame::CallFrame(ByName, std::string_view name, int line) { frames().push_back({name, line, true}); }
+CallFrame::~CallFrame() {
+  if (!merged_) frames().pop_back();
+}
 void CallFrame::setLine(int line) { frames().back().line = line; }
 
 std::string procName(int level) {
   const auto& f = frames();
   if (level < 0 || static_cast<size_t>(level) >= f.size()) return {};
-  return f[f.size() - 1 - static_cast<size_t>(level)].name;
+  return std::string(f[f.size() - 1 - static_cast<size_t>(level)].name);
 }
 
 int procLine(int level) {

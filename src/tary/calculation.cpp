@@ -25,6 +25,7 @@
 #include "rt/codepage852.h"
 #include "rt/cp852_literal.h"
 #include "rt/numbers.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "rt/transform.h"
 #include "rt/variables.h"
@@ -71,6 +72,7 @@ void ruler(int row, const char* caption) {
 
 // The actual commission in C_1, wide enough for values far from any sensible one.
 void PISZMD() {
+  rt::CallFrame frame("PISZMD");
   if (!seesCosts()) return;
   double actual = OBLPMAD();
   show(22, 38 + dcen(), rt::Value(actual, 1),
@@ -120,10 +122,12 @@ void setMoney(const std::string& name, double value) {
 
 // A net sale price changed: its gross follows.  A gross one changed: its net follows.
 void OBLCDP() {
+  rt::CallFrame frame("OBLCDP");
   setMoney(pairGross(), OBLCD(num(pairNet())));
   drawSalePrices();
 }
 void OBLCDB() {
+  rt::CallFrame frame("OBLCDB");
   setMoney(pairNet(), OBLCB(num(pairGross())));
   drawSalePrices();
 }
@@ -248,6 +252,7 @@ void roundingDialog() {
 }  // namespace
 
 bool SPRWAL() {
+  rt::CallFrame frame("SPRWAL");
   const std::string typed(var("R_WALUTA").textOr());
   const bool known = DEKODWAL() || rt::ALLTRIM(typed).empty();
   if (!known) {
@@ -258,6 +263,7 @@ bool SPRWAL() {
 }
 
 bool SPRKODPR(char kind, const std::string& buffer) {
+  rt::CallFrame frame("SPRKODPR");
   const std::string typed(var(buffer).textOr());
   const double value = DEKODPR(kind, typed);
   rt::Variables::assign("P_" + rt::RIGHT(buffer, 3), rt::Value(value, 2));
@@ -281,6 +287,7 @@ bool calculationCodesAccepted() {
 }
 
 bool OBLC() {
+  rt::CallFrame frame("OBLC");
   // The form lets a field go on its second try without its check, so the percentages are decoded
   // from the codes here rather than trusted from the last check that ran.
   USTOBL1();
@@ -294,6 +301,7 @@ bool OBLC() {
 }
 
 void EKROBL() {
+  rt::CallFrame frame("EKROBL");
   term::Attr a = colour("C_S");
   const bool costs = seesCosts();
   const int d = dcen();
@@ -329,6 +337,7 @@ void EKROBL() {
 }
 
 void PISZOBL1() {
+  rt::CallFrame frame("PISZOBL1");
   term::Attr a = colour("C_1");
   if (seesCosts()) {
     for (const CostRow& r : kCostRows) show(r.row, 25, var(r.suggested), picture("PICCENA"), a);
@@ -344,6 +353,7 @@ void PISZOBL1() {
 }
 
 void PISZOBL() {
+  rt::CallFrame frame("PISZOBL");
   term::Attr a = colour("C_1");
   const bool costs = seesCosts();
   if (costs) show(11, 3, var("R_CENA_WAL"), picture("PICCENAWA"), a);
@@ -366,6 +376,7 @@ void PISZOBL() {
 }
 
 void WCZYTOBL(std::vector<ui::GetRef>& fields) {
+  rt::CallFrame frame("WCZYTOBL");
   if (!rt::Variables::exists("WYBOR")) rt::Variables::assign("WYBOR", rt::Value(5));
   const int group = static_cast<int>(num("WYBOR"));
   for (const SheetField& f : sheetFields()) {
@@ -379,6 +390,7 @@ void WCZYTOBL(std::vector<ui::GetRef>& fields) {
 }
 
 void FUN_OBL() {
+  rt::CallFrame frame("FUN_OBL");
   const rt::Value savedRow = kvor::SSCREEN(rt::Value(24), rt::Value(0), rt::Value(24), rt::Value(79));
   const rt::Value items = rt::arrayOf(
       {rt::Value("1 Aktualizacja nagłówka"_cp852), rt::Value("2 Aktualizuj koszty sugerowane"),

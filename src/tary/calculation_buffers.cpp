@@ -11,6 +11,7 @@
 #include "kvor/screen/regions.h"
 #include "rt/cp852_literal.h"
 #include "rt/numbers.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "tary/calculation.h"
@@ -124,12 +125,14 @@ class LoadingMessage {
 }  // namespace
 
 void STARTOBL() {
+  rt::CallFrame frame("STARTOBL");
   for (const Buffer& b : kBuffers) rt::Variables::assign(b.name, blank(b));
   for (const char* name : kPercentages) rt::Variables::assign(name, rt::Value(0.0, 2));
   for (const char* name : kSuggested) rt::Variables::assign(name, rt::Value(0.0, POZZAOK()));
 }
 
 void USTWAL() {
+  rt::CallFrame frame("USTWAL");
   LoadingMessage message("Wczytanie tablicy walut...");
   auto codes = rt::Array::make();
   auto rates = rt::Array::make();
@@ -143,6 +146,7 @@ void USTWAL() {
 }
 
 void USTKOD() {
+  rt::CallFrame frame("USTKOD");
   LoadingMessage message("Wczytanie tablicy kodów..."_cp852);
   std::vector<std::pair<std::string, rt::Value>> all;
   loadFrom(kCodes, [&](db::Table& t) {
@@ -170,6 +174,7 @@ void USTKOD() {
 }
 
 void USTOBL0() {
+  rt::CallFrame frame("USTOBL0");
   db::Table* t = priceList();
   if (!t) return;
   kvor::workAreas().select("CE");
@@ -183,6 +188,7 @@ void USTOBL0() {
 }
 
 void USTOBL1() {
+  rt::CallFrame frame("USTOBL1");
   auto text = [](const char* name) { return std::string(rt::Variables::get(name).textOr()); };
   const std::pair<const char*, std::pair<char, const char*>> codes[] = {
       {"P_CLO", {'C', "R_K_CLO"}}, {"P_GPO", {'G', "R_K_GPO"}}, {"P_TRA", {'T', "R_K_TRA"}},
@@ -193,6 +199,7 @@ void USTOBL1() {
 }
 
 void USTOBL() {
+  rt::CallFrame frame("USTOBL");
   USTOBL0();
   USTOBL1();
 }

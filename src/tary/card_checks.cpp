@@ -12,6 +12,7 @@
 #include "kvor/screen/menus.h"
 #include "kvor/screen/messages.h"
 #include "rt/cp852_literal.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "tary/card_mapping.h"
@@ -158,6 +159,7 @@ db::FieldDesc widenedField(const db::FieldDesc& price, const db::FieldDesc& card
 }
 
 bool KONTR_STRUCT() {
+  rt::CallFrame frame("KONTR_STRUCT");
   const db::Table* prices = tableOf("CE");
   const db::Table* card = tableOf("KC");
   int outcome = compareFirstFields(prices, card);
@@ -180,6 +182,7 @@ bool KONTR_STRUCT() {
 }
 
 bool KONTRWALUT() {
+  rt::CallFrame frame("KONTRWALUT");
   const std::string home = rt::ALLTRIM(text(rt::Variables::get("MEMWAL")));
   const char* prices[] = {"CENAZA", "CENAHB", "CENAH", "CENAD"};
   const size_t rows[] = {5, 6, 7, 9};

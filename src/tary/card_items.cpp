@@ -264,12 +264,14 @@ void transferGroup(bool toCard) {
 
 // Enter transfers the highlighted item; the other keys go to the letter search.
 int OBSKLAW0() {
+  rt::CallFrame frame("OBSKLAW0");
   if (kvor::listInt("ZN") != term::K_ENTER) return kvor::SZUKLIT();
   transferItem();
   return 2;
 }
 
 void DS_CE0(int row) {
+  rt::CallFrame frame("DS_CE0");
   const int dsww = variableInt("DSWW"), dlc = variableInt("DLC"), dln = variableInt("DLN");
   kvor::scr().put(row, 3, pictured(fieldValue("SWW"), pictureVariable("MKCPICIND")));
   const std::string name =
@@ -305,6 +307,7 @@ void chooseItems(bool toCard) {
 }  // namespace
 
 void UWAG(const std::string& text) {
+  rt::CallFrame frame("UWAG");
   if (messagesOn()) kvor::KOMENT(text);
 }
 
@@ -316,6 +319,7 @@ void TARYPRZE2() { chooseItems(true); }
 void TARYUZUP2() { chooseItems(false); }
 
 void registerCardItemRoutines() {
+  rt::CallFrame frame("TARYUZUP0");
   rt::defineRoutine("OBSKLAW0", [](rt::Args&) { return rt::Value(OBSKLAW0()); });
   rt::defineRoutine("DS_CE0", [](rt::Args& a) {
     DS_CE0(static_cast<int>(a[0].numOr(0)));

@@ -9,6 +9,7 @@
 #include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/expression.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "tary/card_selection.h"
 
@@ -213,6 +214,7 @@ void fillPriceDescriptions() {
 }
 
 std::string NAZWAPOLA(std::string_view field, std::string_view alias) {
+  rt::CallFrame frame("NAZWAPOLA");
   const std::string name = rt::ALLTRIM(field);
   for (const MappingRow& row : mappingTable(rt::UPPER(rt::ALLTRIM(alias)) == "CE"))
     if (row.source == name) return row.description;
@@ -220,6 +222,7 @@ std::string NAZWAPOLA(std::string_view field, std::string_view alias) {
 }
 
 void DOPISZREK(const MappingRow& row) {
+  rt::CallFrame frame("DOPISZREK");
   db::Table* t = selectionTable();
   if (!t || !t->appendBlank()) return;
   auto put = [t](const char* field, const rt::Value& v) {
@@ -237,6 +240,7 @@ void DOPISZREK(const MappingRow& row) {
 }
 
 bool OPENPOL() {
+  rt::CallFrame frame("OPENPOL");
   fillPriceDescriptions();
   std::optional<kvor::TableDefinition> def = kvor::KVORFILE(selectionNumber());
   if (!def) return false;

@@ -76,6 +76,7 @@ void editExpression(int row, int column) {
 }
 
 void DS_POL(int row) {
+  rt::CallFrame frame("DS_POL");
   const int left = kvor::listInt("X_KP");
   db::Table& t = kvor::workAreas().current();
   kvor::scr().put(row, left + 1, t.deleted() ? " " : "*");
@@ -116,6 +117,7 @@ void toggleChoice() {
 }
 
 int OBSKLAWPOL() {
+  rt::CallFrame frame("OBSKLAWPOL");
   switch (kvor::listInt("ZN")) {
     case term::K_ENTER:
       toggleChoice();
@@ -138,6 +140,7 @@ int OBSKLAWPOL() {
 }  // namespace
 
 void WYBPOL() {
+  rt::CallFrame frame("WYBPOL");
   db::WorkAreas& areas = kvor::workAreas();
   const int previous = areas.selected();
   areas.select(selectionNumber());

@@ -7,6 +7,7 @@
 #include "kvor/screen/regions.h"
 #include "kvor/screen/title_lines.h"
 #include "rt/cp852_literal.h"
+#include "rt/routines.h"
 #include "rt/variables.h"
 #include "tary/card_checks.h"
 #include "tary/card_items.h"
@@ -25,6 +26,7 @@ bool openTables() { return OPENKC() && OPENCE() && OPENPOL() && OPENGC(); }
 
 // The displayed widths of the source table's index and retail price.
 void setWidths() {
+  rt::CallFrame frame("OPENKC");
   db::WorkAreas& areas = kvor::workAreas();
   areas.select(sourceAlias());
   rt::Variables::assign("DSWW", rt::Value(LEN1(hasField("SWW") ? fieldValue("SWW") : rt::Value(""))));

@@ -49,30 +49,35 @@ bool transportKind() { return kind() == "T"; }
 std::string percentPicture() { return pictureVariable(transportKind() ? "PICTRAN" : "PICPROC"); }
 
 void KPSTART() {
+  rt::CallFrame frame("KPSTART");
   declareBuffer("R_KOD", rt::Value(""));
   declareBuffer("R_OPIS", rt::Value(""));
   declareBuffer("R_PROCENT", rt::Value(0.0, 2));
 }
 
 void KPUST() {
+  rt::CallFrame frame("KPUST");
   setBuffer("R_KOD", rt::Value(rt::SUBSTR(fieldValue("KOD").textOr(), 2, 2)));
   loadBuffer("R_OPIS", "OPIS");
   loadBuffer("R_PROCENT", "PROCENT");
 }
 
 void KPEKR() {
+  rt::CallFrame frame("KPEKR");
   PODTYTUL(std::string("Obsługa kodów narzutów i prowizji"_cp852));
   put(listTop() - 1, listLeft() + 1,
       "Kod Opis" + std::string(27, ' ') + (transportKind() ? " Stawka" : "Procent"));
 }
 
 void KPWYSW(int row) {
+  rt::CallFrame frame("KPWYSW");
   put(row, listLeft() + 2, pictured(buffer("R_KOD"), "XX"));
   put(row, listLeft() + 5, pictured(buffer("R_OPIS"), "@X"));
   put(row, listLeft() + 36, pictured(buffer("R_PROCENT"), percentPicture()));
 }
 
 void KPWCZYT(int row, const rt::Value& mode) {
+  rt::CallFrame frame("KPWCZYT");
   const bool append = isMode(mode, "D");
   rt::Value withKind(
       rt::makeBlock([](rt::Args& a) { return rt::Value(kind() + std::string(a[0].textOr())); }));
@@ -87,6 +92,7 @@ void KPWCZYT(int row, const rt::Value& mode) {
 }
 
 void KPZAPI() {
+  rt::CallFrame frame("KPZAPI");
   putField("KOD", rt::Value(kind() + std::string(buffer("R_KOD").textOr())));
   putField("OPIS", buffer("R_OPIS"));
   const rt::Value value = buffer("R_PROCENT");
@@ -99,6 +105,7 @@ void KPZAPI() {
 }
 
 void KPSZUK(int row) {
+  rt::CallFrame frame("KPSZUK");
   rt::Scope scope;
   rt::Value& code = scope.declare("SZ_KOD", rt::Value("  "));
   kvor::READMODAL({bufferField(row, listLeft() + 2, "SZ_KOD", "!!")});
@@ -112,6 +119,7 @@ const std::pair<const char*, const char*> kCurrencyBuffers[] = {
     {"R_SKROT", "SKROT"},   {"R_KRAJ", "KRAJ"},   {"R_TYP_WAL", "TYP_WAL"}};
 
 void WASTART() {
+  rt::CallFrame frame("WASTART");
   declareBuffer("R_WALUTA", rt::Value(""));
   declareBuffer("R_NAZWA", rt::Value(""));
   declareBuffer("R_KURS", rt::Value(0.0, 4));
@@ -122,10 +130,12 @@ void WASTART() {
 }
 
 void WAUST() {
+  rt::CallFrame frame("WAUST");
   for (const auto& [name, field] : kCurrencyBuffers) loadBuffer(name, field);
 }
 
 void WAEKR() {
+  rt::CallFrame frame("WAEKR");
   kvor::RAMA0(rt::Value("Obsługa rejestru walut"_cp852));
   put(listTop() - 1, listLeft() + 2,
       "Kod " + rt::PADR(std::string("Skrót"_cp852), 11) + rt::PADR("Kraj", 21) +
@@ -133,6 +143,7 @@ void WAEKR() {
 }
 
 void WAWYSW(int row) {
+  rt::CallFrame frame("WAWYSW");
   const int left = listLeft();
   put(row, left + 2, pictured(buffer("R_WALUTA"), "XXX"));
   put(row, left + 6, pictured(buffer("R_SKROT"), "@X"));
@@ -148,6 +159,7 @@ bool homeCurrency(const rt::Value& code) {
 }
 
 void WAWCZYT(int row, const rt::Value& mode) {
+  rt::CallFrame frame("WAWCZYT");
   const bool append = isMode(mode, "D");
   if (append) setBuffer("R_TYP_WAL", rt::Value("P"));
   const bool rateEditable = append || !homeCurrency(fieldValue("WALUTA"));
@@ -169,6 +181,7 @@ void WAWCZYT(int row, const rt::Value& mode) {
 }
 
 void WAZAPI() {
+  rt::CallFrame frame("WAZAPI");
   putField("WALUTA", buffer("R_WALUTA"));
   putField("NAZWA", buffer("R_NAZWA"));
   putField("SKROT", buffer("R_SKROT"));
@@ -181,6 +194,7 @@ void WAZAPI() {
 }
 
 void WASZUK(int row) {
+  rt::CallFrame frame("WASZUK");
   rt::Scope scope;
   rt::Value& code = scope.declare("SZ_WALUTA", rt::Value("   "));
   kvor::READMODAL({bufferField(row, listLeft() + 2, "SZ_WALUTA", "!!!")});
@@ -227,6 +241,7 @@ bool recalculationWanted() {
 }  // namespace
 
 void USTKODY() {
+  rt::CallFrame frame("USTKODY");
   if (registerCode() == "KP") return;
   SETOSTRZEZENIE(false);
   const int area = kvor::workAreas().selected();
@@ -258,6 +273,7 @@ void USTKODY() {
 }
 
 void USTWALUTY() {
+  rt::CallFrame frame("USTWALUTY");
   if (registerCode() == "WA") return;
   const rt::Value screen = kvor::SSCREEN();
   const int area = kvor::workAreas().selected();

@@ -441,6 +441,7 @@ Written writeTyped(const std::string& name, const rt::Value& typed) {
 // ---- set-ups ----
 
 void USTOBLCE3() {
+  rt::CallFrame frame("USTOBLCE3");
   const int dlc = listInt("DLC");
   setColumns({{7, dlc}, {6, dlc + 7}, {5, dlc + 13}, {4, dlc + 19}, {3, dlc + 23}, {2, dlc + 34}});
   const int dln = 76 - kol(2) - listInt("DLI");
@@ -450,12 +451,14 @@ void USTOBLCE3() {
 }
 
 void USTOBLCE4() {
+  rt::CallFrame frame("USTOBLCE4");
   const int dln = 30 - listInt("DLI");
   setView(2, 7, dln,
           headingStart() + nameHeading(dln) + "  Cło   PodI   Tran  Inne  ProS  Pod    Zaokr."_cp852);
 }
 
 void USTOBLCE5() {
+  rt::CallFrame frame("USTOBLCE5");
   const int dlc = listInt("DLC");
   setColumns({{8, 6 + dlc}, {7, 7 + 2 * dlc}, {6, 13 + 2 * dlc}});
   const int dln = 74 - kol(6) - listInt("DLI");
@@ -465,6 +468,7 @@ void USTOBLCE5() {
 }
 
 void USTOBLCE6() {
+  rt::CallFrame frame("USTOBLCE6");
   const int dln = 64 - listInt("DLI");
   setView(4, 2, dln, headingStart() + nameHeading(dln) + " Grupa Poz.");
 }
@@ -472,6 +476,7 @@ void USTOBLCE6() {
 // ---- rows ----
 
 void DS_CE3(int row) {
+  rt::CallFrame frame("DS_CE3");
   drawRow(
       row, true,
       [](int r) {
@@ -486,6 +491,7 @@ void DS_CE3(int row) {
 }
 
 void DS_CE4(int row) {
+  rt::CallFrame frame("DS_CE4");
   drawRow(
       row, true,
       [](int r) {
@@ -502,6 +508,7 @@ void DS_CE4(int row) {
 }
 
 void DS_CE5(int row) {
+  rt::CallFrame frame("DS_CE5");
   drawRow(
       row, true,
       [](int r) {
@@ -516,6 +523,7 @@ void DS_CE5(int row) {
 }
 
 void DS_CE6(int row) {
+  rt::CallFrame frame("DS_CE6");
   drawRow(
       row, false,
       [](int r) {
@@ -536,10 +544,12 @@ void KOM_CE5() { promptOf(fieldsCE5()); }
 void KOM_CE6() { promptOf(fieldsCE6()); }
 
 void KOM70(const std::string& text) {
+  rt::CallFrame frame("KOM_CE3");
   scr().put(kPromptRow, 0, rt::PADC(rt::LEFT(text, 70), 70), colour("C_S"));
 }
 
 bool OBLCCC() {
+  rt::CallFrame frame("OBLCCC");
   if (grossPrices())
     rt::Variables::assign(pairNet(), rt::Value(OBLCB(var(pairGross()).numOr()), POZZAOK()));
   else
@@ -550,6 +560,7 @@ bool OBLCCC() {
 // ---- keys ----
 
 int OBSKLAW() {
+  rt::CallFrame frame("OBSKLAW");
   const int key = listInt("ZN");
   int result = 2;
   bool scopeMayChange = false;
@@ -610,6 +621,7 @@ int OBSKLAW() {
 }
 
 void WCZYTREK(int row) {
+  rt::CallFrame frame("WCZYTREK");
   const View* view = viewOf(listText("WSKOBL"));
   if (!view) return;
   setListInt("ROBLINIA", row);
@@ -640,6 +652,7 @@ void WCZYTREK(int row) {
 }
 
 void USTKEY() {
+  rt::CallFrame frame("USTKEY");
   term::HotKeys& hot = kvor::keys().hotKeys();
   hot.set(term::K_TAB, handler(TABKLAW));
   hot.set(term::K_ALT_F1, handler(TABKLAW));
@@ -655,23 +668,27 @@ void USTKEY() {
 void KLAW2() { endInput(); }
 
 void PRZEL1() {
+  rt::CallFrame frame("KLAW2");
   if (!endInput()) return;
   const int w = listInt("WSKWYB") - 1;
   setListInt("WSKWYB", w < 0 ? listInt("MAXWYB") : w);
 }
 
 void PRZEL2() {
+  rt::CallFrame frame("PRZEL2");
   if (!endInput()) return;
   const int w = listInt("WSKWYB") + 1;
   setListInt("WSKWYB", w > listInt("MAXWYB") ? 0 : w);
 }
 
 void PRZEL3() {
+  rt::CallFrame frame("PRZEL3");
   if (!endInput()) return;
   setListInt("WSKWYB", 0);
 }
 
 void PRZEL5_A() {
+  rt::CallFrame frame("PRZEL5_A");
   switch (kvor::keys().lastKey()) {
     case term::K_F2:
       PRZEL5_B(1);
@@ -688,6 +705,7 @@ void PRZEL5_A() {
 }
 
 void PRZEL5_B(int number) {
+  rt::CallFrame frame("PRZEL5_B");
   if (number < 1 || number > 9) return;
   const std::string code = "CE" + std::to_string(number + 2);
   const View* view = viewOf(code);
@@ -707,11 +725,13 @@ void PRZEL5_B(int number) {
 }
 
 void PRZEL5() {
+  rt::CallFrame frame("PRZEL5");
   const int chosen = kvor::VACHOICE(5, 41, listVar("TABLMOD"), listVar("WYBMOD"), {}, rt::Value("_CEN"));
   if (chosen >= 1 && chosen <= 4) PRZEL5_B(chosen);
 }
 
 void USTAW_GR() {
+  rt::CallFrame frame("USTAW_GR");
   if (!USTGRUPY()) return;
   listVar("S_F") = rt::Value("fgrupa");
   listVar("E_F") = rt::Value("_FIELD->sww=fgrupa");
@@ -723,6 +743,7 @@ void USTAW_GR() {
 }
 
 void UST_E_F() {
+  rt::CallFrame frame("UST_E_F");
   // Run from outside a list (a group operation called on its own) there is no list to set up.
   if (!rt::Variables::exists("NT")) return;
   if (listText("NT") == "CE") {
@@ -737,6 +758,7 @@ void UST_E_F() {
 }
 
 void PODTYTUL(const std::string& text) {
+  rt::CallFrame frame("PODTYTUL");
   kvor::RAMA0(rt::Value(std::string("Obsługa cennika  "_cp852) + rt::PADC(text, 33)));
 }
 
@@ -745,6 +767,7 @@ bool ZAPISREK() { return writeRecord() == Written::yes; }
 // ---- the view run ----
 
 void TARY_OBL(const std::string& code) {
+  rt::CallFrame frame("ZAPISREK");
   const View* view = viewOf(code);
   db::WorkAreas& areas = kvor::workAreas();
   if (!view || areas.aliasArea("CE") <= 0) return;

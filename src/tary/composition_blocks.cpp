@@ -10,6 +10,7 @@
 #include "kvor/screen/draw.h"
 #include "kvor/screen/messages.h"
 #include "rt/cp852_literal.h"
+#include "rt/routines.h"
 #include "tary/composition_journal.h"
 #include "tary/composition_positions.h"
 #include "tary/composition_windows.h"
@@ -61,6 +62,7 @@ std::vector<uint32_t> blockRecords(uint32_t start, int size) {
 // Extends or shrinks the block by one item: the list's pointer is on the block's far end.  Moving back
 // across the start switches sides (the size skips 0); a block never grows past its limit.  (BLOKSKIP)
 bool BLOKSKIP(int direction) {
+  rt::CallFrame frame("BLOKSKIP");
   const int size = kvor::listInt("BLOKEND", 1);
   const bool grows = (size > 0) == (direction > 0);
   if (grows && std::abs(size) >= kMaxBlock) return false;
@@ -77,6 +79,7 @@ bool BLOK1SKIP(int direction) { return stepInList(direction); }
 // Runs a move key of block work: Up and Down one item, PgUp and PgDn a window's height, Home and End
 // as far as the list goes.  False for any other key.
 bool moveKey(int key, bool (*move)(int)) {
+  rt::CallFrame frame("BLOK1SKIP");
   const int page = kvor::listInt("X_IL", 1);
   switch (key) {
     case term::K_UP:
@@ -145,6 +148,7 @@ void writePlan(const std::vector<Change>& changes) {
 }  // namespace
 
 void CE1BLOK(bool single) {
+  rt::CallFrame frame("CE1BLOK");
   if (!onListItem()) return;
   const uint32_t start = editedPrices().recNo();
   kvor::setListInt("BLOKEND", 1);
@@ -169,6 +173,7 @@ void CE1BLOK(bool single) {
 }
 
 void CE1PRZENBL(const std::vector<uint32_t>& block, uint32_t pointed) {
+  rt::CallFrame frame("CE1PRZENBL");
   bool endsTable = false;
   const std::vector<Member> members = readGroup(&endsTable);
   const MovePlan plan = planMove(members, block, pointed, editedGroup(), endsTable);
@@ -180,14 +185,17 @@ void CE1PRZENBL(const std::vector<uint32_t>& block, uint32_t pointed) {
 }
 
 void CE1INSBL(const std::vector<uint32_t>& block) {
+  rt::CallFrame frame("CE1INSBL");
   writePlan(planAddBlock(readRecords(block), editedGroup()));
 }
 
 void CE1KASBL(const std::vector<uint32_t>& block) {
+  rt::CallFrame frame("CE1KASBL");
   writePlan(planRemoveBlock(readRecords(block), editedGroup()));
 }
 
 void CE1F2() {
+  rt::CallFrame frame("CE1F2");
   writePlan(planRenumber(readGroup(), editedGroup()));
   kvor::LHOME();
 }

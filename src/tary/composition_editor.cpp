@@ -53,6 +53,7 @@ bool writeItem(const std::string& group, const std::string* position) {
 }
 
 void CE1INS() {
+  rt::CallFrame frame("CE1INS");
   if (onListItem()) {
     const uint32_t record = editedPrices().recNo();
     const std::string head = positionText(0);
@@ -66,6 +67,7 @@ void CE1INS() {
 }
 
 void CE1DEL() {
+  rt::CallFrame frame("CE1DEL");
   if (!onListItem()) return;
   db::Table& t = editedPrices();
   const uint32_t record = t.recNo();
@@ -76,6 +78,7 @@ void CE1DEL() {
 }
 
 void CE1ENTER() {
+  rt::CallFrame frame("CE1ENTER");
   if (activeWindow() == kRightWindow) CE1INS();
 }
 
@@ -89,6 +92,7 @@ void switchRightOrder() {
 }
 
 int OBSKLAW1() {
+  rt::CallFrame frame("OBSKLAW1");
   const bool left = activeWindow() == kLeftWindow;
   switch (kvor::listInt("ZN")) {
     case term::K_CTRL_B:
@@ -123,6 +127,7 @@ int OBSKLAW1() {
 }
 
 void DS_GC(int row) {
+  rt::CallFrame frame("DS_GC");
   const int left = kvor::listInt("X_KP");
   put(row, left + 1, pictured(fieldValue("GRUPA"), "@X"));
   put(row, left + 7, pictured(fieldValue("NAZWA"), "@X"));
@@ -182,6 +187,7 @@ void runItemList() {
 }  // namespace
 
 void GRUPGC() {
+  rt::CallFrame frame("GRUPGC");
   db::Table* groups = kvor::workAreas().tableIn(kGroups);
   if (!groups || groups->eof() || !kvor::workAreas().tableIn(kPriceList)) return;
   const int groupField = groups->fieldIndex("GRUPA");

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "db/ntx_key.h"
+#include "rt/routines.h"
 
 namespace tary {
 
@@ -50,6 +51,7 @@ int roundStep(int step) {
 }  // namespace
 
 int POZLICZ(std::string_view position) {
+  rt::CallFrame frame("POZLICZ");
   if (!isFourDigits(position)) return 0;
   int value = 0;
   for (int i = 0; i < kDigits; ++i) value = value * kBase + (position[size_t(i)] - '0');
@@ -59,6 +61,7 @@ int POZLICZ(std::string_view position) {
 int ROZPOZ(std::string_view a, std::string_view b) { return POZLICZ(a) - POZLICZ(b); }
 
 std::optional<std::string> INCPOZ(std::string_view position, int step) {
+  rt::CallFrame frame("ROZPOZ");
   if (step < -kLastPosition || step > kLastPosition) return std::nullopt;
   std::string digits = positionText(POZLICZ(position));
   const int sign = step < 0 ? -1 : 1;

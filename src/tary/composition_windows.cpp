@@ -11,6 +11,7 @@
 #include "kvor/screen/draw.h"
 #include "kvor/screen/messages.h"
 #include "rt/cp852_literal.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "tary/column_views.h"
@@ -117,6 +118,7 @@ void OKNOLE() { switchTo(kLeftWindow); }
 void OKNOPR() { switchTo(kRightWindow); }
 
 void drawWindowFrame(int window, bool active) {
+  rt::CallFrame frame("OKNOLE");
   const WindowColumns& c = kColumns[window];
   kvor::scr().box(kFrameTop, c.left - 1, kListBottom + 1, c.right + 1,
                   active ? term::kFrameDouble : term::kFrameSingle,
@@ -124,6 +126,7 @@ void drawWindowFrame(int window, bool active) {
 }
 
 void CE1TAB() {
+  rt::CallFrame frame("CE1TAB");
   const int leaving = activeWindow();
   const int coming = 1 - leaving;
   drawWindowFrame(leaving, false);
@@ -135,6 +138,7 @@ void CE1TAB() {
 }
 
 void DS_CE1(int row, bool highlighted) {
+  rt::CallFrame frame("DS_CE1");
   const int left = kvor::listInt("X_KP");
   const int indexWidth = kvor::listInt("DSWW");
   put(row, left + 1, pictured(fieldValue("SWW"), pictureVariable("MKCPICIND")));
@@ -187,6 +191,7 @@ void redrawPage(const std::vector<uint32_t>& marked) {
 
 void POMEKR(int top, int left, int bottom, int right, int rows, const std::string& code,
             const rt::Value& prefix, const rt::Value& condition) {
+  rt::CallFrame frame("POMEKR");
   rt::Scope scope;
   scope.declare("X_WP", top);
   scope.declare("X_KP", left);

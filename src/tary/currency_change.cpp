@@ -22,6 +22,7 @@
 #include "rt/error.h"
 #include "rt/memfile.h"
 #include "rt/numbers.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "tary/pictures.h"
@@ -341,6 +342,7 @@ bool finishCurrencyChange() {
 }
 
 rt::Value MYINSERT(const std::vector<std::string>& lines) {
+  rt::CallFrame frame("MYINSERT");
   // The heading is three texts (title, subtitle, column heading); a plain text would be no heading.
   rt::Variables::assign("TMPHEAD", rt::arrayOf({rt::Value("Raport z przeliczenia danych cennika"),
                                                 rt::Value(""), rt::Value("")}));

@@ -22,6 +22,7 @@
 #include "os/files.h"
 #include "rt/codepage852.h"
 #include "rt/cp852_literal.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "rt/utf8_literal.h"
 #include "rt/variables.h"
@@ -182,6 +183,7 @@ void reportSteps(Progress& progress, const ConversionSteps& steps, bool transpor
 
 // Whether the report file can be written here; the DOS code of the failure otherwise.
 int SPRZBIOR(const std::string& name) {
+  rt::CallFrame frame("SPRZBIOR");
   os::Result<os::File> made = os::File::create(name);
   if (!made.ok()) return made.error;
   (void)made.value.close();
@@ -233,6 +235,7 @@ bool runChange(const ConversionSteps& steps, const std::string& oldBase, const s
 }  // namespace
 
 void ZMIANAWAL() {
+  rt::CallFrame frame("ZMIANAWAL");
   kvor::RAMA0(rt::Value("Zmiana waluty podstawowej Cennika"));
   // A change still in its journal would be overwritten by the next one, whose amounts would then be
   // converted twice.

@@ -131,6 +131,7 @@ bool readBuffer(int row, int column, const std::string& buffer, const std::strin
 
 // A percentage code of the kind into R_K_ + part, on the menu item's row.  (CZYTKKK)
 bool CZYTKKK(const std::string& part, int row, char kind) {
+  rt::CallFrame frame("CZYTKKK");
   const std::string buffer = "R_K_" + part;
   return readBuffer(row, 72, buffer, "!!", [kind, buffer] { return SPRKODPR(kind, buffer); });
 }
@@ -244,6 +245,7 @@ void assignPriceListGroups() {
 }  // namespace
 
 bool USTGRUPY() {
+  rt::CallFrame frame("USTGRUPY");
   db::Table* t = selectPriceList();
   if (!t) return false;
   KeptRecord kept;
@@ -273,6 +275,7 @@ bool USTGRUPY() {
 }
 
 void OPER_GRUPA() {
+  rt::CallFrame frame("OPER_GRUPA");
   deselectViewField();
   PODTYTUL("Operacje na grupie");
   if (!USTGRUPY()) {
@@ -322,6 +325,7 @@ void OPER_GRUPA() {
 }
 
 void GLOB_ZMKOD() {
+  rt::CallFrame frame("GLOB_ZMKOD");
   std::vector<std::string> texts;
   for (const ChangedField& f : kChangedFields) texts.push_back(rt::utf8ToCp852(f.item));
   texts.emplace_back("Zapis Kodów dla grupy"_cp852);
@@ -352,6 +356,7 @@ void GLOB_ZMKOD() {
 }
 
 void PRZELICZ_GR() {
+  rt::CallFrame frame("PRZELICZ_GR");
   KeptRecord kept;
   PODTYTUL("Przelicz grupę"_cp852);
   if (USTGRUPY()) {
@@ -364,6 +369,7 @@ void PRZELICZ_GR() {
 }
 
 void PRZEN_TARYSUG() {
+  rt::CallFrame frame("PRZEN_TARYSUG");
   KeptRecord kept;
   PODTYTUL("Przeniesienie cen");
   if (USTGRUPY()) {

@@ -13,6 +13,7 @@
 #include "kvor/screen/draw.h"
 #include "kvor/screen/regions.h"
 #include "rt/cp852_literal.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "tary/calculation.h"
@@ -98,6 +99,7 @@ GroupCounts recalculateGroup() {
 }
 
 void PRZELICZGR() {
+  rt::CallFrame frame("PRZELICZGR");
   const rt::Value saved = kvor::SSCREEN();
   const std::string previous = kvor::KOLORS();
   term::Attr a = kvor::variablePair("C_K");
@@ -127,6 +129,7 @@ GroupCounts changeGroup(const GroupStep& step, const std::string& prefix, const 
 
 GroupCounts ZMGR(const std::function<void(db::Table&)>& block, const std::string& prefix,
                  const std::string& title) {
+  rt::CallFrame frame("ZMGR");
   return changeGroup(
       [&block](db::Table& t) {
         block(t);
@@ -136,6 +139,7 @@ GroupCounts ZMGR(const std::function<void(db::Table&)>& block, const std::string
 }
 
 void PRZENTARYSUG() {
+  rt::CallFrame frame("PRZENTARYSUG");
   PODTYTUL("Przeniesienie cen");
   kvor::listVar("S_F") = rt::Value("fgrupa");
   kvor::listVar("E_F") = rt::Value("_FIELD->sww=fgrupa");
@@ -147,6 +151,7 @@ void PRZENTARYSUG() {
 }
 
 void ZAOGR() {
+  rt::CallFrame frame("ZAOGR");
   const std::string prefix = groupPrefix();
   GroupCounts counts;
   {

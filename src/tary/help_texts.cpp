@@ -4,6 +4,7 @@
 
 #include "kvor/start/help.h"
 #include "rt/codepage852.h"
+#include "rt/routines.h"
 #include "rt/utf8_literal.h"
 #include "rt/variables.h"
 
@@ -97,6 +98,7 @@ std::string helpText(std::string_view context) {
 }
 
 std::string USTHLP(std::string_view context) {
+  rt::CallFrame frame("USTHLP");
   kvor::HLPPUT("KLAWISZEFUNKCYJNE", helpText(context));
   std::string previous = currentContext();
   currentContext() = std::string(context);

@@ -86,6 +86,7 @@ bool isTransport(const rt::Value& code) { return code.textOr().substr(0, 1) == "
 }  // namespace
 
 void TABKLAW() {
+  rt::CallFrame frame("TABKLAW");
   ui::GetRef field = kvor::GETACTIVE();
   if (!field) return;
   const std::string savedRows = kvor::scr().save(2, 0, 23, kvor::scr().maxCol());
@@ -124,6 +125,7 @@ void TABKLAW() {
 }
 
 void WYDSZUK() {
+  rt::CallFrame frame("WYDSZUK");
   if (!kvor::workAreas().used()) return;
   db::Table& t = kvor::workAreas().current();
   std::string key = rt::UPPER(kvor::workAreas().orders().keyText());

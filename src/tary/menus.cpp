@@ -17,6 +17,7 @@
 #include "kvor/start/user_login.h"
 #include "rt/cp852_literal.h"
 #include "rt/dates.h"
+#include "rt/routines.h"
 #include "rt/variables.h"
 #include "tary/card_transfer.h"
 #include "tary/parameters.h"
@@ -85,6 +86,7 @@ int runMenu(const rt::Value& title, bool first, int parentChoice, int row, int c
 }
 
 int MAINMENU(bool first, int parentChoice, int row, int column) {
+  rt::CallFrame frame("MAINMENU");
   rt::Value title = kvor::GCFGNSSS();
   return runMenu(title.isText() ? title : rt::Value(), first, parentChoice, row, column, [](int& r, int& c) {
     return std::vector<MenuEntry>{
@@ -100,6 +102,7 @@ int MAINMENU(bool first, int parentChoice, int row, int column) {
 }
 
 int TARYADMIN(bool first, int parentChoice, int row, int column) {
+  rt::CallFrame frame("TARYADMIN");
   return runMenu(rt::Value("Administracja systemu"), first, parentChoice, row, column, [](int& r, int& c) {
     return std::vector<MenuEntry>{{"0 Powrót"_cp852, "__POWRÓT"_cp852, back()},
                                   {"1 Parametry systemu", "_TARVIK", simple(USTPAR), 2},
@@ -115,6 +118,7 @@ int TARYADMIN(bool first, int parentChoice, int row, int column) {
 }
 
 int TARYONZ(bool first, int parentChoice, int row, int column) {
+  rt::CallFrame frame("TARYONZ");
   return runMenu(rt::Value("Operacje na zbiorach"), first, parentChoice, row, column, [](int&, int&) {
     rt::Value classes = arrayOf({rt::Value("00_CEN"), rt::Value("08_KPR"), rt::Value("05_WAL")});
     return std::vector<MenuEntry>{

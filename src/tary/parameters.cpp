@@ -21,6 +21,7 @@
 #include "kvor/start/var_save.h"
 #include "os/files.h"
 #include "rt/cp852_literal.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "tary/calculation.h"
@@ -180,6 +181,7 @@ bool openCurrencies() {
 }  // namespace
 
 void WKOMUNIKAT1() {
+  rt::CallFrame frame("WKOMUNIKAT1");
   const rt::Value question(cp(
       "Wprowadzone modyfikacje wymagają wykonania;funkcji obliczenia cen sugerowanych.;Czy wykonać?"_cp852));
   if (kvor::MYALERT(question, rt::arrayOf({rt::Value("Tak"), rt::Value("Nie")})) != 1) return;
@@ -210,6 +212,7 @@ void WKOMUNIKAT1() {
 }
 
 void USTPAR() {
+  rt::CallFrame frame("USTPAR");
   const rt::Value title(cp("Ustawianie parametrów systemu "_cp852));
   kvor::RAMA0(title);
   if (!kvor::USER_RIGHT(3)) {

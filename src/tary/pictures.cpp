@@ -1,5 +1,6 @@
 #include "tary/pictures.h"
 
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 
@@ -10,6 +11,7 @@ bool oldZloty() { return rt::ALLTRIM(rt::Variables::get("MEMWAL").textOr()) == "
 }  // namespace
 
 void USTPIC() {
+  rt::CallFrame frame("USTPIC");
   using rt::Value;
   using rt::Variables;
   if (oldZloty()) {

@@ -5,6 +5,7 @@
 
 #include "kvor/finance/rates.h"
 #include "rt/numbers.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 #include "tary/pictures.h"
@@ -48,6 +49,7 @@ std::string wantedCode(char kind, std::string_view code) {
 double OBLK1(double x, double p) { return money(x * p / 100); }
 
 std::optional<double> OBLK2(double x, double p) {
+  rt::CallFrame frame("OBLK1");
   if (p >= kCommissionLimit) return std::nullopt;
   return money(x * 100 / (100 - p));
 }
@@ -59,6 +61,7 @@ double OBLCD(double net) { return OBLK1(net, num("P_VAT") + 100); }
 double OBLCB(double gross) { return OBLK3(gross, num("P_VAT")); }
 
 double OBLP2(double cost, double price) {
+  rt::CallFrame frame("OBLK3");
   if (price == 0) return 0;
   return rt::roundHalfAway((1 - cost / price) * 100, 1);
 }
@@ -76,6 +79,7 @@ std::string commissionPercent() { return retailList() ? "P_MAD" : "P_MAH"; }
 void resetDecodeCaches() { caches = Caches(); }
 
 bool DEKODWAL() {
+  rt::CallFrame frame("DEKODWAL");
   const std::string code = rt::PADR(text("R_WALUTA"), 3);
   bool known = true;
   if (code == caches.currency) {
@@ -109,6 +113,7 @@ bool DEKODWAL() {
 }
 
 double DEKODPR(char kind, std::string_view code) {
+  rt::CallFrame frame("DEKODPR");
   const int k = kindIndex(kind);
   if (k < 0) return 0;
   const std::string wanted = wantedCode(kind, code);
@@ -138,6 +143,7 @@ bool codeKnown(char kind, std::string_view code) {
 }
 
 bool OBLC2() {
+  rt::CallFrame frame("OBLC2");
   const double home = num("R_CENA_ZL");
   const double duty = OBLK1(home, num("P_CLO"));
   const double importTax = OBLK1(home + duty, num("P_GPO"));
@@ -158,6 +164,7 @@ bool OBLC2() {
 }
 
 void OBLC1() {
+  rt::CallFrame frame("OBLC1");
   if (grossPrices())
     setMoney("R_CENADB", OBLCB(num("R_CENAD")));
   else
@@ -165,6 +172,7 @@ void OBLC1() {
 }
 
 bool OBLP4() {
+  rt::CallFrame frame("OBLP4");
   DEKODWAL();
   const double home = num("R_CENA_ZL");
   setMoney("R_CLO", OBLK1(home, num("P_CLO")));
@@ -179,14 +187,17 @@ bool OBLP4() {
 }
 
 void OBLCZ() {
+  rt::CallFrame frame("OBLCZ");
   setMoney("R_CENAZA", num("R_CENA_ZL") + num("R_CLO") + num("R_TRANSPORT") + num("R_INNE") + num("R_GPO"));
 }
 
 void OBLCI() {
+  rt::CallFrame frame("OBLCI");
   setSum("R_INNE", num("R_CENAZA") - num("R_CLO") - num("R_GPO") - num("R_TRANSPORT") - num("R_CENA_ZL"));
 }
 
 void USTKRZ() {
+  rt::CallFrame frame("USTKRZ");
   setMoney("R_CLO", num("ROBCLO"));
   setMoney("R_GPO", num("ROBGPO"));
   setMoney("R_TRANSPORT", num("ROBTRA"));
@@ -195,6 +206,7 @@ void USTKRZ() {
 }
 
 void USTCE() {
+  rt::CallFrame frame("USTCE");
   if (grossPrices()) {
     setMoney(pairNet(), num("ROBCEB"));
     setMoney(pairGross(), num("R_CENA_SUG"));
@@ -205,6 +217,7 @@ void USTCE() {
 }
 
 void USTZAO() {
+  rt::CallFrame frame("USTZAO");
   const double level = rt::roundHalfAway(num("R_ZAO") * 100, 0);
   // A level of 0 means no price ending; a negative one has none either.
   if (level <= 0) return;

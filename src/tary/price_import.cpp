@@ -22,6 +22,7 @@
 #include "rt/codepage852.h"
 #include "rt/cp852_literal.h"
 #include "rt/numbers.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "rt/utf8_literal.h"
 
@@ -121,6 +122,7 @@ std::string refusalOf(std::string_view fileName, const struct stat& st) {
 
 bool RDTXTFILE(std::string_view fileName, rt::Value& rows, int& count, int firstReadSize, bool report,
                std::string* why) {
+  rt::CallFrame frame("RDTXTFILE");
   auto lines = rt::Array::make();
   rows = rt::Value(lines);
   count = 0;
@@ -229,6 +231,7 @@ ImportCounts importPrices(std::string_view fileName) {
 }
 
 bool POBPLI() {
+  rt::CallFrame frame("POBPLI");
   rt::Value name("CenaWal.csv" + std::string(30, ' '));
   auto field = kvor::ALERTGET(rt::makeBlock([&name](rt::Args& a) {
                                 if (a.count() > 0) name = a[0];

@@ -49,6 +49,7 @@ const std::pair<const char*, const char*> kPriceBuffers[] = {
     {"R_NAZWA", "NAZWA"}, {"R_NAZWA1", "NAZWA1"}, {"R_WAGA", "WAGA"}};
 
 void CESTART() {
+  rt::CallFrame frame("CESTART");
   declareBuffer("R_SWW", rt::Value(""));
   declareBuffer("R_CENAD", rt::Value(0.0, 2));
   declareBuffer("R_RODZT", rt::Value(""));
@@ -63,6 +64,7 @@ void CESTART() {
 // now: the lock has just read it again, and a register nested in the meantime may have left its
 // own values in the buffers of the same name.
 void CEUST(const rt::Value& mode) {
+  rt::CallFrame frame("CEUST");
   loadBuffer("R_SWW", "SWW");
   if (!fullDisplay() && !isMode(mode, "A") && !isMode(mode, "D")) return;
   for (const auto& [name, field] : kPriceBuffers) loadBuffer(name, field);
@@ -70,6 +72,7 @@ void CEUST(const rt::Value& mode) {
 }
 
 void CEEKR() {
+  rt::CallFrame frame("CEEKR");
   const bool retail = rt::Variables::get("MEMCZYD").logicalOr(false);
   kvor::RAMA0(rt::Value(std::string("Obsługa cennika"_cp852) + (retail ? " detalicznego" : " hurtowego")));
   const int w = dsww();
@@ -83,6 +86,7 @@ void CEEKR() {
 }
 
 void CEWYSW(int row) {
+  rt::CallFrame frame("CEWYSW");
   put(row, listLeft() + 1, pictured(buffer("R_SWW"), indexPicture()));
   if (!fullDisplay()) return;
   const int w = dsww();
@@ -105,6 +109,7 @@ bool checkIndex(ui::Get& field, bool append) {
 }
 
 void CEWCZYT(int row, const rt::Value& mode) {
+  rt::CallFrame frame("CEWCZYT");
   const bool append = isMode(mode, "D");
   const int w = dsww();
   const std::string namePicture = pictureVariable("MKCPICN");
@@ -121,6 +126,7 @@ void CEWCZYT(int row, const rt::Value& mode) {
 }
 
 void CEZAPI() {
+  rt::CallFrame frame("CEZAPI");
   putField("SWW", buffer("R_SWW"));
   for (const auto& [name, field] : kPriceBuffers) putField(field, buffer(name));
   ZAPIOBL();
@@ -135,6 +141,7 @@ bool searchByName() {
 }
 
 void PODP() {
+  rt::CallFrame frame("PODP");
   const bool byName = searchByName();
   ui::GetRef field = kvor::GETACTIVE();
   kvor::ListOptions o;
@@ -149,6 +156,7 @@ void PODP() {
 }
 
 void PODPST() {
+  rt::CallFrame frame("PODPST");
   const bool byName = searchByName();
   rt::Variables::assign("WSKNAZ", rt::Value(!byName));
   ui::GetRef field = kvor::GETACTIVE();
@@ -177,6 +185,7 @@ rt::BlockRef escapeKeepingShownValue(rt::Value& shown) {
 }
 
 void CESZUK() {
+  rt::CallFrame frame("CESZUK");
   db::Table& t = kvor::workAreas().current();
   db::OrderList& orders = kvor::workAreas().orders();
   const uint32_t before = t.recNo();
@@ -217,6 +226,7 @@ void CESZUK() {
 }
 
 void DS_CEX(int row) {
+  rt::CallFrame frame("DS_CEX");
   const int left = listLeft();
   const int w = dsww();
   put(row, left + 1, pictured(fieldValue("SWW"), indexPicture()));
@@ -228,22 +238,26 @@ void DS_CEX(int row) {
 // --- the groups ---
 
 void GCSTART() {
+  rt::CallFrame frame("GCSTART");
   declareBuffer("R_GRUPA", rt::Value(""));
   declareBuffer("R_NAZWA", rt::Value(""));
 }
 
 void GCUST() {
+  rt::CallFrame frame("GCUST");
   loadBuffer("R_GRUPA", "GRUPA");
   loadBuffer("R_NAZWA", "NAZWA");
 }
 
 void GCEKR() {
+  rt::CallFrame frame("GCEKR");
   kvor::RAMA0(rt::Value("Definiowanie grup w cenniku"));
   put(listTop() - 1, listLeft() + 1, "Grupa");
   put(listTop() - 1, listLeft() + 7, "Nazwa");
 }
 
 void GCWYSW(int row) {
+  rt::CallFrame frame("GCWYSW");
   put(row, listLeft() + 2, pictured(buffer("R_GRUPA"), "@X"));
   put(row, listLeft() + dlg() + 3, pictured(buffer("R_NAZWA"), "@X"));
 }
@@ -254,6 +268,7 @@ bool checkGroup(ui::Get& field, bool append) {
 }
 
 void GCWCZYT(int row, const rt::Value& mode) {
+  rt::CallFrame frame("GCWCZYT");
   const bool append = isMode(mode, "D");
   std::vector<ui::GetRef> fields = {bufferField(row, listLeft() + 2, "R_GRUPA", "@!",
                                                 [append](ui::Get& f) { return checkGroup(f, append); }),
@@ -263,11 +278,13 @@ void GCWCZYT(int row, const rt::Value& mode) {
 }
 
 void GCZAPI() {
+  rt::CallFrame frame("GCZAPI");
   putField("GRUPA", buffer("R_GRUPA"));
   putField("NAZWA", buffer("R_NAZWA"));
 }
 
 void GCSZUK(int row) {
+  rt::CallFrame frame("GCSZUK");
   db::Table& t = kvor::workAreas().current();
   const uint32_t before = t.recNo();
   const std::string saved = kvor::scr().save(23, 5, 23, 65);
@@ -335,6 +352,7 @@ void redrawAfterKey(const std::string& titleRows) {
 // The register's own row callback, not slot 1: the buffers hold what the form read, and the
 // buffer callback would load them again from the record not yet written.
 void WYSW1(int row) {
+  rt::CallFrame frame("WYSW1");
   const std::string previous = kvor::scr().setColour(kvor::colourVariable("C_1"));
   rt::Args args({rt::Value(row)});
   const std::string name = registerCode() + "WYSW";
@@ -343,6 +361,7 @@ void WYSW1(int row) {
 }
 
 void POMOC() {
+  rt::CallFrame frame("POMOC");
   const std::string titleRows = kvor::scr().save(0, 0, 2, kvor::scr().maxCol());
   const int key = kvor::keys().lastKey();
   const std::string code = registerCode();
@@ -390,6 +409,7 @@ void POMOC() {
 }
 
 void LOCALSET() {
+  rt::CallFrame frame("LOCALSET");
   if (registerCode().substr(0, 2) != "CE") {
     LOCALUNSET();
     return;
@@ -402,6 +422,7 @@ void LOCALSET() {
 }
 
 void LOCALUNSET() {
+  rt::CallFrame frame("LOCALUNSET");
   for (int key : kFunctionKeys)
     if (key != -9) kvor::keys().hotKeys().remove(key);
 }

@@ -331,6 +331,7 @@ bool chooseGroupReport() {
 }  // namespace
 
 void STARTWYDR() {
+  rt::CallFrame frame("STARTWYDR");
   rt::Scope scope;
   rt::Value& choice = scope.declare("WYB1", rt::Value(15));
   const std::string code = kvor::reportCode();
@@ -355,6 +356,7 @@ void STARTWYDR() {
 }
 
 void FILTRCE() {
+  rt::CallFrame frame("FILTRCE");
   rt::Scope scope;
   declarePriceConditions(scope, false);
   const std::vector<std::string> names(std::begin(kPriceConditions), std::end(kPriceConditions));
@@ -372,6 +374,7 @@ void FILTRCE() {
 }
 
 void FILTRGC() {
+  rt::CallFrame frame("FILTRGC");
   rt::Scope scope;
   for (const char* name : {"ROBGR1", "ROBGR2"})
     if (!rt::Variables::exists(name)) scope.declare(name, rt::Value(blanks(reportInt("DLG"))));
@@ -384,6 +387,7 @@ void FILTRGC() {
 }
 
 void STARTGR() {
+  rt::CallFrame frame("STARTGR");
   if (!kvor::workAreas().used()) return;
   db::Table& t = kvor::workAreas().current();
   db::OrderList& orders = kvor::workAreas().orders();

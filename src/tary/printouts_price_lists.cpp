@@ -159,6 +159,7 @@ void ce5PrintedLine() {
 }  // namespace
 
 double OBLPMAD1() {
+  rt::CallFrame frame("OBLPMAD1");
   // Read from the record into values of its own: the register's buffers belong to the highlighted
   // item, whose save would write them back.
   const double cost = fieldValue("CENAZA").numOr();

@@ -100,6 +100,7 @@ void seekInPriceList(const std::string& group) {
 }
 
 void WGLOGC2() {
+  rt::CallFrame frame("WGLOGC2");
   db::Table& groups = kvor::workAreas().current();
   groupRun().pending = !groups.eof();
   if (groups.eof()) {
@@ -125,6 +126,7 @@ std::string priceCaption(std::string_view currency) {
 }
 
 void WNAGGC2() {
+  rt::CallFrame frame("WNAGGC2");
   const int width = groupListWidth();
   const rt::Value date = rt::Variables::get("MEMDATA");
   const std::string subtitle =
@@ -179,6 +181,7 @@ std::string currentKey(db::OrderList& orders) {
 }
 
 void WLINGC2() {
+  rt::CallFrame frame("WLINGC2");
   db::WorkAreas& areas = kvor::workAreas();
   const int groupArea = areas.selected();
   db::Table& groups = areas.current();
@@ -216,6 +219,7 @@ void defineCallback(const std::string& name, void (*fn)()) {
 }  // namespace
 
 void KONWYDR() {
+  rt::CallFrame frame("KONWYDR");
   const std::string code = kvor::reportCode();
   if (code != "GC2" && code != "GC3") return;
   WLINGC2();

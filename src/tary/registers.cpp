@@ -111,6 +111,7 @@ void barItem(rt::Array& items, size_t n, const char* text, bool on) {
 }
 
 rt::Value STR_FUN(const rt::Value& place) {
+  rt::CallFrame frame("STR_FUN");
   if (!place.isText() || place.text() != "M") return {};
   rt::Value& bar = kvor::listVar("AM_K");
   if (!bar.isArray() || bar.array()->size() < 10) return {};
@@ -149,23 +150,27 @@ void fixZlotyRate() {
 }
 
 rt::Value SPFUN() {
+  rt::CallFrame frame("SPFUN");
   if (registerCode() == "CE") fixZlotyRate();
   return rt::Value(kvor::keys().lastKey() != term::K_ESC);
 }
 
 void WYSW(const rt::Value& row) {
+  rt::CallFrame frame("WYSW");
   const std::string code = registerCode();
   callOwn(code, "UST");
   callOwn(code, "WYSW", {row});
 }
 
 void WCZYT(const rt::Value& row, const rt::Value& mode) {
+  rt::CallFrame frame("WCZYT");
   const std::string code = registerCode();
   if (mode.isText() && mode.text() == "D") callOwn(code, "UST", {mode});
   callOwn(code, "WCZYT", {row, mode});
 }
 
 void STARTEWID() {
+  rt::CallFrame frame("STARTEWID");
   const std::string code = registerCode();
   rt::Value& names = kvor::listVar("AM_P");
   names = rt::Value(
@@ -190,6 +195,7 @@ void define(std::string_view name, Fn fn) {
 }  // namespace
 
 bool OPENKCMEM() {
+  rt::CallFrame frame("OPENKCMEM");
   // The card file's module writes its file with everything it keeps; only the parameters this module
   // declared at its start are taken, all of them texts.
   std::vector<kvor::DeclaredVariable> declared;
@@ -205,11 +211,13 @@ bool OPENKCMEM() {
 }
 
 bool OPENCE() {
+  rt::CallFrame frame("OPENCE");
   OPENKCMEM();
   return kvor::KVOROPEN(kPriceList);
 }
 
 bool OPENKC(std::string_view mode) {
+  rt::CallFrame frame("OPENKC");
   OPENKCMEM();
   return kvor::KVOROPEN(kCardFile, {}, mode);
 }
@@ -221,21 +229,25 @@ bool OPENKP() { return kvor::KVOROPEN(kCodes, "KP"); }
 bool OPENGC() { return kvor::KVOROPEN(kGroups); }
 
 bool SETOSTRZEZENIE(std::optional<bool> flag) {
+  rt::CallFrame frame("OPENWA");
   if (flag) recalculationFlag = *flag;
   return recalculationFlag;
 }
 
 bool SPRGRUPA(ui::Get& field) {
+  rt::CallFrame frame("SPRGRUPA");
   rt::Value v = field.varGet();
   if (v.isText()) field.varPut(rt::Value(cutAtFirstBlank(v.text())));
   return true;
 }
 
 int LEN1(const rt::Value& value) {
+  rt::CallFrame frame("LEN1");
   return static_cast<int>(pictured(value, pictureVariable("MKCPICIND")).size());
 }
 
 bool EWIDUSE() {
+  rt::CallFrame frame("EWIDUSE");
   kvor::KOMENT(std::string("Otwieranie zbiorów..."_cp852));
   const std::string code(rt::Variables::get("ZBS").textOr());
   if (code == "CE") {
@@ -258,6 +270,7 @@ bool EWIDUSE() {
 }
 
 void EWIDKER() {
+  rt::CallFrame frame("EWIDKER");
   rt::Scope scope;
   declareKernelVariables(scope);
   kvor::RAMA();
@@ -285,6 +298,7 @@ void EWIDKER() {
 }
 
 void TARYEWID(std::string_view code) {
+  rt::CallFrame frame("TARYEWID");
   rt::Scope scope;
   scope.declare("ZBS", rt::Value(std::string(code)));
   kvor::SAMBA();

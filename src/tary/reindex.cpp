@@ -6,12 +6,14 @@
 #include "kvor/screen/menus.h"
 #include "kvor/screen/title_lines.h"
 #include "rt/cp852_literal.h"
+#include "rt/routines.h"
 
 using namespace rt::cp852_literals;
 
 namespace tary {
 
 void TARYREOR(const rt::Value& modeArg, const rt::Value& titleArg) {
+  rt::CallFrame frame("TARYREOR");
   std::string mode = modeArg.isText() ? modeArg.text() : "R";
   rt::Value title = titleArg;
   if (!modeArg.isText() || mode.substr(0, 1) == "R") {

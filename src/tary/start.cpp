@@ -113,6 +113,7 @@ void removeAbandonedTemporaries() {
 }  // namespace
 
 int TARY(const rt::Value &argument) {
+  rt::CallFrame frame("TARY");
   fixIdentity();
   bool loggedIn = false, worked = false;
   while (kvor::STARTER(kModuleNumber, {}, argument)) {
@@ -134,6 +135,7 @@ int TARY(const rt::Value &argument) {
 }
 
 bool WYBORZESTAWU(const rt::Value &firstCall) {
+  rt::CallFrame frame("WYBORZESTAWU");
   if (!kvor::SETDRVRGET(kPriceListClass, firstCall)) return false;
   // A base-currency change cut short leaves a journal; until it is settled the tables may hold
   // amounts in two currencies, so nothing may work on them.
@@ -147,6 +149,7 @@ bool WYBORZESTAWU(const rt::Value &firstCall) {
 }
 
 void TARYSTART() {
+  rt::CallFrame frame("TARYSTART");
   declareModuleParameters();
   USTPIC();
   declareCardFileParameters();

@@ -1,7 +1,7 @@
 // Colours of the character screen.  A cell attribute holds a foreground and a background colour
 // number 0..15 in the DOS order (0 black N, 1 blue B, 2 green G, 3 cyan BG, 4 red R, 5 magenta RB,
 // 6 brown GR, 7 white W, +8 bright).  A colour setting is up to five such pairs, written as text:
-// "W+/B, N/W*, ..." where "+" brightens the foreground and "*" the background (or makes it blink
+// "W+/B, N/W*, ..." where "+" brightens the foreground and "*" the background (the plain background
 // while the screen's blink attribute is on).
 #pragma once
 

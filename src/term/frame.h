@@ -17,7 +17,7 @@ struct Frame {
   int cursorRow = 0;
   int cursorCol = 0;
   int cursorShape = 0;               // 0 hidden
-  bool blink = true;                 // "*" backgrounds blink instead of being bright
+  bool blink = false;                // "*" backgrounds are plain ones (never sent blinking) instead of bright
   std::vector<std::string> windows;  // one line per open window, main window first
 };
 

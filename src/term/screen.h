@@ -58,7 +58,8 @@ class Screen {
   int setCursorShape(int shape);
   int cursorShape() const { return windows_.current().cursorShape; }
 
-  // With blink on, a "*" background blinks; off, it is a bright background.  Returns previous.
+  // Off (as the screen starts), a "*" background is a bright one; on, the plain one (the terminal is
+  // never asked to blink).  Returns the previous setting.
   bool setBlink(bool on);
   bool blink() const { return blink_; }
 
@@ -74,7 +75,8 @@ class Screen {
   std::function<void(const Frame&)> present_;
   int batchDepth_ = 0;  // open batches
   bool dirty_ = false;  // changed while a batch was open
-  bool blink_ = true;
+  // The suite's screens are drawn for bright backgrounds.
+  bool blink_ = false;
 };
 
 // Opens a batch for its lifetime.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "rt/error.h"
+#include "rt/expression.h"
 #include "rt/routines.h"
 #include "rt/value.h"
 #include "rt/variables.h"
@@ -143,6 +145,44 @@ TEST(Routines, FoundByUpperCaseNameWithFrames) {
   EXPECT_EQ(procName(5), "");
   removeRoutine("CEUST");
   EXPECT_FALSE(routineExists("ceust"));
+}
+
+// A routine of the program run by name is a level of the call stack, named as registered and with the
+// line it was registered at, however it is reached; the standard functions are not.
+TEST(Routines, RoutinesRunByNameHaveFramesOfTheirOwn) {
+  std::string seen;
+  const int line = __LINE__ + 1;
+  defineRoutine("zWewnatrz", [&seen](Args&) {
+    seen = procName() + "(" + std::to_string(procLine()) + ")/" + procName(1) + "/" +
+           std::to_string(callDepth());
+    return Value();
+  });
+  const std::string expected = "ZWEWNATRZ(" + std::to_string(line) + ")/SKAD/2";
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"called by name", [] { callRoutine("ZWEWNATRZ"); }},
+      {"called from an expression", [] { evalText("zwewnatrz()"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    {
+      CallFrame outer("SKAD");
+      c.run();
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(callDepth(), 0);
+  }
+  // A standard function is the run time's, not a level of the program.
+  defineRoutine(
+      "zStandard", [&seen](Args&) { return seen = std::to_string(callDepth()), Value(); }, kRoutineStandard);
+  callRoutine("ZSTANDARD");
+  EXPECT_EQ(seen, "0");
+  removeRoutine("ZWEWNATRZ");
+  removeRoutine("ZSTANDARD");
 }
 
 TEST(Errors, HandlerAnswersRetryDefaultOrSubstitute) {

@@ -13,7 +13,39 @@
 
 namespace {
 
-using PrintoutsInTmux = kvor_test::TmuxTest;
+class PrintoutsInTmux : public kvor_test::TmuxTest {
+ protected:
+  // A fresh demo installation, the program on it with the print server given, the administrator in the
+  // retail price list's register.
+  void openThePriceList(const std::string& cupsServer) {
+    const std::string demo = (dir_ / "demo").string();
+    ASSERT_EQ(std::system((std::string(KVOR_WTARY_DEMO) + " " + demo).c_str()), 0);
+    // Fontconfig keeps its configuration for the life of the process, which the test build's leak
+    // checker would call lost at the exit (and change the exit code for).
+    const std::string suppressions = (dir_ / "lsan.supp").string();
+    std::ofstream(suppressions) << "leak:libfontconfig.so\n";
+    start("cd " + demo + " && CUPS_SERVER=" + cupsServer + " LSAN_OPTIONS=suppressions=" + suppressions +
+          " KVOR_ROOT=" + demo + " TERM=xterm-256color " + KVOR_WTARY + " 2>" +
+          (dir_ / "stderr.txt").string() + "; echo EXIT=\\$?; sleep 60");
+    ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
+    keys("ADMIN Enter");
+    ASSERT_TRUE(waitFor("Wybierz zestaw danych")) << screen();
+    keys("Enter");
+    ASSERT_TRUE(waitFor("0 Zakończenie pracy modułu")) << screen();
+    keys("1");
+    ASSERT_TRUE(waitFor("Wydrukuj")) << screen();
+  }
+  // From the register out of the program, which ends with exit code 0.
+  void endFromThePriceList() {
+    keys("Z");
+    ASSERT_TRUE(waitFor("0 Zakończenie pracy modułu")) << screen();
+    keys("Escape");
+    ASSERT_TRUE(waitFor("Koniec pracy modułu TARVIK ?")) << screen();
+    keys("T");
+    ASSERT_TRUE(waitFor("EXIT=0")) << screen()
+                                   << kvor_test::PrivateCups::slurp((dir_ / "stderr.txt").string());
+  }
+};
 
 TEST_F(PrintoutsInTmux, ThePriceListGoesToThePreviewAndToAPrinter) {
   if (!std::filesystem::exists(kvor_test::kCupsd))
@@ -23,22 +55,7 @@ TEST_F(PrintoutsInTmux, ThePriceListGoesToThePreviewAndToAPrinter) {
   // The demo's printer list names one printer, "Drukarka", the default.
   ASSERT_TRUE(cups.addPrinter("Drukarka")) << cups.log();
   ASSERT_TRUE(cups.run("/usr/sbin/lpadmin -d Drukarka")) << cups.log();
-  const std::string demo = (dir_ / "demo").string();
-  ASSERT_EQ(std::system((std::string(KVOR_WTARY_DEMO) + " " + demo).c_str()), 0);
-  // Fontconfig keeps its configuration for the life of the process, which the test build's leak
-  // checker would call lost at the exit (and change the exit code for).
-  const std::string suppressions = (dir_ / "lsan.supp").string();
-  std::ofstream(suppressions) << "leak:libfontconfig.so\n";
-  start("cd " + demo + " && CUPS_SERVER=" + cups.socket() + " LSAN_OPTIONS=suppressions=" + suppressions +
-        " KVOR_ROOT=" + demo + " TERM=xterm-256color " + KVOR_WTARY + " 2>" + (dir_ / "stderr.txt").string() +
-        "; echo EXIT=\\$?; sleep 60");
-  ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
-  keys("ADMIN Enter");
-  ASSERT_TRUE(waitFor("Wybierz zestaw danych")) << screen();
-  keys("Enter");
-  ASSERT_TRUE(waitFor("0 Zakończenie pracy modułu")) << screen();
-  keys("1");
-  ASSERT_TRUE(waitFor("Wydrukuj")) << screen();
+  ASSERT_NO_FATAL_FAILURE(openThePriceList(cups.socket()));
 
   keys("W");
   ASSERT_TRUE(waitFor("Drukarki...")) << screen();
@@ -73,12 +90,7 @@ TEST_F(PrintoutsInTmux, ThePriceListGoesToThePreviewAndToAPrinter) {
   keys("Escape");
   ASSERT_TRUE(waitForGone("Drukarki...")) << screen();
   ASSERT_TRUE(waitFor("Wydrukuj")) << screen();
-  keys("Z");
-  ASSERT_TRUE(waitFor("0 Zakończenie pracy modułu")) << screen();
-  keys("Escape");
-  ASSERT_TRUE(waitFor("Koniec pracy modułu TARVIK ?")) << screen();
-  keys("T");
-  ASSERT_TRUE(waitFor("EXIT=0")) << screen() << kvor_test::PrivateCups::slurp((dir_ / "stderr.txt").string());
+  ASSERT_NO_FATAL_FAILURE(endFromThePriceList());
 
   const std::string text = kvor_test::PrivateCups::pdfText(jobs[0]);
   const auto has = [&text](const std::string& wanted) { return text.find(wanted) != std::string::npos; };
@@ -93,6 +105,33 @@ TEST_F(PrintoutsInTmux, ThePriceListGoesToThePreviewAndToAPrinter) {
     EXPECT_EQ(text.find('\n', index), text.find('\n', price)) << row << "\n" << text;
   }
   EXPECT_TRUE(has("KONIEC ZESTAWIENIA")) << text;
+}
+
+// With no print server at all (CUPS_SERVER names a socket nothing listens on), the price list still
+// goes into a print file; "Drukarka" says that the server is missing and how the printer is added.
+TEST_F(PrintoutsInTmux, ThePriceListGoesToAPrintFileWithoutAPrintServer) {
+  ASSERT_NO_FATAL_FAILURE(openThePriceList((dir_ / "no-server.sock").string()));
+
+  keys("W");
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+  keys("Right Right Enter");  // "Zbiór"
+  ASSERT_TRUE(waitFor("chcesz skierować wydruk:")) << screen();
+  keys("Enter");  // the name offered, WYDRUK
+  ASSERT_TRUE(waitFor("Ustawianie warunków")) << screen();
+  keys("4");
+  ASSERT_TRUE(waitFor("Obsługa zbiorów wydrukowych")) << screen();
+  const std::string printed = kvor_test::PrivateCups::slurp((dir_ / "demo" / "WYDRUK.PRN").string());
+  EXPECT_NE(printed.find("Cennik detaliczny"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("A001"), std::string::npos) << printed;
+
+  keys("Left Enter");  // "Drukarka"
+  ASSERT_TRUE(waitFor("Brak połączenia z serwerem wydruków")) << screen();
+  EXPECT_NE(screen().find("lpadmin -p Drukarka -E -v"), std::string::npos) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitForGone("lpadmin")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitForGone("Drukarki...")) << screen();
+  ASSERT_NO_FATAL_FAILURE(endFromThePriceList());
 }
 
 }  // namespace

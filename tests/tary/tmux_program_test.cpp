@@ -357,7 +357,18 @@ TEST_F(TmuxProgram, DamagedHelpTextEndsWithTheReportAndANonZeroExit) {
   keys("K");
   ASSERT_TRUE(waitFor("EXIT=2")) << screen();
   ASSERT_TRUE(waitFor("TTY=COOKED")) << screen();
-  EXPECT_TRUE(fs::exists(fs::path(demo_) / "QZ" / "INSTAL" / "ERRORLOG.DBF"));
+  // The report names where it happened: the help look-up the menu ran, inside the module's main menu.
+  os::setRoot(demo_);
+  auto log = db::Table::open("\\QZ\\INSTAL\\ERRORLOG.DBF", db::OpenOptions{});
+  ASSERT_TRUE(log);
+  ASSERT_EQ(log->recCount(), 1u);
+  log->goTo(1);
+  const std::string location(log->get(log->fieldIndex("LOCATION")).textOr());
+  EXPECT_TRUE(location.starts_with("GETHELPITEM(")) << location;
+  const std::string memo(log->get(log->fieldIndex("MEMO")).textOr());
+  EXPECT_NE(memo.find("CallStack:\r\n  0. GETHELPITEM ("), std::string::npos) << memo;
+  EXPECT_NE(memo.find(". MAINMENU    ("), std::string::npos) << memo;
+  log->close();
   std::ifstream err(dir_ / "stderr.txt");
   std::string message((std::istreambuf_iterator<char>(err)), {});
   EXPECT_NE(message.find("Blok memo poza końcem zbioru"), std::string::npos) << message;

@@ -57,11 +57,11 @@ std::string difference(const Emulator& em, const Frame& f) {
       if (!VTERM_COLOR_IS_INDEXED(&got.fg) || !VTERM_COLOR_IS_INDEXED(&got.bg))
         return where + "colour not indexed";
       int bg = background(want.attr);
-      bool blinking = f.blink && (bg & 8);
-      if (blinking) bg &= 7;
+      // With the blink attribute on a "*" background is the plain one; nothing ever blinks.
+      if (f.blink) bg &= 7;
       if (got.fg.indexed.idx != ansiIndex(foreground(want.attr))) return where + "foreground";
       if (got.bg.indexed.idx != ansiIndex(bg)) return where + "background";
-      if (static_cast<bool>(got.attrs.blink) != blinking) return where + "blink";
+      if (got.attrs.blink) return where + "blink";
     }
   }
   return {};

@@ -3,6 +3,7 @@
 #include "headless_fixture.h"
 #include "rt/cp852_literal.h"
 #include "term/keys.h"
+#include "term/tty/display_buffer.h"
 
 using namespace rt::cp852_literals;
 
@@ -30,6 +31,23 @@ TEST_F(ScreenTest, TextLandsAtItsPositionInItsColourAndIsCutAtTheEdge) {
   screen().put(-1, 0, "x");             // off the screen: nothing happens
   screen().put(24, -2, "xyz");
   EXPECT_EQ(screen().rowText(24)[0], 'z');
+}
+
+// The suite's screens were drawn for bright backgrounds: until something switches the blink attribute
+// on, a "*" background reaches the terminal bright, and the terminal is never asked to blink.
+TEST_F(ScreenTest, StarBackgroundsAreBrightAndNothingBlinks) {
+  screen().put(2, 0, "jasne", term::parseColourPair("N/W*", makeAttr(7, 0)));
+  term::DisplayBuffer display;
+  std::string bytes = display.render(script_->frame());
+  EXPECT_NE(bytes.find("\x1b[0;30;107m"), std::string::npos);
+  EXPECT_EQ(bytes.find("\x1b[0;5;"), std::string::npos);
+
+  screen().setBlink(true);
+  screen().put(2, 0, "znowu", term::parseColourPair("N/W*", makeAttr(7, 0)));
+  bytes = display.render(script_->frame());
+  EXPECT_NE(bytes.find("\x1b[0;30;47m"), std::string::npos);
+  EXPECT_EQ(bytes.find("\x1b[0;5;"), std::string::npos);
+  screen().setBlink(false);
 }
 
 TEST_F(ScreenTest, BoxesFramesAndFill) {

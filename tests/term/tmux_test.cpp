@@ -88,4 +88,22 @@ TEST_F(TmuxScreen, KeysReachTheScreenAndTheTerminalIsRestored) {
   EXPECT_EQ(format("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"), "0 0 1\n");
 }
 
+// While the terminal is too small the program shows only its notice; a key then would act unseen, so
+// none is acted on: F2 pressed then opens no window that the grown terminal would show.
+TEST_F(TmuxScreen, KeysWaitForATerminalLargeEnoughToShowTheScreen) {
+  start("TERM=xterm-256color " + std::string(KVOR_SCREEN_DEMO) + "; echo FINISHED; sleep 60");
+  ASSERT_TRUE(waitFor("Demo ekranu")) << screen();
+  kvor_test::runCommand(tmux("resize-window -t t -x 70 -y 20"));
+  ASSERT_TRUE(waitFor("Okno terminala jest za ma")) << screen();
+  keys("F2");
+  keys("a");
+  kvor_test::runCommand(tmux("resize-window -t t -x 80 -y 25"));
+  ASSERT_TRUE(waitFor("Demo ekranu")) << screen();
+  keys("b");
+  ASSERT_TRUE(waitFor("Klawisz: 98")) << screen();
+  EXPECT_EQ(screen().find("W oknie"), std::string::npos) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("FINISHED")) << screen();
+}
+
 }  // namespace

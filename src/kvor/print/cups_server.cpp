@@ -132,6 +132,10 @@ class CupsServer final : public PrintServer {
  public:
   std::vector<std::string> printers() override {
     Dests dests;
+    // No destinations and a failed request: the server did not answer.
+    error_ = dests.count() == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING
+                 ? cupsError("Brak połączenia z serwerem wydruków"_cp852)
+                 : std::string();
     std::vector<std::string> names;
     for (const cups_dest_t& d : dests) {
       if (d.instance == nullptr) names.push_back(rt::utf8ToCp852(d.name));

@@ -147,6 +147,10 @@ void printToPrinter(bool printerChosen, const rt::Value& documentName) {
   PrinterHandOff& handOff = printerHandOff();
   if (!printerChosen && handOff.choosePrinter() == 0) return;
   if (!handOff.openPrinter()) return;
+  if (!pagePrinterReachable()) {
+    handOff.closePrinter();
+    return;
+  }
   PRNCONFGET(17, rt::Value(true));
   WYDRUK0(documentName);
   handOff.closePrinter();

@@ -23,7 +23,8 @@ struct PrinterProperties {
 class PrintServer {
  public:
   virtual ~PrintServer() = default;
-  // The printers' names and the default printer ("" when there is none).
+  // The printers' names and the default printer ("" when there is none); a server that does not answer
+  // gives no printers, with the reason in error().
   virtual std::vector<std::string> printers() = 0;
   virtual std::string defaultPrinter() = 0;
   // Makes the printer the default one; false with the reason in error().

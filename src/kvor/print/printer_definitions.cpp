@@ -2,6 +2,7 @@
 // installed in the device output, and destroyed at the end of the run.
 #include "kvor/print/printer_definitions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -23,6 +24,7 @@ namespace {
 
 struct OpenPrinter {
   std::unique_ptr<PrinterObject> object;
+  std::string name;       // the printer's name, as the server knows it
   std::string spoolFile;  // the page printer's PDF on its way to the server
 };
 
@@ -53,11 +55,8 @@ PrinterSettings settingsFromRecord() {
   return s;
 }
 
-bool serverKnows(const std::string& name) {
-  for (const std::string& printer : printServer().printers()) {
-    if (printer == name) return true;
-  }
-  return false;
+bool serverKnows(const std::vector<std::string>& printers, const std::string& name) {
+  return std::find(printers.begin(), printers.end(), name) != printers.end();
 }
 
 void cannotPrepare(const std::string& name, const std::string& reason) {
@@ -82,11 +81,9 @@ void takeFromPagePrinter(const std::string& name, const Win_StdPrn& printer, con
   setPageInches(cpi > 0 ? std::floor(10 * number(4, 0) / cpi) / 10 : 0);
 }
 
+// A page printer draws into a file of its own; the print server is asked for the printer only when a
+// job goes to it (pagePrinterReachable), so that a printout into a print file needs no server.
 bool openPagePrinter(const std::string& name) {
-  if (!serverKnows(name)) {
-    cannotPrepare(name, "Serwer wydruków nie zna tej drukarki"_cp852);
-    return false;
-  }
   const std::string file = makeSpoolFile();
   if (file.empty()) {
     cannotPrepare(name, "Brak miejsca na zbiór tymczasowy wydruku"_cp852);
@@ -107,12 +104,14 @@ bool openPagePrinter(const std::string& name) {
   });
   takeFromPagePrinter(name, *printer, settings);
   opened().object = std::move(printer);
+  opened().name = name;
   return true;
 }
 
 bool openRawPrinter(const std::string& name) {
   const PrinterSettings settings = settingsFromRecord();
-  std::unique_ptr<RawSpool> spool = serverKnows(name) ? printServer().rawSpool() : makeDeviceSpool();
+  std::unique_ptr<RawSpool> spool =
+      serverKnows(printServer().printers(), name) ? printServer().rawSpool() : makeDeviceSpool();
   auto printer = std::make_unique<Win_DOTPrn>(name, settings, std::move(spool));
   // A printer that cannot be reached is told now: a run must not start on it.
   if (!printer->Create()) {
@@ -130,6 +129,23 @@ bool openRawPrinter(const std::string& name) {
 }
 
 }  // namespace
+
+bool pagePrinterReachable() {
+  const OpenPrinter& p = opened();
+  if (dynamic_cast<Win_StdPrn*>(p.object.get()) == nullptr) return true;
+  PrintServer& server = printServer();
+  const std::vector<std::string> names = server.printers();
+  if (serverKnows(names, p.name)) return true;
+  // No answer at all is the server missing; an answer without the printer is a printer not added.
+  const std::string reason = names.empty() && !server.error().empty()
+                                 ? server.error()
+                                 : "Serwer wydruków nie zna tej drukarki"_cp852;
+  cannotPrepare(p.name, reason + ";;" +
+                            "Drukarkę dodaje się w serwerze wydruków (CUPS) pod tą nazwą, np.:"_cp852 +
+                            ";lpadmin -p " + p.name + " -E -v ipp://ADRES-DRUKARKI/ipp/print -m everywhere" +
+                            ";(inny serwer niż systemowy wskazuje zmienna CUPS_SERVER)"_cp852);
+  return false;
+}
 
 bool WININITPRN() {
   if (GETDEFPRINTERNAME().empty()) PRNSLIST();
@@ -166,6 +182,7 @@ void WINENDPRN() {
     }
     p.object.reset();
   }
+  p.name.clear();
   if (!p.spoolFile.empty()) std::remove(p.spoolFile.c_str());
   p.spoolFile.clear();
 }

@@ -25,6 +25,9 @@ int PRNSGETDEFAULT();
 bool WININITPRN();
 // WININITPRN for printing forms: the form font, and code page 852 unless the printer takes Mazovia.
 bool FRMWININITPRN();
+// Before a job goes to the opened printer: true unless it is a page printer the print server does not
+// know (or there is no server), which the user is then told, with how the printer is added.
+bool pagePrinterReachable();
 // Closes the current printer's object, if any.
 void WINENDPRN();
 // Starts / ends a document on the current printer object, if any.  A failure is told to the user

@@ -74,8 +74,7 @@ rt::Value CONTROL(int slot, const rt::Value& a, const rt::Value& b, const rt::Va
   if (!routine) throw MissingCallback(callbackName(slot));
   rt::Args args({a, b, c});
   args.pushRef(engineCargo());
-  rt::CallFrame frame(routine->name);
-  return routine->fn(args);
+  return rt::callRoutine(*routine, args);
 }
 
 rt::Value callHook(std::string_view name, const rt::Value& argument, bool withCargo) {
@@ -86,8 +85,7 @@ rt::Value callHook(std::string_view name, const rt::Value& argument, bool withCa
     args.pushRef(engineCargo());
   else
     args.push(argument);
-  rt::CallFrame frame(routine->name);
-  return routine->fn(args);
+  return rt::callRoutine(*routine, args);
 }
 
 }  // namespace kvor

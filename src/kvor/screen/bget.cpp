@@ -5,6 +5,7 @@
 #include "kvor/base/upward_calls.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/draw.h"
+#include "kvor/screen/forms.h"
 #include "rt/codepage852.h"
 #include "rt/strings.h"
 #include "rt/transform.h"
@@ -190,7 +191,11 @@ bool BGet::ClipboardCopy() {
 void BGet::paste(std::string_view cp852) {
   if (!hasFocus()) return;
   if (IsSelected()) ClearSelected();
-  typeText(*this, cp852);
+  // In a form the text passes the field's key check, as the form's own paste does.
+  if (ui::GetRef active = GETACTIVE(); active.get() == this)
+    pasteIntoField(active, cp852);
+  else
+    typeText(*this, cp852);
 }
 
 void typeText(ui::Get& field, std::string_view cp852) {

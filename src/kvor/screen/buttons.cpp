@@ -216,7 +216,7 @@ void readButton(const ui::GetRef& ref) {
     term::Event event = keys().lastEvent();
     bool onButton = term::isMouseKey(key) && fieldAt(field, event.row, event.col);
 
-    if (rt::BlockRef handler = keys().hotKeys().get(key)) {
+    if (rt::BlockRef handler = hotKeyHandler(key, event)) {
       GETDOSETKEY(handler, ref);
     } else if (key == mouseVariableKey("DODMOUSEBTN", term::K_LBUTTONDOWN) && !onButton &&
                jumpToFieldAt(event.row, event.col, ref)) {
@@ -235,6 +235,9 @@ void readButton(const ui::GetRef& ref) {
     } else if (key == mouseVariableKey("DODMOUSEDBL", term::K_LDBLCLK)) {
       field.exitState = ui::kExitWrite;
       keys().stuff(term::K_PGDN);
+    } else if (key == term::K_INS) {
+      // As in every field of the form; Ctrl+V, which shares the code, pasted above.
+      rt::sets().insert = !rt::sets().insert;
     } else if (type == kButtonCombo) {
       editComboText(ref, key);
       // A character that filled the text leaves as Enter does, and so asks the action too.

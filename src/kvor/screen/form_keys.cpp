@@ -178,6 +178,33 @@ void checkKey(const ui::GetRef& ref, const rt::Value& valueBefore, bool typed) {
 
 }  // namespace
 
+rt::BlockRef hotKeyHandler(int key, const term::Event& event) {
+  const bool ctrl = (event.modifiers & term::kCtrl) != 0;
+  if ((key == term::K_CTRL_C || key == term::K_CTRL_V) && !ctrl) return nullptr;
+  return keys().hotKeys().get(key);
+}
+
+void pasteIntoField(const ui::GetRef& ref, std::string_view cp852) {
+  ui::Get& field = *ref;
+  if (!field.hasFocus()) return;
+  if (BGet* b = asBGet(field); b && b->IsSelected()) b->ClearSelected();
+  // Each character passes the field's key check as if typed; the text never leaves the field.
+  for (unsigned char ch : cp852) {
+    if (ch < 32 || ch == 127) continue;
+    rt::Value valueBefore = field.varGet();
+    if (field.type() == 'N' && (ch == '.' || ch == ',')) {
+      field.toDecPos();
+      continue;
+    }
+    field.type(ch);
+    checkKey(ref, valueBefore, true);
+    if (!field.varGet().identical(valueBefore)) field.setChanged(true);
+    if (field.typeOut() && !field.rejected()) break;
+  }
+  field.exitState = ui::kExitNone;
+  field.display();
+}
+
 void GETAPPLYKEY(const ui::GetRef& ref, int key, const rt::Value& mouseHandler) {
   ui::Get& field = *ref;
   BGet* b = asBGet(field);
@@ -189,8 +216,7 @@ void GETAPPLYKEY(const ui::GetRef& ref, int key, const rt::Value& mouseHandler) 
   field.exitState = ui::kExitNone;
   if (b) b->CheckSelected(event);
 
-  rt::BlockRef handler = keys().hotKeys().get(key);
-  if (handler && ((key != term::K_CTRL_C && key != term::K_CTRL_V) || ctrl)) {
+  if (rt::BlockRef handler = hotKeyHandler(key, event)) {
     GETDOSETKEY(handler, ref);
     return;
   }

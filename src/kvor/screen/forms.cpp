@@ -202,10 +202,7 @@ class FormScope {
     return rt::makeBlock([](rt::Args&) {
       ui::GetRef field = g().form.active;
       if (!field || !field->hasFocus()) return rt::Value();
-      if (BGet* b = asBGet(*field))
-        b->paste(keys().clipboard());
-      else
-        typeText(*field, keys().clipboard());
+      pasteIntoField(field, keys().clipboard());
       if (field->changed()) {
         field->assign();
         g().updated = true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rt/value.h"
@@ -57,6 +58,13 @@ bool GETPOSTVALIDATE(const ui::GetRef& field);
 // Runs a hot-key handler from inside a field: a changed field is assigned first, the buffer is read
 // again afterwards.
 void GETDOSETKEY(const rt::BlockRef& handler, const ui::GetRef& field);
+
+// The hot-key handler a key runs in a field.  Keys 3 and 22 reach theirs only with Ctrl held, so that
+// Ctrl+C copies and Ctrl+V pastes while PgDn and Ins keep their own meaning.
+rt::BlockRef hotKeyHandler(int key, const term::Event& event);
+// Types the text into the focused field as its characters would be typed, each through the field's
+// key check; control bytes are dropped and the text stops at the field's end.
+void pasteIntoField(const ui::GetRef& field, std::string_view cp852);
 
 // --- for the button reader ---
 // A click on another field of the form makes it the jump target; true when it did.

@@ -158,9 +158,7 @@ std::string environmentSection(const ErrorScene& scene) {
   std::string s = stars();
   s += line("curDir:      " + os::currentDirectory());
   os::Result<uint64_t> space = os::freeSpace();
-  s += line("diskSpace:   " +
-            rt::LTRIM(rt::TRANSFORM(rt::Value(static_cast<double>(space.ok() ? space.value : 0), 0),
-                                    "9,999,999,999")));
+  s += line("diskSpace:   " + diskSpaceText(space.ok() ? space.value : 0));
   std::string memory;
   for (long long figure : os::memoryFiguresKb()) memory += (memory.empty() ? "" : "/") + num(figure);
   s += line("Memory:      " + memory);
@@ -220,6 +218,18 @@ bool isSecretRegistryValue(const std::string& keyPath, const std::string& valueN
   for (std::string_view secret : {"HASLO", "PASSW", "HASH", "PWD"})
     if (contains(name, secret)) return true;
   return false;
+}
+
+std::string diskSpaceText(uint64_t bytes) {
+  // Grouped from the whole number: today's disks pass both the old picture's ten digits (which
+  // showed asterisks) and the digits a double holds exactly.
+  const std::string digits = std::to_string(bytes);
+  std::string s;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) s += ',';
+    s += digits[i];
+  }
+  return s;
 }
 
 std::string callStackSection() {

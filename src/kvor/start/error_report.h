@@ -4,6 +4,7 @@
 // names with "***" for data.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct ErrorScene {
 };
 ErrorScene takeErrorScene();
 
+// Free disk space with thousands separators and no leading blanks, however many digits it has.
+std::string diskSpaceText(uint64_t bytes);
 // The call-stack lines from the innermost routine outward: "  0. NAME        (12)  ".
 std::string callStackSection();
 // Up to ten ";" + name padded to 22 + "(line)" padded to 6, for the handler's dialog.

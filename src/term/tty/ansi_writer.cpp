@@ -12,7 +12,7 @@ std::string colours(Attr a, bool blink) {
   int fg = foreground(a);
   int bg = background(a);
   std::string s = "\x1b[0;";
-  if (blink && (bg & 8)) s += "5;";
+  // Blinking text is never sent: with the blink attribute on, a "*" background is the plain one.
   s += std::to_string((fg & 8 ? 90 : 30) + kAnsi[fg & 7]);
   s += ';';
   s += std::to_string((bg & 8 && !blink ? 100 : 40) + kAnsi[bg & 7]);

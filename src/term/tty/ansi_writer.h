@@ -10,7 +10,7 @@ namespace term::ansi {
 
 std::string moveTo(int row, int col);  // 0-based
 // Colours of a cell: the DOS colour numbers mapped to the 16 ANSI colours.  With blink on a bright
-// background is shown as a blinking normal one.
+// background is shown as the normal one; the terminal is never asked to blink.
 std::string colours(Attr a, bool blink);
 std::string cursorShape(int shape);  // 0 hides; shows it otherwise
 std::string clearScreen();

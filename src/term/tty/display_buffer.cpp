@@ -27,7 +27,7 @@ std::string DisplayBuffer::renderNotice() {
 }
 
 std::string DisplayBuffer::render(const Frame& frame) {
-  if (rows_ < kScreenRows || cols_ < kScreenCols) return renderNotice();
+  if (tooSmall()) return renderNotice();
   std::string out;
   if (!valid_ || frame.blink != shownBlink_) {
     out += ansi::clearScreen();

@@ -16,13 +16,15 @@ class DisplayBuffer {
   // Forget what the terminal shows, so that the next frame is written whole.
   void invalidate() { valid_ = false; }
   std::string render(const Frame& frame);
+  // The terminal cannot show the screen, and says so instead.
+  bool tooSmall() const { return rows_ < kScreenRows || cols_ < kScreenCols; }
 
  private:
   std::string renderNotice();
 
   CellGrid shown_{kScreenRows, kScreenCols};  // cells as the terminal shows them
   bool valid_ = false;                        // shown_ is what the terminal shows
-  bool shownBlink_ = true;                    // blink mode the shown cells were written in
+  bool shownBlink_ = false;                   // blink mode the shown cells were written in
   int rows_ = kScreenRows;                    // terminal size
   int cols_ = kScreenCols;
   int cursorShape_ = -1;  // shape the terminal shows, -1 unknown

@@ -86,6 +86,8 @@ std::optional<Event> TtyBackend::readEvent(double timeoutSeconds) {
     if (!ready_.empty()) {
       Event e = ready_.front();
       ready_.pop_front();
+      // While the terminal shows the notice instead of the screen, a key would act unseen.
+      if (display_.tooSmall()) continue;
       return e;
     }
     double now = clock.monotonic();

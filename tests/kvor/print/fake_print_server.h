@@ -3,6 +3,7 @@
 // the server's own words.
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -13,8 +14,11 @@
 
 #include "kvor/print/print_server.h"
 #include "print_fixture.h"
+#include "rt/cp852_literal.h"
 
 namespace kvor::testing {
+
+using namespace rt::cp852_literals;
 
 struct ServerLog {
   std::vector<std::string> printers;
@@ -48,6 +52,11 @@ class FakePrintServer final : public PrintServer {
   bool printPdf(const std::string& printer, const std::string& file, const std::string& title) override {
     if (!log_.refusePdf.empty()) {
       error_ = log_.refusePdf;
+      return false;
+    }
+    // As a real server: a job for a printer it does not have is refused.
+    if (std::find(log_.printers.begin(), log_.printers.end(), printer) == log_.printers.end()) {
+      error_ = "Serwer wydruków nie zna drukarki "_cp852 + printer;
       return false;
     }
     log_.pdfPrinter = printer;

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "kvor/base/typed_text.h"
 #include "kvor/print/printer_definitions.h"
 #include "kvor/print/printer_dialogs.h"
 #include "kvor/print/report_run.h"
 #include "kvor/start/shell_registry.h"
 #include "printers_fixture.h"
+#include "rt/routines.h"
 #include "term/keys.h"
 
 namespace kvor {
@@ -64,8 +67,27 @@ TEST_F(PrintersTest, ShortRecordsAreCompletedAndASingleOneIsTheDefault) {
   EXPECT_EQ(GETDEFPRINTERNAME(), "Stara");
 }
 
-// The load sets the destination menu's switches whatever an earlier run left in them.
+// Keeps a routine out of the registry for one test and puts back what was there.
+class WithoutRoutine {
+ public:
+  explicit WithoutRoutine(const char* name) {
+    if (const rt::Routine* r = rt::findRoutine(name)) saved_ = *r;
+    rt::removeRoutine(name);
+  }
+  ~WithoutRoutine() {
+    if (saved_) rt::defineRoutine(saved_->name, saved_->fn, saved_->flags, saved_->line);
+  }
+  WithoutRoutine(const WithoutRoutine&) = delete;
+  WithoutRoutine& operator=(const WithoutRoutine&) = delete;
+
+ private:
+  std::optional<rt::Routine> saved_;
+};
+
+// The load sets the destination menu's switches whatever an earlier run left in them, and by itself:
+// the routines of those names, which other tests register, are kept out of the way.
 TEST_F(PrintersTest, LoadSetsTheDestinationSwitches) {
+  WithoutRoutine changePrinter("SETCHANGEPRN"), choiceScreen("SETCHOICESCRN");
   useList({record("Biuro", true)});
   ASSERT_TRUE(PRNSSAVECONFIG());
   SETCHANGEPRN(false);

@@ -142,7 +142,7 @@ TEST_F(PrinterOpening, PagePrinterFailures) {
   };
   const Case cases[] = {
       {"the server refuses the job", {"Laser"}, "printer is stopped", "printer is stopped"},
-      {"the server does not know the printer", {}, "", "Serwer wydruków nie zna tej drukarki"},
+      {"the server does not know the printer", {}, "", "Serwer wydruków nie zna drukarki Laser"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,6 +153,25 @@ TEST_F(PrinterOpening, PagePrinterFailures) {
     EXPECT_FALSE(run());
     EXPECT_EQ(script().pendingSteps(), 0u);
   }
+}
+
+// A page printer opens without asking the server, so a printout into a print file needs none; before a
+// job goes to the printer the server must know it, or the user is told how to add it.
+TEST_F(PrinterOpening, OnlyAJobForThePagePrinterNeedsTheServerToKnowIt) {
+  choose(record("Laser", true));
+  ASSERT_TRUE(WININITPRN());
+  EXPECT_GT(PRNCONFGET(4).num(), 60);
+  script()
+      .untilScreenShows("Serwer wydruków nie zna tej drukarki")
+      .untilScreenShows("lpadmin -p Laser -E -v");
+  script().key(term::K_ENTER);
+  EXPECT_FALSE(pagePrinterReachable());
+  EXPECT_EQ(script().pendingSteps(), 0u);
+  WINENDPRN();
+
+  server_.printers = {"Laser"};
+  ASSERT_TRUE(WININITPRN());
+  EXPECT_TRUE(pagePrinterReachable());
 }
 
 TEST_F(PrinterOpening, NoPrinterChosen) {

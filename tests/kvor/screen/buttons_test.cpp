@@ -207,6 +207,27 @@ TEST_F(Buttons, ActionButtonRunsAndStaysCancelEndsAsEsc) {
   EXPECT_NE(script().rowText(1).find("[Przerwij]"), std::string::npos);
 }
 
+// Ins is the insert mode's key on a button as in every field; only Ctrl+V, which shares its code, pastes.
+TEST_F(Buttons, InsOnAButtonTogglesTheInsertModeAndPastesNothing) {
+  int runs = 0;
+  auto action = BUTTONNEW(rt::Value("Licz"), rt::Value(rt::makeBlock([&runs](rt::Args&) {
+                            ++runs;
+                            return rt::Value();
+                          })),
+                          {}, 1, 0);
+  std::string a = "aaa";
+  keys().setClipboard("XYZ");
+  const bool insert = READINSERT();
+  script().untilScreenShows("[Licz]").key(K_INS).key(K_ENTER).key(K_DOWN).key(K_ENTER);
+  READMODAL({action, textField(a, 2, 0)});
+  EXPECT_EQ(READINSERT(), !insert);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(script().rowText(1).substr(0, 6), "[Licz]");
+  EXPECT_EQ(a, "aaa");
+  EXPECT_TRUE(clock_->tones().empty());
+  READINSERT(insert);
+}
+
 TEST_F(Buttons, LabelIsShownInTheFormColourAndNeverEntered) {
   int counter = 42;
   auto label = BUTTONNEW(rt::Value(rt::makeBlock([&counter](rt::Args&) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -355,21 +356,37 @@ TEST_F(Forms, ThousandsSeparatorsAreLeftOutWhileEditing) {
   EXPECT_EQ(field->picture(), "9,999,999");
 }
 
+// A refused key is undone with a tone, whether it was typed or came in a paste.
 TEST_F(Forms, KeyCheckUndoesARefusedKeyWithATone) {
-  std::string a = "    ";
-  auto field = textField(a, 1, 0);
-  setCargoSlot(*field, kSlotKeyCheck, rt::Value(rt::makeBlock([&a](rt::Args&) {
-    return rt::Value(a.find_first_of("0123456789") == std::string::npos);
-  })));
-  Snapshot shot;
-  snapshotOnF10(shot);
-  script().text("a1b").key(K_F10).key(K_ENTER);
-  READMODAL({field});
-  EXPECT_EQ(shot.buffer, "ab  ");
-  EXPECT_EQ(shot.pos, 3);
-  EXPECT_EQ(a, "ab  ");
-  ASSERT_EQ(clock_->tones().size(), 1u);
-  EXPECT_EQ(clock_->tones()[0].frequency, 100);
+  struct Case {
+    const char* name;
+    std::function<void(term::HeadlessBackend&)> enter;
+  };
+  const Case cases[] = {
+      {"typed", [](term::HeadlessBackend& s) { s.text("a1b"); }},
+      {"ctrl+v", [](term::HeadlessBackend& s) { s.key(K_CTRL_V, kCtrl); }},
+      {"a paste from the terminal", [](term::HeadlessBackend& s) { s.paste("a1b"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t tonesBefore = clock_->tones().size();
+    keys().setClipboard("a1b");
+    std::string a = "    ";
+    auto field = textField(a, 1, 0);
+    setCargoSlot(*field, kSlotKeyCheck, rt::Value(rt::makeBlock([&a](rt::Args&) {
+      return rt::Value(a.find_first_of("0123456789") == std::string::npos);
+    })));
+    Snapshot shot;
+    snapshotOnF10(shot);
+    c.enter(script());
+    script().key(K_F10).key(K_ENTER);
+    READMODAL({field});
+    EXPECT_EQ(shot.buffer, "ab  ");
+    EXPECT_EQ(shot.pos, 3);
+    EXPECT_EQ(a, "ab  ");
+    ASSERT_EQ(clock_->tones().size(), tonesBefore + 1);
+    EXPECT_EQ(clock_->tones().back().frequency, 100);
+  }
 }
 
 TEST_F(Forms, NormalGetNamesTheFieldAndLinesFieldsUp) {

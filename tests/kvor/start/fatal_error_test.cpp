@@ -31,6 +31,7 @@
 #include "rt/codepage852.h"
 #include "rt/dates.h"
 #include "rt/expression.h"
+#include "rt/routines.h"
 #include "rt/sets.h"
 #include "rt/strings.h"
 #include "support/child_holder.h"
@@ -250,6 +251,55 @@ TEST_F(FatalError, ReportHoldsItsSectionsAndNoSecretAndTheEndIsClean) {
     EXPECT_EQ(memo.find(secret), std::string::npos) << secret;
   EXPECT_NE(memo.find("HASLOPOCZTY=***"), std::string::npos);
   EXPECT_NE(memo.find("DATA=***"), std::string::npos);
+}
+
+// The report names where the error happened: the routine of the program that was running, reached by
+// name or from an expression, with the routines outward in the call stack and the dialog.
+TEST_F(FatalError, TheReportNamesTheRoutineThatWasRunning) {
+  install();
+  const int line = __LINE__ + 1;
+  rt::defineRoutine("ZLYKOD", [](rt::Args&) -> rt::Value { rt::throwError(sampleError()); });
+  const std::string where = rt::PADR("ZLYKOD", 11) + "(" + std::to_string(line) + ")";
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Case cases[] = {{"run by name", [] { rt::callRoutine("ZLYKOD"); }},
+                        {"run from an expression", [] { rt::evalText("1 + ZLYKOD()"); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetFatalErrorHandler();
+    ERRORSYS();
+    // The dialog's short stack.
+    script().untilScreenShows("przekaż do firmy").untilScreenShows("ZLYKOD").key('k');
+    ProgramEnd end = endOf([&c] {
+      rt::CallFrame outer("CENNIK");
+      c.run();
+    });
+    EXPECT_EQ(end.exitCode, kExitFatalError);
+    std::vector<LogRecord> log = errorLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().location, rt::PADR(where, 20));
+    EXPECT_NE(log.back().memo.find("CallStack:\r\n  0. ZLYKOD      (" + std::to_string(line) + ")"),
+              std::string::npos)
+        << log.back().memo;
+    EXPECT_NE(log.back().memo.find("\r\n  1. CENNIK      ("), std::string::npos) << log.back().memo;
+  }
+  rt::removeRoutine("ZLYKOD");
+}
+
+// Free space is shown as a number however large the disk is.
+TEST(ErrorReport, DiskSpaceShowsEveryDigit) {
+  struct Case {
+    uint64_t bytes;
+    const char* shown;
+  };
+  const Case cases[] = {{0, "0"},
+                        {999, "999"},
+                        {9999999999ull, "9,999,999,999"},
+                        {10737418240ull, "10,737,418,240"},
+                        {1234567890123456ull, "1,234,567,890,123,456"}};
+  for (const Case& c : cases) EXPECT_EQ(diskSpaceText(c.bytes), c.shown) << c.bytes;
 }
 
 TEST_F(FatalError, WydrukAppendsTheReportToErrorsTxtAndKeepsWhatWasThere) {
