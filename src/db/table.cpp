@@ -106,6 +106,7 @@ void Table::close() {
   view_ = {};
   // Both files are closed whatever either answers; a failed close may mean that written data never
   // reached the medium, so it is an error like a failed write.
+  appendHeld_ = false;  // the close gives up every lock of the file
   const int tableCode = file_.close();
   const std::string memoName = memo_ ? memo_->name() : std::string();
   const int memoCode = memo_ ? memo_->close() : 0;
@@ -603,12 +604,16 @@ bool Table::appendBlank(bool releaseLocks) {
     return true;
   }
   if (releaseLocks) unlockAll();
-  // Others hold the append byte only for the length of one append.
-  if (os::lockWaiting(file_, kAppendLockOffset, 1, true, kAppendLockBudget) != 0) return false;
+  // Others hold the append byte only for the length of one append, or of one check and append.
+  if (!appendHeld_ && os::lockWaiting(file_, kAppendLockOffset, 1, true, kAppendLockBudget) != 0)
+    return false;
   struct AppendLock {
     os::File& f;
-    ~AppendLock() { releaseLock(f, kAppendLockOffset, 1); }
-  } held{file_};
+    bool release;
+    ~AppendLock() {
+      if (release) releaseLock(f, kAppendLockOffset, 1);
+    }
+  } held{file_, !appendHeld_};
   refreshCount();
   const uint32_t record = count_ + 1;
   const bool lockNew = !fileLocked_;
@@ -721,6 +726,19 @@ void Table::unlockAll() {
   lockedRecords_.clear();
   if (fileLocked_) releaseLock(file_, kFileLockOffset, kFileLockLength);
   fileLocked_ = false;
+}
+
+bool Table::lockAppend() {
+  if (!options_.shared || appendHeld_) return true;
+  if (file_.lock(kAppendLockOffset, 1, true) != 0) return false;
+  appendHeld_ = true;
+  return true;
+}
+
+void Table::unlockAppend() {
+  if (!appendHeld_) return;
+  releaseLock(file_, kAppendLockOffset, 1);
+  appendHeld_ = false;
 }
 
 void Table::zap() {

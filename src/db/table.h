@@ -149,6 +149,12 @@ class Table {
   [[nodiscard]] bool waitLockFile(double seconds);
   void unlock(uint32_t record);
   void unlockAll();
+  // The append lock held beyond one append: across a check that no record holds a new key, the
+  // append and the write of that key, so another holder cannot add the same key in between.  This
+  // table's appends meanwhile take it as held; record locks and unlockAll leave it.  False when
+  // another holder has it.
+  [[nodiscard]] bool lockAppend();
+  void unlockAppend();
   bool fileLocked() const { return fileLocked_; }
   const std::vector<uint32_t>& lockedRecords() const { return lockedRecords_; }
   bool isLocked(uint32_t record) const;
@@ -245,6 +251,7 @@ class Table {
   RecordObserver* observer_ = nullptr;  // told of record writes, nullptr when none
   std::vector<uint32_t> lockedRecords_;
   bool fileLocked_ = false;
+  bool appendHeld_ = false;
 };
 
 }  // namespace db

@@ -7,6 +7,7 @@
 #include "kvor/base/declared_variables.h"
 #include "kvor/base/module_identity.h"
 #include "kvor/data/catalogue.h"
+#include "kvor/data/field_checks.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/registers/engine.h"
 #include "kvor/registers/list_variables.h"
@@ -149,10 +150,27 @@ void fixZlotyRate() {
   setBuffer("R_KURS", rt::Value(rate, 4));
 }
 
+// A new record's key is checked again when the form is confirmed: the engine holds the table's
+// append lock from here until the record is written, and another workstation may have added the
+// same key after the form's own check.
+bool newKeyFree(const std::string& code) {
+  constexpr std::pair<const char*, const char*> kKeys[] = {
+      {"CE", "R_SWW"}, {"GC", "R_GRUPA"}, {"WA", "R_WALUTA"}};
+  for (const auto& [registerOfKey, name] : kKeys) {
+    if (code != registerOfKey) continue;
+    ui::GetRef key = bufferField(0, 0, name, "");
+    return kvor::NKONTRD(*key, true, rt::Value(1));
+  }
+  return true;
+}
+
 rt::Value SPFUN() {
   rt::CallFrame frame("SPFUN");
-  if (registerCode() == "CE") fixZlotyRate();
-  return rt::Value(kvor::keys().lastKey() != term::K_ESC);
+  const std::string code = registerCode();
+  if (code == "CE") fixZlotyRate();
+  if (kvor::keys().lastKey() == term::K_ESC) return rt::Value(false);
+  const bool appending = kvor::listVar("F").isText() && kvor::listVar("F").text() == "D";
+  return rt::Value(!appending || newKeyFree(code));
 }
 
 void WYSW(const rt::Value& row) {

@@ -532,6 +532,68 @@ TEST_F(Registers, AnIndexAnotherProcessAppendedWhileTheFormWasOpenIsRefused) {
   EXPECT_TRUE(changeRows().empty());
 }
 
+// Two workstations confirm the same new index at the same moment: the other one appends it either
+// after this one's form was checked on confirmation (it is checked again, under the append lock,
+// before the append) or while this one holds the append lock (the other cannot append then).
+struct SameIndex {
+  const char* routine;  // the engine's callback the other workstation's append goes with
+  bool before;          // before the callback runs, or after
+  bool otherAppends;
+};
+
+void confirmSameIndexAsAnother(Registers& test, const SameIndex& c) {
+  {
+    const std::string index = std::string("X00") + (c.before ? "4" : "3");
+    bool otherAppended = false;
+    bool done = false;
+    auto otherAppend = [&] {
+      if (done) return;
+      done = true;
+      kvor_test::Holder other([index] {
+        kvor::workAreas().closeAllExcept({});
+        if (!kvor::KVOROPEN(170)) return false;
+        db::Table& t = kvor::workAreas().current();
+        if (!t.appendBlank()) return false;
+        t.put(t.fieldIndex("SWW"), rt::Value(index));
+        t.put(t.fieldIndex("NAZWA"), rt::Value("Z innego stanowiska"));
+        t.commit();
+        t.unlockAll();
+        return true;
+      });
+      otherAppended = other.taken();
+    };
+    // Put in place once the program has registered its routines.
+    test.onHookKey([&] {
+      rt::RoutineFn original = rt::findRoutine(c.routine)->fn;
+      rt::defineRoutine(c.routine, [original, otherAppend, c](rt::Args& a) {
+        if (c.before) otherAppend();
+        rt::Value result = original(a);
+        if (!c.before) otherAppend();
+        return result;
+      });
+    });
+    term::HeadlessBackend& s = test.openFromMainMenu('1');
+    s.key(kHookKey).key('D');
+    type(s, {"Moja pozycja", nullptr, index.c_str()});
+    s.key(term::K_PGDN);
+    if (c.otherAppends) s.untilScreenShows("Powtórzenie wartości pola!").key(term::K_ENTER);
+    s.untilScreenShows("rezygnacja z dopisywania").key(term::K_ESC).untilScreenShows("Zakończ");
+    test.endProgram();
+    EXPECT_EQ(otherAppended, c.otherAppends);
+    auto held = Registers::recordsWhere(kPrices, "SWW", index);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]["NAZWA"], c.otherAppends ? "Z innego stanowiska" : "Moja pozycja");
+  }
+}
+
+TEST_F(Registers, AnIndexAnotherWorkstationAppendedAfterTheConfirmationIsRefusedBeforeTheAppend) {
+  confirmSameIndexAsAnother(*this, {"WCZYT", false, true});
+}
+
+TEST_F(Registers, NoOtherWorkstationAppendsBetweenTheCheckOfANewIndexAndItsAppend) {
+  confirmSameIndexAsAnother(*this, {"SPFUN", true, false});
+}
+
 // Changing a percentage or a rate in the registers opened from F5 asks for the recalculation of the
 // suggested prices when the code tables close; changing a description does not.
 TEST_F(Registers, ChangedPercentagesAndRatesAskForTheRecalculation) {

@@ -1,12 +1,14 @@
 // The record actions of the register's bar: append, update and delete under the record locks with
 // the change register, and search, group, print and the special functions.
 #include <algorithm>
+#include <optional>
 
 #include "db/order_list.h"
 #include "db/table.h"
 #include "kvor/base/current_user.h"
 #include "kvor/data/change_register.h"
 #include "kvor/data/locks.h"
+#include "kvor/data/timed_retry.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/registers/callbacks.h"
 #include "kvor/registers/engine.h"
@@ -67,6 +69,30 @@ bool accepted(const rt::Value& v) { return v.isLogical() && v.logical(); }
 
 bool formLeftByEsc() { return keys().lastKey() == term::K_ESC; }
 
+// The table's append lock, waited for as an append waits, held from the check of a new record
+// (slot 9) until the record is written and committed: two workstations confirming the same new key
+// at the same moment cannot both find it free and both append it.
+class AppendHold {
+ public:
+  explicit AppendHold(db::Table& t) : table_(t) {
+    held_ = LOOPTIMEOUTED([&t] { return t.lockAppend(); }, lockBudget("PRNTR"),
+                          "Proszę czekać na dostęp do rekordu"_cp852,
+                          "Zapisanie danych chwilowo niemożliwe"_cp852, true);
+  }
+  ~AppendHold() { release(); }
+  AppendHold(const AppendHold&) = delete;
+  AppendHold& operator=(const AppendHold&) = delete;
+  bool held() const { return held_; }
+  void release() {
+    if (held_) table_.unlockAppend();
+    held_ = false;
+  }
+
+ private:
+  db::Table& table_;
+  bool held_ = false;
+};
+
 void redrawPageKeepingRow() {
   term::ScreenBatch batch(scr());
   CZPOL();
@@ -102,13 +128,16 @@ bool appendRecords() {
     CONTROL(7, "D");
     CONTROL(8, currentRow(), "D");
     listVar("WSK_REPL") = rt::Value(false);
-    if (!formLeftByEsc() && accepted(CONTROL(9, "D")) && DODAJREK()) {
+    std::optional<AppendHold> hold;
+    if (!formLeftByEsc()) hold.emplace(table());
+    if (hold && hold->held() && accepted(CONTROL(9, "D")) && DODAJREK()) {
       setListInt("IL_REK", 1);
       CONTROL(6, "D");
       rt::Value snapshot;
       REJZMIA_START(snapshot, "D");
       table().unlockAll();
       commitAllAreas();
+      hold->release();
       REJZMIA_ZAP(snapshot, "D");
       listVar("WSK_REPL") = rt::Value(true);
       CONTROL(1, currentRow(), "D", false);
