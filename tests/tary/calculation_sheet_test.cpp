@@ -70,6 +70,17 @@ TEST_F(Sheet, RecalculateAndSaveWritesTheFormulasPrices) {
   EXPECT_DOUBLE_EQ(stored("A1", "CENADB").num(), 1188.75);
 }
 
+// A changed VAT code recalculates the net sale price from the gross one the sheet holds.
+TEST_F(Sheet, AChangedVatCodeRecalculatesTheNetSalePrice) {
+  item(3).key(K_ENTER).key(K_ENTER).key(K_ENTER).text("216").key(K_ENTER);
+  item(0).key(K_ENTER).text("08").key(K_ENTER).key(K_ESC);
+  item(5);
+  FUN_OBL();
+  EXPECT_EQ(stored("A1", "K_VAT").text(), "08");
+  EXPECT_DOUBLE_EQ(stored("A1", "CENAD").num(), 216);
+  EXPECT_DOUBLE_EQ(stored("A1", "CENADB").num(), 200);
+}
+
 TEST_F(Sheet, EscWithoutSavingAsksAndWritesNothingOnRefusal) {
   item(5);  // suggested costs to actual
   script().untilScreenShows("1 Aktualizacja").key(K_ESC);

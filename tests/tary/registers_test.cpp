@@ -602,12 +602,18 @@ TEST_F(Registers, ChangedPercentagesAndRatesAskForTheRecalculation) {
     int downs;  // from the retail commission codes
     std::vector<const char*> fields;
     bool asks;
+    const char* suggested;  // A001's suggested gross price afterwards
   };
+  // The cases run one after another on the same tables.  A001: 45 EUR at 4.30, duty 10 %, import
+  // tax 5 %, transport 2.50 a kilogram of 2.1 kg, other costs 1 %: a total cost of 230.68; retail
+  // commission 30 % of the sale price, VAT 23 %: 405.33.  A commission of 31 % gives 230.68 / 0.69
+  // = 334.32 net, 411.21 gross; then a rate of 4.40 gives a total cost of 235.92, 341.91 net,
+  // 420.55 gross.
   const Case cases[] = {
-      {"percentage", 0, {nullptr, nullptr, "31"}, true},
-      {"description only", 0, {nullptr, "inny opis"}, false},
-      {"rate", 1, {nullptr, nullptr, nullptr, nullptr, "4.4"}, true},
-      {"currency name only", 1, {nullptr, nullptr, nullptr, "Euro wspólne"}, false},
+      {"percentage", 0, {nullptr, nullptr, "31"}, true, "411.21"},
+      {"description only", 0, {nullptr, "inny opis"}, false, "411.21"},
+      {"rate", 1, {nullptr, nullptr, nullptr, nullptr, "4.4"}, true, "420.55"},
+      {"currency name only", 1, {nullptr, nullptr, nullptr, "Euro wspólne"}, false, "420.55"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -634,6 +640,9 @@ TEST_F(Registers, ChangedPercentagesAndRatesAskForTheRecalculation) {
       EXPECT_NE(screens[0].find("funkcji obliczenia cen sugerowanych."), std::string::npos);
     }
     EXPECT_EQ(screens.back().find("Czy wykonać?"), std::string::npos);
+    const auto a001 = recordsWhere(kPrices, "SWW", "A001");
+    ASSERT_EQ(a001.size(), 1u);
+    EXPECT_EQ(a001[0]["CENA_SUG"], c.suggested);
     resetState();
   }
 }
@@ -666,6 +675,63 @@ TEST_F(Registers, TheCardFileParametersTakeOnlyTheirOwnNamesAsTexts) {
   const auto log = os::readFile(kvor::kErrorOutputFile);
   ASSERT_TRUE(log.ok());
   EXPECT_NE(log.value.find("MKCCENA1(typ N zamiast C)"), std::string::npos) << log.value;
+}
+
+// Tab on the retail commission code of the calculation sheet lists the retail commission codes.
+TEST_F(Registers, TabOnTheRetailCommissionCodeListsItsOwnKind) {
+  std::string chosen;
+  onHookKey([&] { chosen = rt::Variables::get("R_K_MAD").textOr(); });
+  term::HeadlessBackend& s = openFromMainMenu('1');
+  s.key('F').untilScreenShows("1 Aktualizacja nagłówka");
+  s.key(term::K_DOWN).key(term::K_DOWN).key(term::K_DOWN).key(term::K_ENTER);
+  s.key(kCtrlY).text("99").key(term::K_TAB).untilScreenShows("Prowizja detaliczna").key(term::K_ENTER);
+  s.key(kHookKey).key(term::K_ESC).untilScreenShows("1 Aktualizacja nagłówka").key(term::K_ESC);
+  s.untilScreenShows("Obliczenia nie zostały zapisane").key(term::K_RIGHT).key(term::K_ENTER);
+  s.untilScreenShows("Zakończ");
+  endProgram();
+  EXPECT_EQ(chosen, "01");
+}
+
+// The rates of the two zloty units are fixed: their update form ends after the name.
+TEST_F(Registers, TheZlotyRatesCannotBeEdited) {
+  std::string bar;
+  onHookKey([&] { bar = script().rowText(2); });
+  term::HeadlessBackend& s = openFromMainMenu('1');
+  s.key(term::K_F5)
+      .untilScreenShows("Kursy walut")
+      .key(term::K_DOWN)
+      .key(term::K_ENTER)
+      .untilScreenShows("Zakończ");
+  s.key('S').key(kCtrlY).text("ZLN").key(term::K_ENTER).untilScreenShows("Zakończ");
+  s.key('A').key(term::K_ENTER).key(term::K_ENTER).key(term::K_ENTER).key(kHookKey);
+  s.untilScreenShows("Zakończ").key('Z').untilScreenShows("Kursy walut").key(term::K_ESC);
+  s.untilScreenShows("Obsługa cennika");
+  endProgram();
+  EXPECT_NE(bar.find("Zakończ"), std::string::npos) << bar;
+  EXPECT_EQ(bar.find("rezygnacja"), std::string::npos) << bar;
+}
+
+// A register with nothing to show offers only appending and the end.
+TEST_F(Registers, AnEmptyRegisterOffersOnlyAppendAndEnd) {
+  ASSERT_TRUE(kvor::KVOROPEN(75, {}, {}, nullptr, "\\QZ\\GM\\"));
+  db::Table& codes = kvor::workAreas().current();
+  for (codes.goTop(); !codes.eof(); codes.skip(1))
+    if (rt::TRIM(codes.get(codes.fieldIndex("KOD")).text()) == "D01") break;
+  ASSERT_FALSE(codes.eof());
+  ASSERT_TRUE(codes.lockRecord(codes.recNo()));
+  codes.put(codes.fieldIndex("KOD"), rt::Value("X01"));
+  codes.commit();
+  kvor::workAreas().closeAllExcept({});
+  std::string bar;
+  onHookKey([&] { bar = script().rowText(2); });
+  term::HeadlessBackend& s = openFromMainMenu('1');
+  s.key(term::K_F5).untilScreenShows("Kursy walut").key(term::K_ENTER).untilScreenShows("Zakończ");
+  s.key(kHookKey).key('Z').untilScreenShows("Kursy walut").key(term::K_ESC);
+  s.untilScreenShows("Obsługa cennika");
+  endProgram();
+  EXPECT_NE(bar.find("Dopisz"), std::string::npos) << bar;
+  for (const char* absent : {"Szukaj", "Aktualizuj", "Kasuj", "Wydrukuj"})
+    EXPECT_EQ(bar.find(absent), std::string::npos) << absent << ": " << bar;
 }
 
 // A typed number that its field cannot hold, whatever the picture let through.
