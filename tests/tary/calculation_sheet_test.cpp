@@ -10,6 +10,7 @@
 #include "support/child_holder.h"
 #include "tary/calculation.h"
 #include "tary/calculation_fixture.h"
+#include "tary/column_views.h"
 #include "tary/group_operations.h"
 #include "tary/price_import.h"
 #include "term/keys.h"
@@ -61,6 +62,15 @@ TEST_F(Sheet, RecalculateAndSaveWritesTheFormulasPrices) {
   EXPECT_DOUBLE_EQ(stored("A1", "CENA_SUG").num(), 1462.16);
   EXPECT_DOUBLE_EQ(stored("A1", "CENAD").num(), 1462.16);
   EXPECT_DOUBLE_EQ(stored("A1", "CENADB").num(), 1188.75);
+}
+
+// A value wider than its field is refused whole, and the message names it in readable letters.
+TEST_F(Sheet, AValueTooWideForItsFieldIsRefusedInReadableWords) {
+  const double before = stored("A1", "WAGA").num();
+  rt::Variables::assign("R_WAGA", rt::Value(1234567.5, 3));  // "1234567.500" in a field of ten
+  script().untilScreenShows("Wartość 1234567").untilScreenShows("nie mieści się w polu WAGA").key(K_ENTER);
+  EXPECT_FALSE(ZAPISREK());
+  EXPECT_DOUBLE_EQ(stored("A1", "WAGA").num(), before);
 }
 
 TEST_F(Sheet, EscWithoutSavingAsksAndWritesNothingOnRefusal) {
