@@ -17,6 +17,7 @@
 #include "support/child_holder.h"
 #include "tary/calculation.h"
 #include "tary/calculation_fixture.h"
+#include "tary/column_views.h"
 #include "tary/group_operations.h"
 #include "tary/price_import.h"
 #include "term/keys.h"
@@ -79,6 +80,15 @@ TEST_F(Sheet, AChangedVatCodeRecalculatesTheNetSalePrice) {
   EXPECT_EQ(stored("A1", "K_VAT").text(), "08");
   EXPECT_DOUBLE_EQ(stored("A1", "CENAD").num(), 216);
   EXPECT_DOUBLE_EQ(stored("A1", "CENADB").num(), 200);
+}
+
+// A value wider than its field is refused whole, and the message names it in readable letters.
+TEST_F(Sheet, AValueTooWideForItsFieldIsRefusedInReadableWords) {
+  const double before = stored("A1", "WAGA").num();
+  rt::Variables::assign("R_WAGA", rt::Value(1234567.5, 3));  // "1234567.500" in a field of ten
+  script().untilScreenShows("Wartość 1234567").untilScreenShows("nie mieści się w polu WAGA").key(K_ENTER);
+  EXPECT_FALSE(ZAPISREK());
+  EXPECT_DOUBLE_EQ(stored("A1", "WAGA").num(), before);
 }
 
 TEST_F(Sheet, EscWithoutSavingAsksAndWritesNothingOnRefusal) {
