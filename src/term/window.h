@@ -21,7 +21,8 @@ struct WindowSpec {
   int cols = 40;
   std::string title;  // code page 852
   bool titleBar = true;
-  std::string tag;  // e.g. kDialogTag
+  std::string tag;          // e.g. kDialogTag
+  bool onTerminal = false;  // row and col are cells of the terminal, not of the parent window
 };
 
 class Window {

@@ -18,7 +18,10 @@ Window& WindowStack::open(const WindowSpec& shape) {
   int cols = std::clamp(shape.cols, 1, kScreenCols);
   int outerTop;
   int outerLeft;
-  if (shape.row < 0 || shape.col < 0) {
+  if (shape.onTerminal) {
+    outerTop = shape.row;
+    outerLeft = shape.col;
+  } else if (shape.row < 0 || shape.col < 0) {
     outerTop = parent.top + (parent.rows() - (rows + bar)) / 2;
     outerLeft = parent.left + (parent.cols() - cols) / 2;
   } else {

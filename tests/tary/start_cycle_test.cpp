@@ -76,6 +76,23 @@ TEST_F(StartTest, RunsFromStartThroughAdministrationToTheEndQuestion) {
   EXPECT_EQ(slurp("LAST_TRC.CFG").substr(0, 4), "A49 ");
 }
 
+// F1 on the login's identifier shows the demo's help text of "_PASSIDENT"; the login goes on after.
+TEST_F(StartTest, F1AtTheLoginShowsTheIdentifiersHelp) {
+  script()
+      .untilScreenShows("Podaj identyfikator")
+      .key(term::K_F1)
+      .untilScreenShows("Przykładowa instalacja zna użytkowników ADMIN i KASIA.")
+      .key(term::K_ESC);
+  loginAsAdmin()
+      .untilScreenShows("Wybierz zestaw danych")
+      .key(term::K_ENTER)
+      .untilScreenShows("0 Zakończenie pracy modułu")
+      .key(term::K_ESC)
+      .untilScreenShows("Koniec pracy modułu TARVIK ?")
+      .key('T');
+  EXPECT_EQ(runProgram(rt::Value()), 0);
+}
+
 TEST_F(StartTest, MainMenuScreenShowsTitleDataSetAndInformationBox) {
   startAsAdmin().untilScreenShows("A Administracja").key(term::K_ESC).untilScreenShows("Tak  Nie").key('T');
   // The main menu is drawn before the first key is read; check it through a hot key-free look.

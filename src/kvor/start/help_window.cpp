@@ -154,6 +154,19 @@ bool DISPHELPTEXT(const rt::Value& item) {
   int cursor = CURSOR(0);
   int row = scr().cursorRow(), col = scr().cursorCol();
 
+  // Over a dialog the text gets a window of its own at the foot of the screen, as wide as the screen
+  // as it is over the main window: the dialog's window is too small to hold it.
+  const bool ownWindow = term::terminal().windows().depth() > 1;
+  if (ownWindow) {
+    term::WindowSpec shape;
+    shape.row = term::kScreenRows - h - 4;
+    shape.col = 0;
+    shape.rows = h + 4;
+    shape.cols = term::kScreenCols;
+    shape.titleBar = false;
+    shape.onTerminal = true;
+    term::terminal().openWindow(shape);
+  }
   int last = scr().maxRow(), right = scr().maxCol();
   int top = last - h - 3;
   rt::Value region = SSCREEN(rt::Value(top), rt::Value(0), rt::Value(last), rt::Value(right));
@@ -170,6 +183,7 @@ bool DISPHELPTEXT(const rt::Value& item) {
   viewerEditor.run();
 
   RSCREEN(region);
+  if (ownWindow) term::terminal().closeWindow();
   scr().setColour(colour);
   CURSOR(cursor);
   scr().setCursor(row, col);
