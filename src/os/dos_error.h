@@ -8,18 +8,19 @@ namespace os {
 
 namespace dos {
 constexpr int kOk = 0;
-constexpr int kNotFound = 2;       // file not found
-constexpr int kNoPath = 3;         // path not found (also a path leaving its drive through "..")
-constexpr int kTooManyFiles = 4;   // no free file handle
-constexpr int kAccessDenied = 5;   // permission, read-only medium, directory in the way
-constexpr int kInvalidHandle = 6;  // handle not open
-constexpr int kInvalidDrive = 15;  // drive letter not mapped to an existing directory
-constexpr int kWriteFault = 29;    // the medium failed a write
-constexpr int kReadFault = 30;     // the medium failed a read
-constexpr int kSharing = 32;       // another opener's sharing mode refuses this open
-constexpr int kLock = 33;          // a byte-range lock held by another opener
-constexpr int kDiskFull = 39;      // no space left on the medium
-constexpr int kExists = 80;        // the file exists already
+constexpr int kNotFound = 2;         // file not found
+constexpr int kNoPath = 3;           // path not found (also a path leaving its drive through "..")
+constexpr int kTooManyFiles = 4;     // no free file handle
+constexpr int kAccessDenied = 5;     // permission, read-only medium, directory in the way
+constexpr int kInvalidHandle = 6;    // handle not open
+constexpr int kNotEnoughMemory = 8;  // also: a whole-file read refused, the file being over its bound
+constexpr int kInvalidDrive = 15;    // drive letter not mapped to an existing directory
+constexpr int kWriteFault = 29;      // the medium failed a write
+constexpr int kReadFault = 30;       // the medium failed a read
+constexpr int kSharing = 32;         // another opener's sharing mode refuses this open
+constexpr int kLock = 33;            // a byte-range lock held by another opener
+constexpr int kDiskFull = 39;        // no space left on the medium
+constexpr int kExists = 80;          // the file exists already
 constexpr int kInvalidParameter = 87;
 constexpr int kNameTooLong = 206;
 constexpr int kNoMoreItems = 259;  // enumeration past the last entry

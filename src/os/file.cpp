@@ -114,6 +114,27 @@ Result<File> File::open(std::string_view dosPath, Access access, Share share) {
   return opened;
 }
 
+Result<File> File::openOrdinary(std::string_view dosPath) {
+  auto mapped = mapPath(dosPath);
+  if (!mapped.ok()) return {File(), noteError(mapped.error)};
+  if (mapped.value.device) return openHost(mapped.value.host, O_RDONLY);
+  // Without O_NONBLOCK the open itself of a pipe waits for a writer.
+  auto opened = openHost(mapped.value.host, O_RDONLY | O_NONBLOCK);
+  if (!opened.ok()) return opened;
+  struct stat st {};
+  const int fd = opened.value.fd_;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    (void)opened.value.close();  // nothing was read; the refusal is what the caller hears
+    return {File(), noteError(dos::kAccessDenied)};
+  }
+  if (int code = opened.value.claimSharing(Access::Read, Share::DenyNone)) {
+    (void)opened.value.close();
+    return {File(), noteError(code)};
+  }
+  return opened;
+}
+
 Result<File> File::openMode(std::string_view dosPath, int mode) {
   Access access = (mode & 3) == 1 ? Access::Write : (mode & 3) == 2 ? Access::ReadWrite : Access::Read;
   Share share = Share::DenyNone;

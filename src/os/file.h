@@ -33,6 +33,10 @@ class File {
 
   // Opens an existing file (the DOS path is mapped; "NUL" is the null device).
   static Result<File> open(std::string_view dosPath, Access access, Share share = Share::DenyNone);
+  // Opens an existing ordinary file for reading, as open(dosPath, Access::Read) does, without waiting
+  // on it: a pipe, device or folder is refused with dos::kAccessDenied (a pipe nobody writes to would
+  // hold the caller for ever).  "NUL" is still the null device.
+  static Result<File> openOrdinary(std::string_view dosPath);
   // Opens by the DOS open-mode number: access in the low bits (0 read, 1 write, 2 read-write), sharing
   // in bits 4-6 (0x10 exclusive, 0x20 deny write, 0x30 deny read, 0x40 deny none).
   static Result<File> openMode(std::string_view dosPath, int mode);

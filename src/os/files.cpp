@@ -99,18 +99,35 @@ int setFileTime(std::string_view dosPath, rt::Date date, int secondsOfDay) {
   return noteError(dos::kOk);
 }
 
-Result<std::string> readFile(std::string_view dosPath) {
-  auto opened = File::open(dosPath, Access::Read);
+Result<std::string> readFile(std::string_view dosPath, uint64_t limit) {
+  auto opened = File::openOrdinary(dosPath);
   if (!opened.ok()) return {{}, opened.error};
+  const auto size = opened.value.size();
+  if (size.ok() && size.value > limit) return {{}, noteError(dos::kNotEnoughMemory)};
   std::string content;
   char buffer[65536];
   for (;;) {
     auto got = opened.value.read(buffer, sizeof buffer);
     content.append(buffer, got.value);
     if (!got.ok()) return {{}, noteError(got.error)};
+    if (content.size() > limit) return {{}, noteError(dos::kNotEnoughMemory)};
     if (got.value < sizeof buffer) break;
   }
   return {std::move(content), noteError(dos::kOk)};
+}
+
+bool isSymbolicLink(std::string_view dosPath) {
+  auto mapped = mapPath(dosPath);
+  struct stat st {};
+  return mapped.ok() && !mapped.value.device && lstat(mapped.value.host.c_str(), &st) == 0 &&
+         S_ISLNK(st.st_mode);
+}
+
+bool isOrdinaryFile(std::string_view dosPath) {
+  auto mapped = mapPath(dosPath);
+  struct stat st {};
+  return mapped.ok() && !mapped.value.device && stat(mapped.value.host.c_str(), &st) == 0 &&
+         S_ISREG(st.st_mode);
 }
 
 int writeFile(std::string_view dosPath, std::string_view text) {

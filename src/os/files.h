@@ -29,8 +29,14 @@ Result<FileTime> fileTime(std::string_view dosPath);
 // Sets a file's date and time of last change (restored files get the date of the archived one).
 int setFileTime(std::string_view dosPath, rt::Date date, int secondsOfDay);
 
-// The whole content of a file as it is on the medium.
-Result<std::string> readFile(std::string_view dosPath);
+// The whole content of an ordinary file as it is on the medium, when it holds at most `limit` bytes.
+// A pipe, device or folder is refused with dos::kAccessDenied without waiting on it, a larger file
+// (also one that grows past the limit while it is read) with dos::kNotEnoughMemory.
+Result<std::string> readFile(std::string_view dosPath, uint64_t limit);
+// True when the name itself is a symbolic link (to whatever, also to nothing).
+bool isSymbolicLink(std::string_view dosPath);
+// True for an ordinary file (not a folder, device or pipe), asked without opening it.
+bool isOrdinaryFile(std::string_view dosPath);
 // Replaces a file's content with the text followed by the end-of-file byte 0x1A, safely (see
 // atomic_write.h).
 int writeFile(std::string_view dosPath, std::string_view text);

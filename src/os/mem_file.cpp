@@ -15,7 +15,7 @@ int saveMemFile(std::string_view dosPath, std::string_view mask) {
 }
 
 int restoreMemFile(std::string_view dosPath, bool additive, std::string_view mask, rt::ErrorRef* damage) {
-  Result<std::string> content = readFile(dosPath);
+  Result<std::string> content = readFile(dosPath, kMemFileLimit);
   if (!content.ok()) return noteError(content.error);
   std::vector<rt::MemVariable> decoded;
   rt::ErrorRef error = rt::guarded([&] { decoded = rt::decodeMem(content.value, dosPath); });

@@ -4,6 +4,7 @@
 // changes.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "rt/error.h"
@@ -14,6 +15,9 @@ namespace os {
 // Returns 0 or the DOS code of the failed step (the old file is then untouched).  A variable that
 // cannot be saved (name or text too long) raises its Limit error and writes nothing.
 int saveMemFile(std::string_view dosPath, std::string_view mask = "*");
+
+// The most bytes a memory-variable file is read with: far above what any program saves.
+inline constexpr uint64_t kMemFileLimit = uint64_t{16} << 20;
 
 // The DOS code a damaged memory-variable file reports: "invalid data".
 inline constexpr int kMemFileDamaged = 13;

@@ -10,6 +10,7 @@
 #include "db/work_areas.h"
 #include "kvor/base/data_set_descriptor.h"
 #include "kvor/base/paths.h"
+#include "kvor/base/whole_file.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/print/print_loop.h"
@@ -18,6 +19,7 @@
 #include "kvor/start/var_save.h"
 #include "os/atomic_write.h"
 #include "os/files.h"
+#include "os/mem_file.h"
 #include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/memfile.h"
@@ -36,6 +38,8 @@ namespace {
 
 // Beside TARYMEM.MEM, whose MEMWAL tells whether the change it records was finished.
 constexpr const char* kJournalName = "TARYWAL.JRN";
+// A line of some 40 bytes for each changed field of every price: room for millions of prices.
+constexpr uint64_t kJournalLimit = uint64_t{1} << 30;
 constexpr const char* kJournalMark = "TARYWAL 1";
 
 // A converted field with the limit its value times the factor must stay below (0: only the field's
@@ -243,7 +247,7 @@ void writeValues(const std::vector<Change>& changes, bool newValues) {
 }
 
 std::string savedBase(const std::string& memFile) {
-  os::Result<std::string> bytes = os::readFile(memFile);
+  os::Result<std::string> bytes = kvor::readWholeFile(memFile, os::kMemFileLimit);
   if (!bytes.ok()) return {};
   std::string base;
   rt::guarded([&] {
@@ -311,7 +315,7 @@ std::string pendingChangeText() {
 bool finishCurrencyChange() {
   const std::string journal = currencyJournalPath();
   if (!os::exists(journal)) return true;
-  os::Result<std::string> text = os::readFile(journal);
+  os::Result<std::string> text = kvor::readWholeFile(journal, kJournalLimit);
   std::optional<Journal> j = text.ok() ? parseJournal(text.value) : std::nullopt;
   auto damaged = [&journal] {
     tell(std::string("Zbiór "_cp852) + journal +

@@ -1,12 +1,16 @@
 #include "os/file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "os/directory.h"
 #include "os/disk.h"
 #include "os/files.h"
 #include "os/handles.h"
 #include "rt/clock_source.h"
+#include "support/child_wait.h"
 #include "temp_root.h"
 
 namespace os {
@@ -113,9 +117,52 @@ TEST_F(FileTest, EraseRenameExistsReportDosCodes) {
 TEST_F(FileTest, WholeFileWriteAppendsEndOfFileByte) {
   ASSERT_EQ(writeFile("\\COLOR.CFG", "W/B, \r\n"), 0);
   EXPECT_EQ(slurp("COLOR.CFG"), std::string("W/B, \r\n\x1A"));
-  EXPECT_EQ(readFile("\\color.cfg").value, std::string("W/B, \r\n\x1A"));
+  EXPECT_EQ(readFile("\\color.cfg", 1u << 30).value, std::string("W/B, \r\n\x1A"));
   EXPECT_EQ(fileSize("color.cfg").value, 8u);
-  EXPECT_EQ(readFile("\\none.cfg").error, dos::kNotFound);
+  EXPECT_EQ(readFile("\\none.cfg", 1u << 30).error, dos::kNotFound);
+}
+
+// A whole-file read takes an ordinary file of at most the bound its caller gives; a pipe, a folder
+// or a larger file is refused before anything is read, and a pipe without a writer never holds it.
+TEST_F(FileTest, WholeFileReadsTakeOnlyOrdinaryFilesWithinTheirBound) {
+  put("TEN.TXT", "0123456789");
+  ASSERT_EQ(mkfifo((dir_ + "/PIPE").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((dir_ + "/FOLDER").c_str(), 0700), 0);
+  // A writer holds the pipe open and has written: a reader that took pipes would get "x" at once.
+  const int writer = ::open((dir_ + "/PIPE").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "x", 1), 1);
+  struct Case {
+    const char* path;
+    uint64_t limit;
+    int error;
+    const char* content;
+  };
+  const Case cases[] = {
+      {"TEN.TXT", 10, dos::kOk, "0123456789"},
+      {"TEN.TXT", 9, dos::kNotEnoughMemory, ""},
+      {"PIPE", 1000, dos::kAccessDenied, ""},
+      {"FOLDER", 1000, dos::kAccessDenied, ""},
+      {"NUL", 1000, dos::kOk, ""},
+      {"NONE.TXT", 1000, dos::kNotFound, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.limit));
+    const Result<std::string> read = readFile(c.path, c.limit);
+    EXPECT_EQ(read.error, c.error);
+    EXPECT_EQ(read.value, c.content);
+    EXPECT_EQ(lastError(), c.error);
+  }
+  EXPECT_TRUE(isOrdinaryFile("ten.txt"));
+  EXPECT_FALSE(isOrdinaryFile("PIPE"));
+  EXPECT_FALSE(isOrdinaryFile("FOLDER"));
+  EXPECT_FALSE(isOrdinaryFile("NUL"));
+  ::close(writer);
+
+  // Nobody writes to the pipe now: the read is refused all the same, without waiting for a writer.
+  const pid_t child = fork();
+  if (child == 0) _exit(readFile("PIPE", 1000).error == dos::kAccessDenied ? 0 : 1);
+  EXPECT_EQ(kvor_test::waitChild(child), 0);
 }
 
 TEST_F(FileTest, FileDateAndTimeRoundTrip) {

@@ -37,7 +37,7 @@ TEST_F(MemFileTest, MissingOrDamagedFileChangesNothing) {
   EXPECT_EQ(restoreMemFile("\\NONE.MEM"), 2);
 
   ASSERT_EQ(saveMemFile("\\CUT.MEM"), 0);
-  std::string bytes = readFile("\\CUT.MEM").value;
+  std::string bytes = readFile("\\CUT.MEM", 1u << 30).value;
   rt::Variables::assign("MEMWAL", rt::Value("XXX"));
   put("CUT.MEM", bytes.substr(0, bytes.size() - 3));
   rt::ErrorRef damage;

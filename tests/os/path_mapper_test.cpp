@@ -144,7 +144,7 @@ TEST_F(PathMapperTest, ZeroBytesInPathsAreRefusedEverywhere) {
       {"make directory", [&] { return makeDirectory(cut); }},
       {"create", [&] { return File::create(cut).error; }},
       {"open", [&] { return File::open(upFile, Access::Read).error; }},
-      {"read", [&] { return readFile(upFile).error; }},
+      {"read", [&] { return readFile(upFile, 1u << 30).error; }},
       {"write", [&] { return writeFile(cut, "x"); }},
       {"erase", [&] { return eraseFile(upFile); }},
       {"rename", [&] { return renameFile("IN.TXT", cut); }},

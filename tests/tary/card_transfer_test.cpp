@@ -74,7 +74,7 @@ Values recordOf(const char* path, const std::string& index) {
   return out;
 }
 
-std::string fileBytes(const char* dosPath) { return os::readFile(dosPath).value; }
+std::string fileBytes(const char* dosPath) { return os::readFile(dosPath, 1u << 30).value; }
 
 std::string hostPath(const char* dosPath) { return os::mapPath(dosPath).value.host; }
 

@@ -50,7 +50,7 @@ class ColumnViews : public testing::CalculationTest {
   }
   // The price list's file as it is on the disk.
   static std::string fileBytes() {
-    os::Result<std::string> bytes = os::readFile(kvor::workAreas().tableIn(170)->path());
+    os::Result<std::string> bytes = os::readFile(kvor::workAreas().tableIn(170)->path(), 1u << 30);
     EXPECT_TRUE(bytes.ok());
     return bytes.value;
   }

@@ -102,8 +102,8 @@ class CurrencyChange : public testing::CalculationTest {
   // Every table file and the parameter file as bytes.
   static std::map<std::string, std::string> files() {
     std::map<std::string, std::string> bytes;
-    for (int number : kTables) bytes[dbfOf(number)] = os::readFile(dbfOf(number)).value;
-    bytes["mem"] = os::readFile(kvor::PATHMEM("00_CEN")).value;
+    for (int number : kTables) bytes[dbfOf(number)] = os::readFile(dbfOf(number), 1u << 30).value;
+    bytes["mem"] = os::readFile(kvor::PATHMEM("00_CEN"), 1u << 30).value;
     return bytes;
   }
 
@@ -125,7 +125,7 @@ class CurrencyChange : public testing::CalculationTest {
 
   static std::string savedBase() {
     std::string base;
-    for (const auto& [name, value] : rt::decodeMem(os::readFile(kvor::PATHMEM("00_CEN")).value))
+    for (const auto& [name, value] : rt::decodeMem(os::readFile(kvor::PATHMEM("00_CEN"), 1u << 30).value))
       if (name == "MEMWAL") base = std::string(value.textOr());
     return base;
   }

@@ -52,7 +52,7 @@ class ParameterForm : public testing::CalculationTest {
     kvor::KVORCLOSE(rt::Value(170));
     return value;
   }
-  static std::string parameterFile() { return os::readFile(kvor::PATHMEM("00_CEN")).value; }
+  static std::string parameterFile() { return os::readFile(kvor::PATHMEM("00_CEN"), 1u << 30).value; }
   static double saved(const char* name) {
     for (const auto& [n, value] : rt::decodeMem(parameterFile()))
       if (n == name) return value.numOr();

@@ -55,7 +55,7 @@ std::string hostBytes(const fs::path& path) {
 
 // A variable of the price list's parameter file, as text (numbers as the file holds them).
 std::string savedParameter(const char* name) {
-  for (const auto& [n, value] : rt::decodeMem(os::readFile(kParameters).value))
+  for (const auto& [n, value] : rt::decodeMem(os::readFile(kParameters, 1u << 30).value))
     if (n == name) return value.isNumber() ? std::to_string(int(value.num())) : rt::ALLTRIM(value.textOr());
   return {};
 }
@@ -181,7 +181,7 @@ TEST_F(TmuxCurrencyChange, ChangeToTheOldZlotyConvertsTheDemoAndReportsIt) {
   ASSERT_TRUE(waitFor("Administracja systemu")) << screen();
   ASSERT_NO_FATAL_FAILURE(endProgram());
 
-  const std::string report = os::readFile("\\CEDENOM.prn").value;
+  const std::string report = os::readFile("\\CEDENOM.prn", 1u << 30).value;
   EXPECT_NE(report.find("Raport z przeliczenia danych cennika"), std::string::npos) << report;
   for (const char* outcome : outcomes)
     EXPECT_NE(report.find(rt::utf8ToCp852(outcome)), std::string::npos) << outcome << "\n" << report;
@@ -262,7 +262,7 @@ TEST_F(TmuxCurrencyChange, TheNextStartSettlesAChangeCutShort) {
     }
     ASSERT_EQ(os::writeFile(kJournal, "TARYWAL 1\r\nOLD ZLN\r\nNEW ZLS\r\nV 170 1 CENAD 2 299\r\nEND\r\n"),
               0);
-    rt::restoreMem(rt::decodeMem(os::readFile(kParameters).value), true, "MEM*");
+    rt::restoreMem(rt::decodeMem(os::readFile(kParameters, 1u << 30).value), true, "MEM*");
     rt::Variables::assign("MEMWAL", rt::Value(c.savedBase));
     ASSERT_EQ(os::writeFile(kParameters, rt::encodeMem("MEM*")), 0);
     ASSERT_NO_FATAL_FAILURE(startInAdministration());

@@ -5,6 +5,7 @@
 
 #include "db/table.h"
 #include "kvor/base/current_user.h"
+#include "kvor/base/whole_file.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/locks.h"
 #include "kvor/data/opener.h"
@@ -46,8 +47,11 @@ struct Row {
   rt::Value after;
 };
 
+// Only the first 1,000 bytes of a list count.
+constexpr uint64_t kListFileLimit = 64 * 1024;
+
 std::string readList(const char* name) {
-  auto bytes = os::readFile(std::string("\\QZ\\INSTAL\\") + name);
+  auto bytes = readWholeFile(std::string("\\QZ\\INSTAL\\") + name, kListFileLimit);
   if (!bytes.ok()) return {};
   std::string text = bytes.value.substr(0, 1000);
   // A file written by the platform's whole-file write ends with the end-of-file byte after the text.

@@ -1,5 +1,7 @@
 #include "kvor/data/table_rewrite.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -13,7 +15,10 @@
 #include "kvor/screen/messages.h"
 #include "kvor/screen/progress.h"
 #include "kvor/screen/regions.h"
+#include "os/atomic_write.h"
+#include "os/file.h"
 #include "os/files.h"
+#include "os/path_mapper.h"
 #include "rt/cp852_literal.h"
 #include "rt/sets.h"
 #include "term/terminal.h"
@@ -145,6 +150,60 @@ int swapFiles(const std::string &dbf, const TempStem &stem, std::string &origina
   return 0;
 }
 
+// Copies a file's bytes over another through the atomic rewrite, which writes a symbolic link's
+// target and leaves the link a link.  The source is read by its host path: the table being
+// rewritten is open here exclusively, and an open by its DOS name would be refused.
+int copyThrough(const std::string &from, const std::string &to) {
+  auto host = os::hostPath(from);
+  if (!host.ok()) return host.error;
+  auto in = os::File::openHost(host.value, O_RDONLY);
+  if (!in.ok()) return in.error;
+  return os::rewriteFile(to, [&](os::File &out) {
+    char buffer[65536];
+    for (;;) {
+      auto got = in.value.read(buffer, sizeof buffer);
+      if (!got.ok()) return got.error;
+      if (got.value == 0) return 0;
+      if (auto put = out.write(std::string_view(buffer, got.value)); !put.ok()) return put.error;
+    }
+  });
+}
+
+// The same exchange for a table reached through a symbolic link (administrators put tables on other
+// disks): renamed, the new file would take the link's place and the data would stay behind, so each
+// file is rewritten through its link.  The originals are copied aside under the stem first, so that
+// a kill between the two files leaves them whole there, as the renames do.
+int swapThroughLinks(const std::string &dbf, const TempStem &stem, std::string &originalAt) {
+  const std::string memo = db::Table::memoPathFor(dbf);
+  const std::string asideDbf = stem.with("$$F"), asideMemo = stem.with("$$T");
+  const bool oldMemo = os::exists(memo), newMemo = os::exists(stem.with("DBT"));
+  auto dropAside = [&] {
+    os::eraseFile(asideDbf);
+    os::eraseFile(asideMemo);
+  };
+  int rc = copyThrough(dbf, asideDbf);
+  if (rc == 0 && oldMemo) rc = copyThrough(memo, asideMemo);
+  if (rc == 0) rc = copyThrough(stem.with("DBF"), dbf);
+  if (rc != 0) {
+    dropAside();  // the table's own files are untouched
+    return rc;
+  }
+  if (newMemo) {
+    if ((rc = copyThrough(stem.with("DBT"), memo)) != 0) {
+      if (copyThrough(asideDbf, dbf) != 0) {
+        originalAt = asideDbf;  // the original is whole, under its set-aside name
+        return rc;
+      }
+      dropAside();
+      return rc;
+    }
+  }
+  dropAside();
+  os::eraseFile(stem.with("DBF"));  // copied in; renames would have left nothing behind either
+  os::eraseFile(stem.with("DBT"));
+  return 0;
+}
+
 }  // namespace
 
 rt::ErrorRef REGENERATE(int area, const std::string &dbfPath, const std::string &directory,
@@ -170,7 +229,9 @@ rt::ErrorRef REGENERATE(int area, const std::string &dbfPath, const std::string 
   });
   if (!error) {
     std::string originalAt;
-    if (int rc = swapFiles(dbfPath, *stem, originalAt))
+    const bool linked = os::isSymbolicLink(dbfPath) || os::isSymbolicLink(db::Table::memoPathFor(dbfPath));
+    if (int rc =
+            linked ? swapThroughLinks(dbfPath, *stem, originalAt) : swapFiles(dbfPath, *stem, originalAt))
       error = filesError(rc, originalAt.empty() ? dbfPath : originalAt);
   }
   if (error) {

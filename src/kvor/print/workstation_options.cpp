@@ -8,6 +8,7 @@
 
 #include "kvor/base/current_user.h"
 #include "kvor/base/error_output.h"
+#include "kvor/base/whole_file.h"
 #include "kvor/print/printer_definitions.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/bget.h"
@@ -29,6 +30,8 @@ using namespace rt::utf8_literals;
 namespace {
 
 constexpr const char* kOptionsFile = "DODPAR.MEM";
+// Fifteen options of at most 60 characters each.
+constexpr uint64_t kOptionsFileLimit = 64 * 1024;
 
 // What a stored option may hold: the whole numbers its dialog can give (a picture "9" or "99", the
 // mouse events of the buttons), or a text as long as its 60-character field.  Logicals take either.
@@ -101,7 +104,7 @@ void ensureOptions() {
 // The file is the workstation's, but anything may have written it: only the fifteen options are
 // taken from it, each only with the kind of value it must have, and a damaged file changes nothing.
 bool restoreOptions() {
-  const os::Result<std::string> bytes = os::readFile(kOptionsFile);
+  const os::Result<std::string> bytes = readWholeFile(kOptionsFile, kOptionsFileLimit);
   std::vector<rt::MemVariable> decoded;
   const rt::ErrorRef damage =
       bytes.ok() ? rt::guarded([&] { decoded = rt::decodeMem(bytes.value, kOptionsFile); }) : nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kvor/base/error_output.h"
+#include "kvor/base/whole_file.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/bget.h"
 #include "kvor/screen/draw.h"
@@ -94,13 +95,16 @@ void compileKeyText(int member) {
   keyBlocks()->at(slot) = block;
 }
 
+// The key file holds the texts of the function keys: far below this.
+constexpr uint64_t kKeyFileLimit = 1 << 20;
+
 void READTKLAW(const rt::Value& file) {
   std::string name = fileOrDefault(file);
   rt::ArrayRef texts = keyTexts();
   texts->at(1) = rt::Value();
   for (int member = kFirstKeyText; member <= kLastKeyText; ++member) texts->at(member) = rt::Value("");
   if (os::exists(name)) {
-    auto content = os::readFile(name);
+    auto content = readWholeFile(name, kKeyFileLimit);
     std::vector<rt::MemVariable> decoded;
     rt::ErrorRef damage =
         content.ok() ? rt::guarded([&] { decoded = rt::decodeMem(content.value, name); }) : nullptr;

@@ -6,6 +6,7 @@
 
 #include "kvor/base/error_output.h"
 #include "kvor/base/typed_text.h"
+#include "kvor/base/whole_file.h"
 #include "os/atomic_write.h"
 #include "os/files.h"
 #include "rt/dates.h"
@@ -67,15 +68,19 @@ void renderEntry(const IniEntry& e, std::string& out) {
 
 }  // namespace
 
+// The parameter stores of a whole installation stay far below this.
+constexpr uint64_t kIniFileLimit = uint64_t{64} << 20;
+
 std::optional<TIniFile> TIniFile::New(std::string_view fileName) {
   if (fileName.empty()) {
     writeErrorOutput("No filename passed to TIniFile():New()");
     return std::nullopt;
   }
-  auto content = os::readFile(fileName);
+  auto content = os::readFile(fileName, kIniFileLimit);
   if (!content.ok() && content.error != os::dos::kNotFound && content.error != os::dos::kNoPath)
     writeErrorOutput("TIniFile: " + std::string(fileName) + " cannot be read, DOS error " +
-                     std::to_string(content.error));
+                     std::to_string(content.error) + ": " +
+                     wholeFileFailure(fileName, content.error, kIniFileLimit));
   return fromText(std::string(fileName), content.ok() ? content.value : std::string());
 }
 

@@ -5,8 +5,10 @@
 #include "kvor/base/data_set_descriptor.h"
 #include "kvor/base/module_identity.h"
 #include "kvor/base/paths.h"
+#include "kvor/base/whole_file.h"
 #include "kvor/screen/alert.h"
 #include "os/files.h"
+#include "os/mem_file.h"
 #include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/memfile.h"
@@ -49,10 +51,11 @@ enum class Restore { Done, Missing, Failed };
 // Reads the whole file before any variable changes, so a damaged file changes nothing.
 Restore restoreParameters(const std::string& file, bool tell) {
   if (!os::exists(file)) return Restore::Missing;
-  os::Result<std::string> bytes = os::readFile(file);
+  os::Result<std::string> bytes = os::readFile(file, os::kMemFileLimit);
   if (!bytes.ok()) {
     if (tell)
-      MYALERT(rt::Value("Nie można odczytać zbioru parametrów modułu;"_cp852 + file + ";(błąd DOS "_cp852 +
+      MYALERT(rt::Value("Nie można odczytać zbioru parametrów modułu;"_cp852 + file + ";" +
+                        wholeFileFailure(file, bytes.error, os::kMemFileLimit) + " (błąd DOS "_cp852 +
                         std::to_string(bytes.error) + ")"));
     return Restore::Failed;
   }

@@ -6,6 +6,7 @@
 
 #include "db/table.h"
 #include "kvor/base/current_user.h"
+#include "kvor/base/whole_file.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/locks.h"
 #include "kvor/data/opener.h"
@@ -90,10 +91,13 @@ bool passwordMatches(const rt::ArrayRef& record, std::string_view password) {
   return hasNoPassword(record) || storedHash(record) == H_CHKSUM(password, recordText(record, 1));
 }
 
+// LAST_ID.CFG holds one identifier; anything far larger is no such file.
+constexpr uint64_t kLastIdentifierLimit = 64 * 1024;
+
 // The identifier offered first: LAST_ID.CFG, of which only the printable part of the field's width
 // counts (the file may hold anything).
 std::string lastIdentifier() {
-  auto text = os::readFile(kLastIdentifierFile);
+  auto text = readWholeFile(kLastIdentifierFile, kLastIdentifierLimit);
   std::string id;
   if (text.ok())
     for (char c : text.value) {

@@ -87,6 +87,37 @@ TEST_F(Opener, RewriteAlwaysWithRAndNeverWithoutAnAnswer) {
   EXPECT_FALSE(workAreas().tableIn(30)->shared());
 }
 
+// A table reached through symbolic links (its files kept on another disk) is rewritten there: the
+// links stay links, and nothing is left beside them or beside the files.
+TEST_F(Opener, ARewriteKeepsTheLinksToATableKeptElsewhere) {
+  makeTable("DEMO.DBF", {{"CODE", 'C', 5, 0}, {"PRICE", 'N', 10, 2}, {"NOTE", 'M', 10, 0}},
+            {{rt::Value("A"), rt::Value(1.5, 2), rt::Value("notatka A")}, {rt::Value("B")}}, {1});
+  const std::string elsewhere = dir_ + "/ELSEWHERE";
+  std::filesystem::create_directory(elsewhere);
+  for (const char* name : {"DEMO.DBF", "DEMO.DBT"}) {
+    std::filesystem::rename(dir_ + "/DATA/" + name, elsewhere + "/" + name);
+    std::filesystem::create_symlink(elsewhere + "/" + name, dir_ + "/DATA/" + name);
+  }
+  TableDefinition wider = demo();
+  wider.fields.push_back({"EXTRA", 'L', 1, 0});
+  ASSERT_TRUE(DBFOPEN(wider, "EP"));
+  workAreas().close(30);
+
+  for (const char* name : {"DEMO.DBF", "DEMO.DBT"})
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/DATA/" + name)) << name;
+  EXPECT_EQ(dataFiles(), (std::vector<std::string>{"DEMO.DBF", "DEMO.DBT", "DEMO.NTX"}));
+  std::vector<std::string> kept;
+  for (const auto& e : std::filesystem::directory_iterator(elsewhere)) kept.push_back(e.path().filename());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"DEMO.DBF", "DEMO.DBT"}));
+  auto t = db::Table::open("\\DATA\\DEMO.DBF");
+  EXPECT_EQ(db::structureOf(*t)->size(), 4u);
+  ASSERT_EQ(t->recCount(), 1u);  // the deleted record is not carried over
+  t->goTop();
+  EXPECT_EQ(t->get(0).text(), "A    ");
+  EXPECT_EQ(t->get(2).text(), "notatka A");
+}
+
 TEST_F(Opener, TypeMismatchFailsAndLeavesTheFileAlone) {
   makeTable("DEMO.DBF", {{"CODE", 'N', 5, 0}}, {{rt::Value(1)}});
   std::string before = slurp("DATA/DEMO.DBF");

@@ -1,6 +1,9 @@
 // The workstation options file DODPAR.MEM: read at start whatever it holds, written whole by the
 // dialog of additional parameters.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -12,12 +15,15 @@
 #include "os/mem_file.h"
 #include "print_fixture.h"
 #include "rt/compare.h"
+#include "rt/cp852_literal.h"
 #include "rt/memfile.h"
 #include "rt/variables.h"
 #include "term/keys.h"
 
 namespace kvor {
 namespace {
+
+using namespace rt::cp852_literals;
 
 using testing::PrintTest;
 
@@ -47,7 +53,7 @@ class WorkstationOptions : public PrintTest {
   // The options as the file holds them now, read back by a fresh start.
   static std::map<std::string, rt::Value> saved() {
     std::map<std::string, rt::Value> out;
-    const os::Result<std::string> bytes = os::readFile("DODPAR.MEM");
+    const os::Result<std::string> bytes = os::readFile("DODPAR.MEM", 1u << 30);
     if (!bytes.ok()) return out;
     for (const rt::MemVariable& v : rt::decodeMem(bytes.value)) out[v.first] = v.second;
     return out;
@@ -172,6 +178,21 @@ TEST_F(WorkstationOptions, ValuesOutOfTheirDialogsRangesKeepTheirDefaults) {
   }
 }
 
+// A pipe where the file belongs is not read (nor waited on): the defaults stay, and the error
+// output says why.
+TEST_F(WorkstationOptions, APipeInPlaceOfTheFileIsNamedAndNotRead) {
+  ASSERT_EQ(mkfifo((dir_ + "/DODPAR.MEM").c_str(), 0600), 0);
+  const int writer = ::open((dir_ + "/DODPAR.MEM").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "x", 1), 1);  // a reader that took pipes would get it at once
+  CZYT_DOD_PAR();
+  ::close(writer);
+  EXPECT_EQ(num("DODMOUSEBTN"), 1002);
+  EXPECT_EQ(num("PRNTF"), 7);
+  const std::string log = slurp("ERROUT.LOG");
+  EXPECT_NE(log.find("DODPAR.MEM nie jest zwykłym zbiorem"_cp852), std::string::npos) << log;
+}
+
 TEST_F(WorkstationOptions, ConfirmedDialogWritesAllFifteen) {
   writeOptions({{"DODMOUSEBTN", rt::Value(1004)}, {"DODXMLEXE", rt::Value("viewer")}});
   CZYT_DOD_PAR();
@@ -189,7 +210,7 @@ TEST_F(WorkstationOptions, ConfirmedDialogWritesAllFifteen) {
   EXPECT_EQ(num("PRNTF"), 15);
   EXPECT_EQ(script().pendingSteps(), 0u);
 
-  const os::Result<std::string> bytes = os::readFile("DODPAR.MEM");
+  const os::Result<std::string> bytes = os::readFile("DODPAR.MEM", 1u << 30);
   ASSERT_TRUE(bytes.ok());
   std::vector<std::string> names;
   for (const rt::MemVariable& v : rt::decodeMem(bytes.value)) names.push_back(v.first);

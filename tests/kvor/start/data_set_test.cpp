@@ -382,7 +382,7 @@ TEST_F(DataSetChoice, MissingParameterFileFailsAndKeepsTheSetInUse) {
 }
 
 TEST_F(DataSetChoice, DamagedParameterFileIsNamedAndChangesNothing) {
-  std::string whole = os::readFile("\\DANE\\C1\\TARYMEM.MEM").value;
+  std::string whole = os::readFile("\\DANE\\C1\\TARYMEM.MEM", 1u << 30).value;
   ASSERT_GT(whole.size(), 150u);
   std::string noise;
   for (int i = 0; i < 300; ++i) noise += static_cast<char>((i * 73 + 11) % 256);
