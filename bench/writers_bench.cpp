@@ -6,56 +6,26 @@
 // ("vs_one_writer", on the rows of two writers and more).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "bench_check.h"
 #include "bench_root.h"
-#include "db/index_create.h"
 #include "db/work_areas.h"
 #include "rt/strings.h"
+#include "writers_common.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kOperationsPerWriter = 3000;
 constexpr int kRecords = 2000;
-constexpr int kRepetitions = 3;
 
 using bench::root;
-
-void makeTable(bool memo) {
-  std::vector<db::FieldDesc> fields = {{"NAME", 'C', 20, 0}, {"PRICE", 'N', 10, 2}};
-  if (memo) fields.push_back({"NOTE", 'M', 10, 0});
-  db::Table::create("W.DBF", fields);
-  db::WorkAreas areas;
-  rt::FieldAccess* previous = rt::installFieldAccess(&areas);
-  mustSucceed(areas.use(1, "W.DBF", {}, {.shared = false}), "open W.DBF");
-  db::Table& t = areas.current();
-  for (int i = 1; i <= kRecords; ++i) {
-    mustSucceed(t.appendBlank(), "append");
-    t.put(0, rt::Value("name " + std::to_string(i * 7919 % kRecords)));
-    t.put(1, rt::Value(i * 0.25, 2));
-  }
-  t.flush();
-  for (const char* key : {"NAME", "UPPER(NAME)+STR(PRICE,10,2)"}) {
-    db::IndexSpec request;
-    request.path = std::string("W") + char('1' + areas.orders().count()) + ".NTX";
-    request.keyText = key;
-    db::createIndex(areas.orders(), request);
-  }
-  areas.close(1);
-  rt::installFieldAccess(previous);
-}
 
 // One writer's operations.  A record or file lock held by another writer is waited for in the
 // engine, as a program that waits for it anyway would (the program's default budget of 5 seconds,
@@ -121,11 +91,8 @@ std::map<bool, std::vector<double>>& oneWriter() {
 
 // The median of the one-writer repetitions, 0 until all of them have run.
 double oneWriterMedian(bool memo, int repetitions) {
-  std::vector<double> v = oneWriter()[memo];
-  if (v.empty() || int(v.size()) < repetitions) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  const std::vector<double>& v = oneWriter()[memo];
+  return int(v.size()) < repetitions ? 0 : bench::median(v);
 }
 
 void BM_Writers(benchmark::State& state, bool memo) {
@@ -134,52 +101,22 @@ void BM_Writers(benchmark::State& state, bool memo) {
   double ops = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    makeTable(memo);
+    bench::makeWritersTable(memo, kRecords);
     state.ResumeTiming();
-    const auto start = Clock::now();
-    std::vector<pid_t> pids;
-    for (int w = 0; w < writers; ++w) {
-      pid_t pid = fork();
-      if (pid == 0) {
-        try {
-          writer(unsigned(w * 7 + 1), memo);
-        } catch (...) {
-          _exit(1);
-        }
-        _exit(0);
-      }
-      pids.push_back(pid);
-    }
-    for (pid_t p : pids) {
-      int status = 0;
-      waitpid(p, &status, 0);
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("a writer failed");
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    ops = double(writers) * kOperationsPerWriter / seconds;
+    ops = bench::runWriters(state, writers, kOperationsPerWriter,
+                            [memo](unsigned start) { writer(start, memo); });
   }
   state.counters["ops_per_s"] = ops;
   if (writers == 1) oneWriter()[memo].push_back(ops);
   // Against one repetition, the ratio would carry that repetition's noise into every other row.
   if (writers > 1) {
-    if (const double one = oneWriterMedian(memo, kRepetitions); one > 0)
+    if (const double one = oneWriterMedian(memo, bench::kWriterRepetitions); one > 0)
       state.counters["vs_one_writer"] = ops / one;
   }
 }
 
-void writerCounts(benchmark::internal::Benchmark* b) {
-  b->Arg(1)
-      ->Arg(2)
-      ->Arg(4)
-      ->Arg(8)
-      ->Iterations(1)
-      ->Repetitions(kRepetitions)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
-}
-
-BENCHMARK_CAPTURE(BM_Writers, no_memo, false)->Apply(writerCounts);
-BENCHMARK_CAPTURE(BM_Writers, memo, true)->Apply(writerCounts);
+BENCHMARK_CAPTURE(BM_Writers, no_memo, false)->Apply(bench::writerCounts);
+BENCHMARK_CAPTURE(BM_Writers, memo, true)->Apply(bench::writerCounts);
 
 }  // namespace
 
