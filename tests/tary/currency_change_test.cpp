@@ -525,7 +525,7 @@ TEST_F(CurrencyChange, AChangeThatCannotBeUndoneBlocksTheNextUntilTheStartSettle
   EXPECT_EQ(rt::Variables::get("MEMWAL").text(), "ZLN");
   EXPECT_EQ(files()["mem"], parameters);
   ASSERT_TRUE(os::exists(currencyJournalPath()));
-  const std::string journal = os::readFile(currencyJournalPath()).value;
+  const std::string journal = os::readFile(currencyJournalPath(), 1u << 30).value;
   const auto half = amounts();
   ASSERT_NE(half, original);
 
@@ -536,7 +536,7 @@ TEST_F(CurrencyChange, AChangeThatCannotBeUndoneBlocksTheNextUntilTheStartSettle
       .key(K_ENTER);
   ZMIANAWAL();
   EXPECT_EQ(amounts(), half);
-  EXPECT_EQ(os::readFile(currencyJournalPath()).value, journal);
+  EXPECT_EQ(os::readFile(currencyJournalPath(), 1u << 30).value, journal);
 
   // The next start puts every amount back in the old currency.
   ASSERT_TRUE(finishCurrencyChange());

@@ -5,6 +5,7 @@
 
 #include "kvor/base/error_output.h"
 #include "os/files.h"
+#include "os/mem_file.h"
 #include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/memfile.h"
@@ -27,7 +28,7 @@ void reportOnce(const std::string& line) {
 
 bool restoreDeclaredVariables(std::string_view dosPath, const std::vector<DeclaredVariable>& declared) {
   const std::string file(dosPath);
-  const os::Result<std::string> bytes = os::readFile(file);
+  const os::Result<std::string> bytes = os::readFile(file, os::kMemFileLimit);
   if (!bytes.ok()) {
     reportOnce(file + ": zbiór nieczytelny (błąd DOS "_cp852 + std::to_string(bytes.error) +
                "), nic z niego nie przyjęto"_cp852);
