@@ -347,11 +347,10 @@ TEST_F(TmuxProgram, F1ShowsTheMenusHelpTextFromTheHelpTable) {
 
 TEST_F(TmuxProgram, DamagedHelpTextEndsWithTheReportAndANonZeroExit) {
   layOutDemo();
-  // The help texts' memo file cut back to its header: the menu's help look-up reads past its end.
+  // The help texts' memo file cut back to its header: a help look-up reads past its end.
   fs::resize_file(fs::path(demo_) / "QZ" / "INSTAL" / "KVORHELP.DBT", 512);
   startOnDemo();
-  ASSERT_NO_FATAL_FAILURE(enterAsAdministrator());
-  keys("Down");
+  // The login's identifier looks its help text up first: the damage shows there.
   ASSERT_TRUE(waitFor("przekaż do firmy KvorPlus")) << screen();
   EXPECT_NE(screen().find("Blok memo poza końcem zbioru"), std::string::npos) << screen();
   keys("K");
