@@ -672,7 +672,7 @@ TEST_F(Registers, TheCardFileParametersTakeOnlyTheirOwnNamesAsTexts) {
   EXPECT_NE(seen[2].second.textOr(), "\\OBCY\\");
   EXPECT_EQ(seen[3].second.textOr(), "ZLN");
   EXPECT_NE(seen[4].second.textOr(), "W+/B");
-  const auto log = os::readFile(kvor::kErrorOutputFile);
+  const auto log = os::readFile(kvor::kErrorOutputFile, 1u << 30);
   ASSERT_TRUE(log.ok());
   EXPECT_NE(log.value.find("MKCCENA1(typ N zamiast C)"), std::string::npos) << log.value;
 }

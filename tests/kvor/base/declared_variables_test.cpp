@@ -32,7 +32,7 @@ class DeclaredVariables : public os::testing::TempRoot {
     ASSERT_EQ(os::saveMemFile(path, "*"), 0);
   }
   static std::string errorOutput() {
-    auto bytes = os::readFile(kErrorOutputFile);
+    auto bytes = os::readFile(kErrorOutputFile, 1u << 30);
     return bytes.ok() ? rt::cp852ToUtf8(bytes.value) : "";
   }
 };
@@ -98,7 +98,7 @@ TEST_F(DeclaredVariables, TakesOnlyTheDeclaredNamesEachWithItsType) {
 
 TEST_F(DeclaredVariables, ADamagedOrMissingFileChangesNothingAndIsReportedOnce) {
   writeMem("\\GOOD.MEM", {{"MKCWAL1", rt::Value("EUR")}});
-  auto good = os::readFile("\\GOOD.MEM");
+  auto good = os::readFile("\\GOOD.MEM", 1u << 30);
   ASSERT_TRUE(good.ok());
   put("CUT.MEM", good.value.substr(0, good.value.size() - 3));
   rt::Variables::assign("MKCWAL1", rt::Value("ZLN"));
