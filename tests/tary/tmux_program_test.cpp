@@ -356,7 +356,7 @@ TEST_F(TmuxProgram, DamagedHelpTextEndsWithTheReportAndANonZeroExit) {
   keys("K");
   ASSERT_TRUE(waitFor("EXIT=2")) << screen();
   ASSERT_TRUE(waitFor("TTY=COOKED")) << screen();
-  // The report names where it happened: the help look-up the menu ran, inside the module's main menu.
+  // The report names where it happened: the help look-up the login ran, inside the module's start.
   os::setRoot(demo_);
   auto log = db::Table::open("\\QZ\\INSTAL\\ERRORLOG.DBF", db::OpenOptions{});
   ASSERT_TRUE(log);
@@ -366,7 +366,7 @@ TEST_F(TmuxProgram, DamagedHelpTextEndsWithTheReportAndANonZeroExit) {
   EXPECT_TRUE(location.starts_with("GETHELPITEM(")) << location;
   const std::string memo(log->get(log->fieldIndex("MEMO")).textOr());
   EXPECT_NE(memo.find("CallStack:\r\n  0. GETHELPITEM ("), std::string::npos) << memo;
-  EXPECT_NE(memo.find(". MAINMENU    ("), std::string::npos) << memo;
+  EXPECT_NE(memo.find("  1. TARY        ("), std::string::npos) << memo;
   log->close();
   std::ifstream err(dir_ / "stderr.txt");
   std::string message((std::istreambuf_iterator<char>(err)), {});
