@@ -1,7 +1,5 @@
 #include "tary/price_import.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -17,8 +15,9 @@
 #include "kvor/screen/alert.h"
 #include "kvor/screen/bget.h"
 #include "os/dos_error.h"
+#include "os/file.h"
+#include "os/files.h"
 #include "os/handles.h"
-#include "os/path_mapper.h"
 #include "rt/codepage852.h"
 #include "rt/cp852_literal.h"
 #include "rt/numbers.h"
@@ -109,11 +108,18 @@ std::string countsText(const ImportCounts& c) {
   return text;
 }
 
-// Why the file is not read: empty when it is a regular file of a sane size.  A FIFO or a device
-// would block or never end, a folder has no lines.
-std::string refusalOf(std::string_view fileName, const struct stat& st) {
-  if (!S_ISREG(st.st_mode)) return "Zbiór "_cp852 + std::string(fileName) + " nie jest zwykłym plikiem"_cp852;
-  if (static_cast<uint64_t>(st.st_size) > kLargestTextFile)
+// Why the file is not read: empty when it is an ordinary file of a sane size, or when it cannot be
+// opened at all (the open says why then).  A FIFO or a device would block or never end, a folder has
+// no lines.
+std::string refusalOf(std::string_view fileName) {
+  if (os::exists(fileName) && !os::isOrdinaryFile(fileName))
+    return "Zbiór "_cp852 + std::string(fileName) + " nie jest zwykłym plikiem"_cp852;
+  return {};
+}
+
+std::string sizeRefusalOf(std::string_view fileName, const os::File& file) {
+  os::Result<uint64_t> size = file.size();
+  if (size.ok() && size.value > kLargestTextFile)
     return "Zbiór "_cp852 + std::string(fileName) + " jest większy niż 64 MB"_cp852;
   return {};
 }
@@ -132,17 +138,13 @@ bool RDTXTFILE(std::string_view fileName, rt::Value& rows, int& count, int first
     return false;
   };
   // Looked at before the open, which would wait for a FIFO's writer.
-  struct stat st {};
-  if (os::Result<std::string> host = os::hostPath(fileName);
-      host.ok() && ::stat(host.value.c_str(), &st) == 0)
-    if (std::string refused = refusalOf(fileName, st); !refused.empty()) return refuse(refused);
+  if (std::string refused = refusalOf(fileName); !refused.empty()) return refuse(refused);
   int handle = os::openHandle(fileName, 0);
   if (handle < 0)
     return refuse("Brak dostępu do zbioru "_cp852 + std::string(fileName) + ";" +
                   kvor::ERRDOSDESC(os::lastError()));
-  // The name may have been given to another file between the look and the open.
-  if (const os::File* file = os::fileOfHandle(handle); file && ::fstat(file->descriptor(), &st) == 0)
-    if (std::string refused = refusalOf(fileName, st); !refused.empty()) {
+  if (const os::File* file = os::fileOfHandle(handle))
+    if (std::string refused = sizeRefusalOf(fileName, *file); !refused.empty()) {
       os::closeHandle(handle);
       return refuse(refused);
     }
