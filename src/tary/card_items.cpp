@@ -201,7 +201,7 @@ struct ProgressBox {
     kvor::scr().put(12, 22, "Przeniesiono pozycji      /" + std::to_string(total), colour);
     kvor::scr().put(13, 22, toCard ? "  w tym dopisano      " : "      w tym dopisano      ", colour);
     kvor::scr().put(14, 22, "Indeks ", colour);
-    kvor::scr().put(15, 22, "Pominięto (zajęte)"_cp852, colour);
+    kvor::scr().put(15, 22, "Pominięto"_cp852, colour);
   }
   void show(const std::string& index, int skipped) {
     kvor::scr().put(12, 43, pictured(rt::Value(variableInt("LICZA")), kCountPicture), colour);

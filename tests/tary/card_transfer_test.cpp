@@ -382,7 +382,7 @@ TEST_F(CardTransfer, ATextTooLongForTheCardIsSkippedAndTheWarningNamesTheCardsFi
   EXPECT_EQ(shown(recordOf(kCards, "A002")["NAZWA"]), "Szlifierka");
   ASSERT_EQ(screens_.size(), 1u);
   EXPECT_NE(screens_[0].find("Przeniesiono pozycji     1/"), std::string::npos) << screens_[0];
-  EXPECT_NE(screens_[0].find("Pominięto (zajęte)       1"), std::string::npos) << screens_[0];
+  EXPECT_NE(screens_[0].find("Pominięto                1"), std::string::npos) << screens_[0];
 }
 
 TEST_F(CardTransfer, TheRepairWaitsForThePriceListAndSaysWhyItCannotHaveIt) {
@@ -578,7 +578,7 @@ TEST_F(CardTransfer, ACardHeldByAnotherWorkstationIsCountedAsSkipped) {
   EXPECT_EQ(shown(recordOf(kCards, "A002")["CENAD"]), "2.00");
   ASSERT_EQ(screens_.size(), 1u);
   EXPECT_NE(screens_[0].find("Przeniesiono pozycji     1/"), std::string::npos) << screens_[0];
-  EXPECT_NE(screens_[0].find("Pominięto (zajęte)       1"), std::string::npos) << screens_[0];
+  EXPECT_NE(screens_[0].find("Pominięto                1"), std::string::npos) << screens_[0];
 }
 
 // --- the selection table ---
