@@ -52,13 +52,11 @@ rt::ArrayRef splitAtSemicolons(const std::string& line) {
   return fields;
 }
 
-// Why the second field of a line gives no price for a field `len` wide with `dec` decimals; the
-// price is a plain decimal number with a point or a comma.  Nothing is cut: a price the field cannot
-// hold exactly is refused.
-enum class PriceFault { none, missing, notNumber, negative, tooWide };
-
-PriceFault priceFault(std::string_view text, int len, int dec) {
-  if (text.empty()) return PriceFault::missing;
+// The count a line is skipped under when its second field gives no price for a field `len` wide with
+// `dec` decimals, nullptr when it does; the price is a plain decimal number with a point or a comma.
+// Nothing is cut: a price the field cannot hold exactly is refused.
+int ImportCounts::*priceFault(std::string_view text, int len, int dec) {
+  if (text.empty()) return &ImportCounts::noPrice;
   const bool minus = text.front() == '-';
   if (minus) text.remove_prefix(1);
   const size_t separator = text.find_first_of(".,");
@@ -71,15 +69,15 @@ PriceFault priceFault(std::string_view text, int len, int dec) {
     return true;
   };
   if (!digits(whole) || !digits(fraction) || whole.size() + fraction.size() == 0)
-    return PriceFault::notNumber;
-  if (minus) return PriceFault::negative;
+    return &ImportCounts::notNumber;
+  if (minus) return &ImportCounts::negative;
   const size_t lead = std::min(whole.find_first_not_of('0'), whole.size());
   const size_t wholeDigits = std::max<size_t>(whole.size() - lead, 1);
   const size_t trail = fraction.find_last_not_of('0');
   const size_t places = trail == std::string_view::npos ? 0 : trail + 1;
   const size_t width = wholeDigits + (dec > 0 ? 1 + static_cast<size_t>(dec) : 0);
-  if (places > static_cast<size_t>(dec) || width > static_cast<size_t>(len)) return PriceFault::tooWide;
-  return PriceFault::none;
+  if (places > static_cast<size_t>(dec) || width > static_cast<size_t>(len)) return &ImportCounts::tooWide;
+  return nullptr;
 }
 
 double priceValue(std::string text) {
@@ -203,21 +201,9 @@ ImportCounts importPrices(std::string_view fileName) {
       continue;
     }
     const std::string text(fields.get(2).textOr());
-    switch (priceFault(text, price.len, price.dec)) {
-      case PriceFault::missing:
-        ++counts.noPrice;
-        continue;
-      case PriceFault::notNumber:
-        ++counts.notNumber;
-        continue;
-      case PriceFault::negative:
-        ++counts.negative;
-        continue;
-      case PriceFault::tooWide:
-        ++counts.tooWide;
-        continue;
-      case PriceFault::none:
-        break;
+    if (int ImportCounts::*fault = priceFault(text, price.len, price.dec)) {
+      ++(counts.*fault);
+      continue;
     }
     if (!kvor::LOCKREC(false)) {
       ++counts.lockRefused;

@@ -250,8 +250,8 @@ TEST_F(Engine, AUserWithoutLevelFourSeesNoRecordActions) {
   EXPECT_EQ(bar.find("Kasuj"), std::string::npos);
 }
 
-// "F-spec" offers the caller's special functions without a level and those whose level the user
-// has; with none left it says so.  The list opens on its first entry: Down and Enter run the second
+// The special-functions button offers the caller's special functions without a level and those whose level
+// the user has; with none left it says so.  The list opens on its first entry: Down and Enter run the second
 // entry offered, or the first when it is alone.
 TEST_F(Engine, SpecialFunctionsOfferOnlyTheEntriesTheUsersLevelAllows) {
   struct Case {

@@ -506,10 +506,10 @@ TEST_F(ListTest, AKeyReadFromAnIndexFileNeverRunsARoutine) {
     ++calls;
     return workAreas().current().get(0);
   });
-  db::IndexSpec spec;
-  spec.path = "\\DATA\\SX.NTX";
-  spec.keyText = "&('SIDEFX()')";
-  db::createIndex(workAreas().orders(), spec);  // the program's own build may call it
+  db::IndexSpec index;
+  index.path = "\\DATA\\SX.NTX";
+  index.keyText = "&('SIDEFX()')";
+  db::createIndex(workAreas().orders(), index);  // the program's own build may call it
   workAreas().orders().clear();
   workAreas().orders().add("\\DATA\\SX.NTX");  // the key as the file holds it
   workAreas().current().goTop();
