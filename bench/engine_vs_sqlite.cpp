@@ -6,6 +6,8 @@
 //   seek     random exact seeks in the .NTX, no record   vs  SQLite lookups of the rowid by the key
 //   walk     the table in index order, KEY read          vs  the same in record order
 //   build    the index made from the table               vs  std::sort of the keys + the pages written
+//            and again at 1,000,000 and 4,000,000 rows   vs  SQLite's CREATE INDEX, no sync, no journal,
+//                                                            its own page cache
 // Appends are timed by the wall clock (their flush to the disk is part of the work), the rest by the
 // processor time of the process (the machine may be shared).  SQLite runs with exclusive locking and a page
 // cache of the engine's index budget.  Every benchmark makes and removes its own folder, so each runs alone
@@ -87,19 +89,22 @@ double processorSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// Random keys of letters and digits, the same on every run.
+std::vector<std::string> randomKeys(uint32_t count) {
+  std::vector<std::string> out;
+  out.reserve(count);
+  std::mt19937 rng(42);
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (uint32_t r = 0; r < count; ++r) {
+    std::string key(kKeySize, ' ');
+    for (auto& c : key) c = letters[rng() % (sizeof letters - 1)];
+    out.push_back(std::move(key));
+  }
+  return out;
+}
+
 const std::vector<std::string>& keys() {
-  static const std::vector<std::string> k = [] {
-    std::vector<std::string> out;
-    out.reserve(kRows);
-    std::mt19937 rng(42);
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (uint32_t r = 0; r < kRows; ++r) {
-      std::string key(kKeySize, ' ');
-      for (auto& c : key) c = letters[rng() % (sizeof letters - 1)];
-      out.push_back(std::move(key));
-    }
-    return out;
-  }();
+  static const std::vector<std::string> k = randomKeys(kRows);
   return k;
 }
 
@@ -111,13 +116,13 @@ struct Folder : bench::Root {
 };
 
 // The rows appended to an exclusive table and committed: the engine's side of the append.
-void fillTable(const char* name) {
+void fillTable(const char* name, const std::vector<std::string>& rows = keys()) {
   db::Table::create(name, {{"ID", 'N', 8, 0}, {"KEY", 'C', kKeySize, 0}, {"PRICE", 'N', 12, 2}});
   auto t = db::Table::open(name, {.shared = false});
-  for (uint32_t r = 1; r <= kRows; ++r) {
+  for (uint32_t r = 1; r <= rows.size(); ++r) {
     mustSucceed(t->appendBlank(), "append");
     t->put(0, rt::Value(long(r)));
-    t->put(1, rt::Value(keys()[r - 1]));
+    t->put(1, rt::Value(rows[r - 1]));
     t->put(2, rt::Value(price(r), 2));
   }
   t->commit();
@@ -126,11 +131,17 @@ void fillTable(const char* name) {
 
 class Sqlite {
  public:
-  explicit Sqlite(const std::string& path) {
+  // fastest: no sync and no journal, the page cache left as it comes.
+  explicit Sqlite(const std::string& path, bool fastest = false) {
     std::filesystem::remove(path);
     mustSucceed(sqlite3_open(path.c_str(), &db_) == SQLITE_OK, "sqlite open");
     run("PRAGMA locking_mode=EXCLUSIVE");
-    run("PRAGMA cache_size=-" + std::to_string(db::kNtxCacheBudget / 1024));
+    if (fastest) {
+      run("PRAGMA synchronous=OFF");
+      run("PRAGMA journal_mode=OFF");
+    } else {
+      run("PRAGMA cache_size=-" + std::to_string(db::kNtxCacheBudget / 1024));
+    }
     run("CREATE TABLE t(id INTEGER, key TEXT, price REAL)");
   }
   ~Sqlite() { sqlite3_close(db_); }
@@ -142,12 +153,12 @@ class Sqlite {
     mustSucceed(sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK, sql);
     return s;
   }
-  void insertAll() {
+  void insertAll(const std::vector<std::string>& rows = keys()) {
     run("BEGIN");
     sqlite3_stmt* s = prepare("INSERT INTO t VALUES(?, ?, ?)");
-    for (uint32_t r = 1; r <= kRows; ++r) {
+    for (uint32_t r = 1; r <= rows.size(); ++r) {
       sqlite3_bind_int64(s, 1, r);
-      sqlite3_bind_text(s, 2, keys()[r - 1].data(), int(kKeySize), SQLITE_STATIC);
+      sqlite3_bind_text(s, 2, rows[r - 1].data(), int(kKeySize), SQLITE_STATIC);
       sqlite3_bind_double(s, 3, price(r));
       mustSucceed(sqlite3_step(s) == SQLITE_DONE, "sqlite insert");
       sqlite3_reset(s);
@@ -325,6 +336,17 @@ BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond)->Iterations(kRepetitions);
 
 // --- build ---
 
+// The processor time of building an index on KEY of the table open in area 1, its orders closed first.
+double timedBuild(db::WorkAreas& areas, const char* index) {
+  areas.orders().clear();
+  const double start = processorSeconds();
+  db::IndexSpec request;
+  request.path = index;
+  request.keyText = "KEY";
+  db::createIndex(areas.orders(), request);
+  return processorSeconds() - start;
+}
+
 void BM_Build(benchmark::State& state) {
   Folder folder;
   fillTable("B.DBF");
@@ -333,17 +355,11 @@ void BM_Build(benchmark::State& state) {
   mustSucceed(areas.use(1, "B.DBF", {}, {.shared = false}), "open the table");
   size_t growth = 0;
   for (auto _ : state) {
-    areas.orders().clear();
     const size_t before = heap().now;
     heap().peak = before;
-    double start = processorSeconds();
-    db::IndexSpec request;
-    request.path = "B.NTX";
-    request.keyText = "KEY";
-    db::createIndex(areas.orders(), request);
-    const double engine = processorSeconds() - start;
+    const double engine = timedBuild(areas, "B.NTX");
     growth = std::max(growth, heap().peak - before);
-    start = processorSeconds();
+    const double start = processorSeconds();
     bench::sortAndWrite(keys(), kKeySize, folder.host("PLAIN.DAT"));
     keep(state, "index build vs std::sort + write", engine, processorSeconds() - start);
   }
@@ -354,6 +370,36 @@ void BM_Build(benchmark::State& state) {
   rt::installFieldAccess(previous);
 }
 BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->Iterations(kRepetitions);
+
+// The same build against SQLite's CREATE INDEX at its fastest settings, over the same keys, at 1,000,000
+// and 4,000,000 rows (past the build's memory budget: sorted in runs and merged).
+void BM_BuildVsSqlite(benchmark::State& state) {
+  Folder folder;
+  const uint32_t rows = uint32_t(state.range(0));
+  const std::vector<std::string> rowKeys = randomKeys(rows);
+  fillTable("C.DBF", rowKeys);
+  Sqlite sql(folder.host("c.sqlite"), true);
+  sql.insertAll(rowKeys);
+  db::WorkAreas areas;
+  rt::FieldAccess* previous = rt::installFieldAccess(&areas);
+  mustSucceed(areas.use(1, "C.DBF", {}, {.shared = false}), "open the table");
+  const std::string operation =
+      "index build vs SQLite CREATE INDEX, " + std::to_string(rows / 1'000'000) + "M";
+  for (auto _ : state) {
+    const double engine = timedBuild(areas, "C.NTX");
+    const double start = processorSeconds();
+    sql.run("CREATE INDEX tk ON t(key)");
+    keep(state, operation.c_str(), engine, processorSeconds() - start);
+    sql.run("DROP INDEX tk");
+  }
+  areas.close(1);
+  rt::installFieldAccess(previous);
+}
+BENCHMARK(BM_BuildVsSqlite)
+    ->Arg(1'000'000)
+    ->Arg(4'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRepetitions);
 
 }  // namespace
 
@@ -366,12 +412,14 @@ int main(int argc, char** argv) {
       {"index-only seek vs SQLite lookup", "below 1"},
       {"index-order walk vs table scan", "at most 2"},
       {"index build vs std::sort + write", "at most 2"},
+      {"index build vs SQLite CREATE INDEX, 1M", "at most 0.7"},
+      {"index build vs SQLite CREATE INDEX, 4M", "at most 0.7"},
   };
-  std::printf("\n%-36s %8s %8s  %s\n", "ratio (engine / other)", "min", "median", "goal");
+  std::printf("\n%-42s %8s %8s  %s\n", "ratio (engine / other)", "min", "median", "goal");
   for (auto& [name, values] : ratios()) {
     std::sort(values.begin(), values.end());
     auto goal = goals.find(name);
-    std::printf("%-36s %8.2f %8.2f  %s\n", name.c_str(), values.front(), values[values.size() / 2],
+    std::printf("%-42s %8.2f %8.2f  %s\n", name.c_str(), values.front(), values[values.size() / 2],
                 goal == goals.end() ? "" : goal->second);
   }
   for (const auto& [name, value] : extras()) std::printf("%-44s %8.1f\n", name.c_str(), value);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
 #include <optional>
 
 #include "db/ntx_error.h"
@@ -86,83 +85,134 @@ class TreeWriter {
 };
 
 // Keys gathered in memory, weighted: sorted there, or spilled to disk as sorted runs when they would
-// pass the build's memory budget.
+// pass the build's memory budget.  The sort moves small items that hold the key's first eight weighted
+// bytes as one number beside the entry: most comparisons are one of those numbers, and the rest of a
+// key (kept apart, in the order the keys came) is read only when two beginnings are equal.  Comparing
+// whole keys through their entry numbers read two scattered keys at every step.
 class KeyBatch {
  public:
   KeyBatch(size_t keySize, bool descending, size_t limit)
-      : ks_(keySize), descending_(descending), limit_(limit) {}
+      : ks_(keySize),
+        head_(std::min(keySize, kHead)),
+        tail_(keySize - head_),
+        descending_(descending),
+        limit_(limit),
+        key_(keySize, '\0') {}
 
-  bool full() const { return recnos_.size() == limit_; }
+  bool full() const { return items_.size() == limit_; }
   void add(const std::string& key, uint32_t recno) {
     // Grown by doubling as usual, except that the last step stops at the limit: never twice the budget.
-    if (recnos_.size() == recnos_.capacity()) {
-      const size_t n = std::min(limit_, std::max<size_t>(1024, 2 * recnos_.capacity()));
-      recnos_.reserve(n);
-      keys_.reserve(n * ks_);
+    if (items_.size() == items_.capacity()) {
+      const size_t n = std::min(limit_, std::max<size_t>(1024, 2 * items_.capacity()));
+      items_.reserve(n);
+      if (tail_ != 0) {
+        recnos_.reserve(n);
+        tails_.reserve(n * tail_);
+      }
     }
-    const size_t at = keys_.size();
-    keys_.append(key, 0, std::min(ks_, key.size()));
-    keys_.resize(at + ks_, ' ');
-    recnos_.push_back(recno);
+    const size_t given = std::min(ks_, key.size());
+    std::memcpy(key_.data(), key.data(), given);
+    std::memset(key_.data() + given, ' ', ks_ - given);
+    weighInPlace(key_.data(), ks_);
+    uint64_t head = 0;
+    std::memcpy(&head, key_.data(), head_);
+    head = __builtin_bswap64(head);  // byte order is number order
+    if (tail_ == 0) {
+      items_.push_back({head, recno});
+    } else {
+      items_.push_back({head, uint32_t(recnos_.size())});
+      recnos_.push_back(recno);
+      tails_.append(key_.data() + head_, tail_);
+    }
   }
-  // Bytes the batch takes once sorted: key, record number and place in the order of each entry.
-  static size_t bytesPerEntry(size_t keySize) { return keySize + 2 * sizeof(uint32_t); }
+  // Bytes the batch takes per entry: the sorted item, and for a longer key the rest of it and the
+  // record number.
+  static size_t bytesPerEntry(size_t keySize) {
+    return keySize <= kHead ? sizeof(Item) : sizeof(Item) + keySize - kHead + sizeof(uint32_t);
+  }
 
-  // Weighs and sorts; with unique, keeps only the first record of each key value.
+  // Sorts; with unique, keeps only the first record of each key value.
   void sort(bool unique) {
-    weighInPlace(keys_);
-    order_.resize(recnos_.size());
-    std::iota(order_.begin(), order_.end(), 0u);
-    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return below(a, b); });
+    if (descending_)
+      sortAs<true>();
+    else
+      sortAs<false>();
     if (unique) {
       // Equal keys are adjacent, lowest record first.
-      auto same = [&](uint32_t a, uint32_t b) { return std::memcmp(key(a), key(b), ks_) == 0; };
-      order_.erase(std::unique(order_.begin(), order_.end(), same), order_.end());
+      auto same = [&](const Item& a, const Item& b) {
+        return a.head == b.head && (tail_ == 0 || std::memcmp(tail(a), tail(b), tail_) == 0);
+      };
+      items_.erase(std::unique(items_.begin(), items_.end(), same), items_.end());
     }
   }
-  const std::vector<uint32_t>& order() const { return order_; }
-  const char* key(uint32_t e) const { return keys_.data() + size_t(e) * ks_; }
-  uint32_t recno(uint32_t e) const { return recnos_[e]; }
+  size_t count() const { return items_.size(); }
+  // The i-th entry in index order: its weighted key (valid until the next call) and record number.
+  const char* entry(size_t i, uint32_t& recno) {
+    const Item& item = items_[i];
+    const uint64_t head = __builtin_bswap64(item.head);
+    std::memcpy(key_.data(), &head, head_);
+    if (tail_ == 0) {
+      recno = item.tag;
+    } else {
+      std::memcpy(key_.data() + head_, tail(item), tail_);
+      recno = recnos_[item.tag];
+    }
+    return key_.data();
+  }
   // Empties the batch for the next run, keeping its storage.
   void clear() {
-    keys_.clear();
+    items_.clear();
     recnos_.clear();
-    order_.clear();
+    tails_.clear();
   }
   // Gives the storage back (the runs' merge takes the budget next).
   void release() {
-    keys_ = {};
+    items_ = {};
     recnos_ = {};
-    order_ = {};
+    tails_ = {};
   }
 
  private:
-  bool below(uint32_t a, uint32_t b) const {
-    int c = std::memcmp(key(a), key(b), ks_);
-    if (c != 0) return descending_ ? c > 0 : c < 0;
-    return recnos_[a] < recnos_[b];
+  static constexpr size_t kHead = sizeof(uint64_t);
+  // A key's first weighted bytes as a number (zeros past a shorter key) and, for a key of at most
+  // those bytes, its record number, else the entry's place among the tails and record numbers.
+  struct __attribute__((packed, aligned(4))) Item {
+    uint64_t head;
+    uint32_t tag;
+  };
+  static_assert(sizeof(Item) == 12);
+  const char* tail(const Item& item) const { return tails_.data() + size_t(item.tag) * tail_; }
+
+  template <bool kDescending>
+  void sortAs() {
+    std::sort(items_.begin(), items_.end(), [this](const Item& a, const Item& b) {
+      if (a.head != b.head) return kDescending ? a.head > b.head : a.head < b.head;
+      if (tail_ == 0) return a.tag < b.tag;
+      const int c = std::memcmp(tail(a), tail(b), tail_);
+      if (c != 0) return kDescending ? c > 0 : c < 0;
+      return recnos_[a.tag] < recnos_[b.tag];
+    });
   }
 
   size_t ks_;
+  size_t head_;  // key bytes held in an item
+  size_t tail_;  // key bytes held apart
   bool descending_;
   size_t limit_;                  // entries at most
-  std::string keys_;              // weighted keys of all entries, back to back
-  std::vector<uint32_t> recnos_;  // record number of each entry
-  std::vector<uint32_t> order_;   // entries in index order
+  std::vector<Item> items_;       // the entries, in index order once sorted
+  std::vector<uint32_t> recnos_;  // record number of each entry whose key has a tail
+  std::string tails_;             // the weighted rest of each such key, back to back
+  std::string key_;               // one key put together
 };
 
 class SortedBatch : public EntrySource {
  public:
-  explicit SortedBatch(const KeyBatch& batch) : batch_(batch) {}
-  size_t count() const override { return batch_.order().size(); }
-  const char* next(uint32_t& recno) override {
-    const uint32_t e = batch_.order()[at_++];
-    recno = batch_.recno(e);
-    return batch_.key(e);
-  }
+  explicit SortedBatch(KeyBatch& batch) : batch_(batch) {}
+  size_t count() const override { return batch_.count(); }
+  const char* next(uint32_t& recno) override { return batch_.entry(at_++, recno); }
 
  private:
-  const KeyBatch& batch_;
+  KeyBatch& batch_;
   size_t at_ = 0;
 };
 
@@ -184,18 +234,18 @@ class RunFile {
 
   size_t itemSize() const { return ks_ + sizeof(uint32_t); }
 
-  void write(const KeyBatch& batch) {
+  void write(KeyBatch& batch) {
     std::string bytes;
-    bytes.reserve(batch.order().size() * itemSize());
-    for (uint32_t e : batch.order()) {
-      bytes.append(batch.key(e), ks_);
-      const uint32_t r = batch.recno(e);
+    bytes.reserve(batch.count() * itemSize());
+    for (size_t i = 0; i < batch.count(); ++i) {
+      uint32_t r = 0;
+      bytes.append(batch.entry(i, r), ks_);
       bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
     }
     if (std::fseek(file_, long(end_ * itemSize()), SEEK_SET) != 0) spillFailed();
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) spillFailed();
-    runs_.push_back({end_, end_ + batch.order().size()});
-    end_ += batch.order().size();
+    runs_.push_back({end_, end_ + batch.count()});
+    end_ += batch.count();
   }
   bool empty() const { return runs_.empty(); }
 

@@ -71,9 +71,11 @@ std::string unweighKey(std::string_view weighted) {
   return key;
 }
 
-void weighInPlace(std::string& key) {
+void weighInPlace(std::string& key) { weighInPlace(key.data(), key.size()); }
+
+void weighInPlace(char* key, size_t size) {
   const auto& t = tables();
-  for (char& c : key) c = char(t.weight[uint8_t(c)]);
+  for (size_t i = 0; i < size; ++i) key[i] = char(t.weight[uint8_t(key[i])]);
 }
 
 void unweighInPlace(char* key, size_t size) {

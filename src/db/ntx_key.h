@@ -26,6 +26,7 @@ std::string dateKey(rt::Date date);
 std::string weighKey(std::string_view raw);
 std::string unweighKey(std::string_view weighted);
 void weighInPlace(std::string& key);
+void weighInPlace(char* key, size_t size);
 void unweighInPlace(char* key, size_t size);
 
 }  // namespace db
