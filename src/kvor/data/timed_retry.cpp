@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "kvor/screen/alert.h"
 #include "kvor/screen/draw.h"
@@ -65,7 +66,10 @@ double lockBudget(const char *variable) {
 
 bool LOOPTIMEOUTED(const std::function<bool()> &operation, double budgetSeconds, const std::string &waitText,
                    const std::string &failText, bool ask) {
-  MessageLineKeeper line;
+  // The message line is saved only once there is a wait to show on it: a lock granted at once (nearly
+  // every one of a long run) leaves the screen untouched, where saving and restoring the line would
+  // write the whole screen out again.
+  std::optional<MessageLineKeeper> line;
   // Held in tenths, so that the count goes down by exact halves whatever the
   // budget's decimals.
   const int budget = static_cast<int>(std::lround(budgetSeconds * 10));
@@ -73,6 +77,7 @@ bool LOOPTIMEOUTED(const std::function<bool()> &operation, double budgetSeconds,
   for (;;) {
     if (operation()) return true;
     if (left <= 0 || escWaiting()) return false;
+    if (!line) line.emplace();
     if (term::hasTerminal()) KOMENT(waitText + " (" + secondsText(left) + " s., ESC-rezygnacja)");
     pauseBetweenTries();
     left = std::max(0, left - 5);

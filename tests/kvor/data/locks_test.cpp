@@ -11,11 +11,14 @@
 #include "data_fixture.h"
 #include "kvor/data/timed_retry.h"
 #include "kvor/screen/draw.h"
+#include "rt/cp852_literal.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
 #include "support/child_holder.h"
 #include "term/headless/headless_backend.h"
 #include "term/terminal.h"
+
+using namespace rt::cp852_literals;
 
 namespace kvor {
 namespace {
@@ -128,6 +131,42 @@ TEST_F(Locks, ALockHeldByAnotherProcessIsRefusedThenGranted) {
   EXPECT_TRUE(LOCKREC());
   EXPECT_TRUE(table().isLocked(1));
   EXPECT_FALSE(table().isLocked(2));
+}
+
+// A clock that notes the message line at every pause of the countdown.
+class LineNotingClock : public os::VirtualClock {
+ public:
+  void tone(double frequency, double ticks) override {
+    lines.push_back(rt::RTRIM(rt::LTRIM(scr().rowText(scr().maxRow()))));
+    os::VirtualClock::tone(frequency, ticks);
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(Locks, TheScreenIsTouchedOnlyWhenALockHasToWait) {
+  rt::Variables::assign("PRNTR", rt::Value(1));
+  auto clock = std::make_shared<LineNotingClock>();
+  os::installClock(clock);
+  auto lockFirst = [] {
+    static std::unique_ptr<db::Table> t;
+    t = db::Table::open("\\DATA\\DEMO.DBF");
+    return t && t->lockRecord(1);
+  };
+  Holder holder(lockFirst);
+  ASSERT_TRUE(holder.taken());
+  scr().put(scr().maxRow(), 0, "Linia komunikatu");
+  const int presents = screen().presentCount();
+  table().goTo(2);
+  EXPECT_TRUE(LOCKREC());
+  EXPECT_EQ(screen().presentCount(), presents);  // granted at once: nothing drawn
+  EXPECT_TRUE(clock->lines.empty());
+
+  table().goTo(1);
+  EXPECT_FALSE(LOCKREC());
+  const std::string waiting = "Proszę czekać na dostęp do rekordu z "_cp852 + workAreas().alias();
+  EXPECT_EQ(clock->lines, (std::vector<std::string>{waiting + " (1.0 s., ESC-rezygnacja)",
+                                                    waiting + " (0.5 s., ESC-rezygnacja)"}));
+  EXPECT_EQ(rt::RTRIM(scr().rowText(scr().maxRow())), "Linia komunikatu");  // the line came back
 }
 
 TEST_F(Locks, ARecordDeletedElsewhereWhileWeWaitedIsRefusedAfterTheLock) {
