@@ -51,6 +51,12 @@ class Locks : public DataTest {
   // Another workstation: a second open of the same table in this process.
   std::unique_ptr<db::Table> other() { return db::Table::open("\\DATA\\DEMO.DBF"); }
   [[noreturn]] static void appendInChild(char id, int count);
+  // Run in another process: opens the table and locks its first record.
+  static bool lockFirst() {
+    static std::unique_ptr<db::Table> t;
+    t = db::Table::open("\\DATA\\DEMO.DBF");
+    return t && t->lockRecord(1);
+  }
 };
 
 TEST_F(Locks, TheCountdownTriesElevenTimesWithTenPausesBetween) {
@@ -113,11 +119,6 @@ TEST_F(Locks, TheQuestionStartsTheCountAgainOrGivesUpAfterOneMoreTry) {
 
 TEST_F(Locks, ALockHeldByAnotherProcessIsRefusedThenGranted) {
   rt::Variables::assign("PRNTR", rt::Value(0));
-  auto lockFirst = [] {
-    static std::unique_ptr<db::Table> t;
-    t = db::Table::open("\\DATA\\DEMO.DBF");
-    return t && t->lockRecord(1);
-  };
   {
     Holder holder(lockFirst);
     ASSERT_TRUE(holder.taken());
@@ -147,11 +148,6 @@ TEST_F(Locks, TheScreenIsTouchedOnlyWhenALockHasToWait) {
   rt::Variables::assign("PRNTR", rt::Value(1));
   auto clock = std::make_shared<LineNotingClock>();
   os::installClock(clock);
-  auto lockFirst = [] {
-    static std::unique_ptr<db::Table> t;
-    t = db::Table::open("\\DATA\\DEMO.DBF");
-    return t && t->lockRecord(1);
-  };
   Holder holder(lockFirst);
   ASSERT_TRUE(holder.taken());
   scr().put(scr().maxRow(), 0, "Linia komunikatu");
