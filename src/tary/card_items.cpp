@@ -12,6 +12,7 @@
 #include "kvor/screen/alert.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/messages.h"
+#include "kvor/screen/progress.h"
 #include "kvor/screen/regions.h"
 #include "rt/cp852_literal.h"
 #include "rt/dates.h"
@@ -240,6 +241,7 @@ void transferGroup(bool toCard) {
   int skipped = 0;
   bool stopped = false;
   std::string lastIndex;
+  kvor::ProgressPace pace;
   for (; inGroup(); t.skip(1)) {
     if (escapeWaiting()) {
       stopped = true;
@@ -247,10 +249,11 @@ void transferGroup(bool toCard) {
     }
     const std::string index(t.get(indexField).textOr());
     lastIndex = index;
+    const bool due = pace.due();
     // Into the price list the box shows the counts from before the item.
-    if (!toCard) box.show(index, skipped);
+    if (due && !toCard) box.show(index, skipped);
     if (transferItem() == ItemOutcome::skipped) ++skipped;
-    if (toCard) box.show(index, skipped);
+    if (due && toCard) box.show(index, skipped);
   }
   // The counts of the whole run stay on the box, also where they were shown before each item.
   box.show(lastIndex, skipped);

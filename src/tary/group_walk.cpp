@@ -1,5 +1,6 @@
 #include "tary/group_walk.h"
 
+#include <optional>
 #include <string>
 
 #include "db/order_list.h"
@@ -13,6 +14,7 @@
 #include "kvor/screen/dialog_window.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/messages.h"
+#include "kvor/screen/progress.h"
 #include "rt/cp852_literal.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
@@ -80,6 +82,8 @@ GroupCounts walkGroup(const std::string& prefix, const GroupStep& step, const In
     orders.seek(rt::Value(prefix), true);
   const int indexField = t.fieldIndex("SWW");
   bool stopped = false;
+  kvor::ProgressPace pace;
+  std::optional<std::string> unshown;  // the last index taken, when its draw was not due
   for (; !t.eof(); t.skip(1)) {
     const std::string index(t.get(indexField).textOr());
     if (index.compare(0, prefix.size(), prefix) != 0) break;
@@ -88,7 +92,12 @@ GroupCounts walkGroup(const std::string& prefix, const GroupStep& step, const In
       ++counts.left;
       continue;
     }
-    if (shown) shown(index);
+    if (pace.due()) {
+      if (shown) shown(index);
+      unshown.reset();
+    } else {
+      unshown = index;
+    }
     // Locked first: the lock reads the record again, so what another workstation wrote since the
     // walk read it is what gets changed, not overwritten.
     if (!kvor::LOCKREC(false)) {
@@ -109,6 +118,7 @@ GroupCounts walkGroup(const std::string& prefix, const GroupStep& step, const In
     }
     t.unlock(t.recNo());
   }
+  if (shown && unshown) shown(*unshown);
   t.unlockAll();
   return counts;
 }

@@ -21,7 +21,8 @@ enum class StepResult { kWritten, kRefused, kNoRate };
 
 // A change of one record, made while the walk holds its lock.
 using GroupStep = std::function<StepResult(db::Table&)>;
-// Called with each record's index before the record is taken.
+// Called with a record's index before the record is taken, as often as a progress draw is due
+// (ProgressPace), and with the last record's index at the end.
 using IndexShown = std::function<void(const std::string& index)>;
 
 // Walks the price list (area CE, order 1) from the prefix's first product until the end of the

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/table.h"
+#include "kvor/screen/progress.h"
 #include "os/fault.h"
 #include "os/path_mapper.h"
 #include "rt/strings.h"
@@ -299,10 +300,15 @@ TEST_F(GroupOperations, EscDuringARunCountsTheRecordsLeft) {
   openGroups();
   rt::Variables::assign("FGRUPA", rt::Value(""));
   // Esc comes once the second product is shown: the first two are changed, the other three left.
+  // Each product takes longer than a progress interval, so each is shown.
   script().untilScreenShows("AB2").key(K_ESC).untilScreenShows("Niezmienione po przerwaniu (Esc): 3");
   script().untilScreenShows("Przerwano");
-  GroupCounts counts =
-      ZMGR([](db::Table& t) { t.put(t.fieldIndex("CENNIKPOZ"), rt::Value("0001")); }, "", "test");
+  GroupCounts counts = ZMGR(
+      [this](db::Table& t) {
+        t.put(t.fieldIndex("CENNIKPOZ"), rt::Value("0001"));
+        clock_->advance(2 * kvor::ProgressPace::kInterval);
+      },
+      "", "test");
   EXPECT_EQ(counts.changed, 2);
   EXPECT_EQ(counts.left, 3);
   EXPECT_EQ(counts.locked, 0);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kvor/screen/draw.h"
+#include "os/clock.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
 
@@ -54,6 +55,14 @@ void drawText(int row, int col, std::string_view text) {
   scr().put(row, col, rt::PADR(text, kBarWidth), windowPair());
 }
 }  // namespace
+
+bool ProgressPace::due() {
+  const double now = os::clock().monotonic();
+  if (drawn_ && now - last_ < kInterval) return false;
+  drawn_ = true;
+  last_ = now;
+  return true;
+}
 
 std::string progressBar(double total, double done, int& highlighted) {
   double fraction = total > 0 ? std::min(done / total, 100.0) : 0;

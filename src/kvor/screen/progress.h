@@ -6,6 +6,20 @@
 
 namespace kvor {
 
+// How often a long run redraws its progress: a run of a hundred thousand items drawn item by item
+// spends more time writing to the terminal than working.  Timed on the program's clock, so a test's
+// clock decides when a draw is due.  The caller draws the final state itself, due or not.
+class ProgressPace {
+ public:
+  static constexpr double kInterval = 0.05;  // about twenty draws a second
+  // True on the first call, then once kInterval has passed since the last true answer.
+  bool due();
+
+ private:
+  bool drawn_ = false;
+  double last_ = 0;  // when the last draw was due
+};
+
 // The bar of 53 light-shade characters with the percentage from position 26 on; `highlighted`
 // receives how many leading characters show in the highlight colour.
 std::string progressBar(double total, double done, int& highlighted);

@@ -1,0 +1,80 @@
+// The progress of a group walk: drawn as often as it is due on the program's clock, never more, and
+// always showing the last item at the end.
+#include "tary/group_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "db/index_create.h"
+#include "db/order_list.h"
+#include "db/table.h"
+#include "kvor/data/work_area_access.h"
+#include "kvor/screen/dialog_fixture.h"
+#include "kvor/screen/progress.h"
+
+namespace tary {
+namespace {
+
+class GroupWalk : public kvor::testing::DialogTest {
+ protected:
+  void TearDown() override {
+    kvor::workAreas().closeAllExcept({});
+    DialogTest::TearDown();
+  }
+  static std::string indexOf(uint32_t item) {
+    char text[16];
+    std::snprintf(text, sizeof text, "P%07u  ", item);  // as the 10-byte field gives it
+    return text;
+  }
+  // A price list of the given number of products, indexed by SWW and open as CE.
+  static void openPriceList(uint32_t items) {
+    db::Table::create("\\CE.DBF", {{"SWW", 'C', 10, 0}});
+    {
+      auto t = db::Table::open("\\CE.DBF", {.shared = false});
+      for (uint32_t i = 1; i <= items; ++i) {
+        ASSERT_TRUE(t->appendBlank());
+        t->put(0, rt::Value(indexOf(i)));
+      }
+      t->commit();
+    }
+    db::WorkAreas& areas = kvor::workAreas();
+    ASSERT_TRUE(areas.use(1, "\\CE.DBF", "CE"));
+    db::IndexSpec index;
+    index.path = "\\CE.NTX";
+    index.keyText = "SWW";
+    db::createIndex(areas.orders(), index);
+  }
+};
+
+TEST_F(GroupWalk, ProgressIsDrawnAtItsPaceAndEndsOnTheLastItem) {
+  constexpr double kItemSeconds = 0.001;  // the work of one item, on the test's clock
+  for (uint32_t items : {3u, 100'000u}) {
+    SCOPED_TRACE(items);
+    openPriceList(items);
+    const double start = clock_->monotonic();
+    std::vector<std::string> drawn;
+    GroupCounts counts = walkGroup(
+        "",
+        [&](db::Table&) {
+          clock_->advance(kItemSeconds);
+          return StepResult::kWritten;
+        },
+        [&](const std::string& index) { drawn.push_back(index); });
+    EXPECT_EQ(counts.changed, int(items));
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front(), indexOf(1));
+    EXPECT_EQ(drawn.back(), indexOf(items));
+    // One draw at the start, about one per interval passed (the clock's sums of thousandths fall a
+    // little short of each interval) and the last item's.
+    const double intervals = (clock_->monotonic() - start) / kvor::ProgressPace::kInterval;
+    EXPECT_LE(drawn.size(), size_t(intervals) + 2);
+    EXPECT_GE(drawn.size(), size_t(intervals * 0.9));
+    kvor::workAreas().closeAllExcept({});
+  }
+}
+
+}  // namespace
+}  // namespace tary
