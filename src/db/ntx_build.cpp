@@ -224,6 +224,8 @@ class SortedBatch : public EntrySource {
 // its entries as weighted key + record number; merged back in index order.  A run is written only
 // when the batch reaches the memory budget, so an index that fits never touches the scratch file.
 class RunFile {
+  static constexpr size_t kWriteChunk = 256 * 1024;
+
  public:
   RunFile(size_t keySize, bool descending) : ks_(keySize), descending_(descending), file_(std::tmpfile()) {
     if (!file_) spillFailed();
@@ -234,16 +236,23 @@ class RunFile {
 
   size_t itemSize() const { return ks_ + sizeof(uint32_t); }
 
+  // Appends the batch as one run, through a buffer of a few hundred kilobytes.
   void write(KeyBatch& batch) {
+    if (std::fseek(file_, long(end_ * itemSize()), SEEK_SET) != 0) spillFailed();
+    const size_t chunk = std::max<size_t>(1, kWriteChunk / itemSize()) * itemSize();
     std::string bytes;
-    bytes.reserve(batch.count() * itemSize());
+    bytes.reserve(std::min(batch.count() * itemSize(), chunk));
+    auto flush = [&] {
+      if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) spillFailed();
+      bytes.clear();
+    };
     for (size_t i = 0; i < batch.count(); ++i) {
       uint32_t r = 0;
       bytes.append(batch.entry(i, r), ks_);
       bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+      if (bytes.size() == chunk) flush();
     }
-    if (std::fseek(file_, long(end_ * itemSize()), SEEK_SET) != 0) spillFailed();
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) spillFailed();
+    flush();
     runs_.push_back({end_, end_ + batch.count()});
     end_ += batch.count();
   }
@@ -267,9 +276,11 @@ class RunFile {
       for (;;) {
         const char* item = pop();
         std::memcpy(&recno, item + runs_.ks_, sizeof recno);
-        if (unique_ && !last_.empty() && std::memcmp(last_.data(), item, runs_.ks_) == 0) continue;
-        last_.assign(item, runs_.ks_);
-        return last_.data();
+        if (unique_) {
+          if (!last_.empty() && std::memcmp(last_.data(), item, runs_.ks_) == 0) continue;
+          last_.assign(item, runs_.ks_);
+        }
+        return item;
       }
     }
 
@@ -312,17 +323,23 @@ class RunFile {
       bool operator()(size_t a, size_t b) const { return merge->after(a, b); }
     };
     Later later() const { return Later{this}; }
-    // Takes the first entry of all runs; valid until the next pop.
+    // Takes the first entry of all runs, where it lies in its run's buffer: the run moves past it
+    // only at the next pop, so it stays valid until then.
     const char* pop() {
+      moveOn();
       std::pop_heap(heap_.begin(), heap_.end(), later());
-      const size_t i = heap_.back();
-      current_.assign(head(i), runs_.itemSize());
-      Reader& r = readers_[i];
+      taken_ = heap_.back();
+      return head(*taken_);
+    }
+    // The run whose head was taken last moves to its next entry and back into the heap.
+    void moveOn() {
+      if (!taken_) return;
+      Reader& r = readers_[*taken_];
+      taken_.reset();
       if (++r.used * runs_.itemSize() < r.buffer.size() || fill(r))
         std::push_heap(heap_.begin(), heap_.end(), later());
       else
         heap_.pop_back();
-      return current_.data();
     }
     // A unique index's size needs one merge pass of its own, after which the merge starts again.
     size_t countUnique() {
@@ -334,6 +351,7 @@ class RunFile {
         previous.assign(item, runs_.ks_);
       }
       heap_.clear();
+      taken_.reset();
       for (size_t i = 0; i < readers_.size(); ++i) {
         readers_[i].at = runs_.runs_[i].first;
         if (fill(readers_[i])) heap_.push_back(i);
@@ -345,9 +363,9 @@ class RunFile {
     RunFile& runs_;
     bool unique_;
     std::vector<Reader> readers_;
-    std::vector<size_t> heap_;  // readers with entries left, the one with the first head on top
-    std::string current_;
-    std::string last_;
+    std::vector<size_t> heap_;     // readers with entries left, the one with the first head on top
+    std::optional<size_t> taken_;  // the reader whose head the last pop gave, still to move on
+    std::string last_;             // a unique index's last key given
     size_t count_ = 0;
   };
 
