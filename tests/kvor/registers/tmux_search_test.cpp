@@ -6,16 +6,7 @@
 
 namespace {
 
-class SearchInTmux : public kvor_test::TmuxTest {
- protected:
-  bool waitForLine(int row, const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (line(row).find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-};
+using SearchInTmux = kvor_test::TmuxTest;
 
 TEST_F(SearchInTmux, FindsByAQuotedNameAndByAPriceRange) {
   const std::string data = (dir_ / "data").string();
