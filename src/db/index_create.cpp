@@ -20,6 +20,7 @@ struct Scope {
   bool partial = false;  // from the current record (WHILE, NEXT or REST given)
   std::function<bool()> whileCondition;
   uint32_t next = 0;
+  std::function<bool()> filter;
 };
 
 // The records of the scope one by one, each with its key and FOR answer; the list's area is
@@ -39,7 +40,7 @@ NtxScan scanOf(Table& table, const IndexKey& key, const Scope& scope) {
     if (v.type() != type) failTable(ErrorCode::DataType, "Klucz indeksu zmienia typ", table.path());
     item.recno = recno;
     item.key = IndexKey::keyBytes(v, key.shape());
-    item.included = key.included();
+    item.included = key.included() && (!scope.filter || scope.filter());
     ++recno;
     ++taken;
     return true;
@@ -107,7 +108,7 @@ void createIndex(OrderList& list, const IndexSpec& request) {
   options.progressEvery = request.progressEvery;
   options.progress = request.progress;
   Scope scope{request.whileCondition || request.next != 0 || request.rest, request.whileCondition,
-              request.next};
+              request.next, request.filter};
   auto mapped = os::mapPath(indexFileName(request.path));
   if (mapped.ok()) list.closeFile(mapped.value.dosPath);
   list.add(writeIndex(list, request.path, key, options, scope));

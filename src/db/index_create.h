@@ -24,7 +24,11 @@ struct IndexSpec {
   rt::ExprMode mode = rt::ExprMode::Program;  // Restricted for texts that come from outside
   std::function<bool()> whileCondition;       // the scan stops at the first record failing it
   uint32_t next = 0;                          // scan at most this many records (0: no limit)
-  bool rest = false;                          // from the current record to the end
+  // Records failing it are left out like those failing FOR, but nothing of it reaches the header:
+  // only for an index that lives no longer than its builder uses it (a condition too long for
+  // the header's FOR text).
+  std::function<bool()> filter;
+  bool rest = false;  // from the current record to the end
   bool unique = false;
   bool descending = false;
   uint64_t progressEvery = 0;  // records scanned between calls of progress (0: never)

@@ -1,7 +1,8 @@
 // A register over a small price table on the real terminal, for the tmux test that drives it as a
 // user would: the table (code, name) is laid out in the directory given as the argument when it is
 // missing; "Szukaj" opens a pick list with letter search; append and update edit the record in a
-// form on its row; "Zakończ" or Esc ends the program.
+// form on its row; "Zakończ" or Esc ends the program.  With "szukaj" after the directory it runs the
+// search dialog over a goods table instead.
 #include <stdexcept>
 #include <string>
 
@@ -14,7 +15,9 @@
 #include "kvor/registers/list_variables.h"
 #include "kvor/registers/register_list.h"
 #include "kvor/registers/register_routines.h"
+#include "kvor/registers/search_dialog.h"
 #include "kvor/registers/table_list.h"
+#include "kvor/screen/bget.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/forms.h"
@@ -22,6 +25,7 @@
 #include "os/files.h"
 #include "os/path_mapper.h"
 #include "rt/codepage852.h"
+#include "rt/numbers.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
 #include "term/terminal.h"
@@ -103,6 +107,90 @@ void defineCallbacks() {
   });
 }
 
+// --- the search dialog: the command-line mode "szukaj" ---
+// A goods table whose names hold quotes and brackets; the dialog chooses a record by name (a
+// value, with wildcards) or by a price range, in a second copy of the table, and the found record
+// is shown on row 22 until the dialog is left by Esc.
+
+db::Table& goods() { return kvor::workAreas().current(); }
+
+void layOutGoods() {
+  if (os::exists("\\TW.DBF")) return;
+  db::Table::create("\\TW.DBF", {{"KOD", 'C', 6, 0}, {"NAZWA", 'C', 30, 0}, {"CENA", 'N', 10, 2}});
+  auto t = db::Table::open("\\TW.DBF", {.shared = false});
+  struct Row {
+    const char* code;
+    const char* name;
+    double price;
+  };
+  const Row rows[] = {{"K01", "Olej \"Kujawski\"", 7.49},
+                      {"K02", "Sok O'Hara", 3.2},
+                      {"K03", "Mąka [typ 500]", 2.85},
+                      {"K04", "Cukier", 4.1},
+                      {"K05", "Kawa", 19.9},
+                      {"K06", "Herbata", 6.5}};
+  for (const Row& r : rows) {
+    if (!t->appendBlank()) throw std::runtime_error("the demo table refused a record");
+    t->put(0, rt::Value(r.code));
+    t->put(1, rt::Value(rt::utf8ToCp852(r.name)));
+    t->put(2, rt::Value(r.price, 2));
+  }
+  t->commit();
+}
+
+kvor::BGetRef searchField(int row, const std::string& name, const std::string& prompt, const rt::Value& value,
+                          const std::string& picture) {
+  rt::Variables::assign(name, value);
+  auto block = rt::makeBlock([name](rt::Args& a) {
+    if (a.count() > 0) rt::Variables::assign(name, a[0]);
+    return rt::Variables::get(name);
+  });
+  kvor::BGetRef f = kvor::GETNEW(row, 1, block, name, picture);
+  kvor::GETCARGOPREPARE(*f, {}, rt::Value(rt::utf8ToCp852(prompt)));
+  return f;
+}
+
+int runSearchDemo() {
+  layOutGoods();
+  if (!kvor::workAreas().use(2, "\\TW.DBF", "TW", {.shared = true})) return 1;
+  for (const char* key : {"KOD", "NAZWA", "CENA"}) {
+    db::IndexSpec request;
+    request.path = std::string("\\TW") + key[0] + ".NTX";
+    request.keyText = key;
+    db::createIndex(kvor::workAreas().orders(2), request);
+  }
+  kvor::workAreas().orders(2).setOrder(1);
+  auto text = [](const char* s) { return rt::Value(rt::utf8ToCp852(s)); };
+  kvor::SearchRequest r;
+  r.fields = {searchField(1, "cNAZWA", "Nazwa      ", rt::Value(std::string(30, ' ')), "@S30"),
+              searchField(2, "nCENAOD", "Cena od    ", rt::Value(0.0, 2), "9999.99"),
+              searchField(3, "nCENADO", "Cena do    ", rt::Value(0.0, 2), "9999.99")};
+  auto entry = [](const char* expression, int order, bool rangeStart) {
+    return rt::arrayOf({rt::Value(expression), rt::Value(order), rt::Value(rangeStart), rt::Value(1)});
+  };
+  r.entries = rt::arrayOf({entry("NAZWA", 2, false), entry("CENA", 3, true), entry("CENA", 3, false)});
+  r.orderings = rt::arrayOf({rt::arrayOf({text("Kod"), text("Nazwa"), text("Cena")}),
+                             rt::arrayOf({rt::Value(1), rt::Value(2), rt::Value(3)}), rt::Value(1)});
+  r.orderingKeys = rt::arrayOf({rt::Value("KOD"), rt::Value("NAZWA"), rt::Value("CENA")});
+  r.columns = rt::arrayOf({rt::arrayOf({text("Kod"), rt::Value("TW->KOD"), rt::Value("")}),
+                           rt::arrayOf({text("Nazwa"), rt::Value("TW->NAZWA"), rt::Value("")}),
+                           rt::arrayOf({text("Cena"), rt::Value("TW->CENA"), rt::Value("9999.99")})});
+  r.secondArea = true;
+  kvor::scr().put(0, 0, "Cennik - demo wyszukiwania");
+  rt::Value ordering(1);
+  for (;;) {
+    rt::Value description;
+    if (!kvor::SZUKAJ_OG(r, description, ordering)) break;
+    kvor::scr().put(22, 0,
+                    rt::PADR("Znaleziono: " + goods().get(0).text() + " " + rt::TRIM(goods().get(1).text()) +
+                                 " " + rt::ALLTRIM(rt::STR(goods().get(2))),
+                             80));
+  }
+  kvor::workAreas().closeAllExcept({});
+  term::removeTerminal();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +208,7 @@ int main(int argc, char** argv) {
   kvor::USER_SYSTEM(rt::Value(1));
   rt::Variables::assign("mSWW", rt::Value(""));
   rt::Variables::assign("mNAZWA", rt::Value(""));
+  if (argc > 2 && std::string(argv[2]) == "szukaj") return runSearchDemo();
   layOutTable();
   if (!kvor::workAreas().use(1, "\\CE.DBF", "CE", {.shared = true})) return 1;
   db::IndexSpec request;

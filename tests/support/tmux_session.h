@@ -68,6 +68,14 @@ class TmuxTest : public ::testing::Test {
     }
     return false;
   }
+  // Waits the same way until a row shows the text.
+  bool waitForLine(int row, const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (line(row).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
   // One row of the screen as tmux shows it (UTF-8).
   std::string line(int row) {
     std::string s = screen();

@@ -78,7 +78,7 @@ bool CRTINDEX(const ConditionalIndex &index) {
   ScreenKeeper screen;
   if (term::hasTerminal()) CMT("");
   if (!workAreas().used()) return false;
-  if (os::exists(index.file)) {
+  if (!index.claimed && os::exists(index.file)) {
     if (int rc = os::eraseFile(index.file)) {
       tell("Skasowanie starego zbioru indeksowego;" + index.file + kFileProbablyInUseText + ERRDOSDESC(rc));
       return false;
@@ -94,13 +94,15 @@ bool CRTINDEX(const ConditionalIndex &index) {
     request.keyText = index.key;
     request.forText = index.forText;
     request.mode = rt::ExprMode::Restricted;
-    if (!index.whileText.empty()) {
+    auto condition = [](const std::string &text) -> std::function<bool()> {
+      if (text.empty()) return nullptr;
       rt::ErrorRef compileError;
-      rt::ExpressionRef condition =
-          rt::compileExpression(index.whileText, rt::ExprMode::Restricted, &compileError);
-      if (!condition) rt::throwError(compileError);
-      request.whileCondition = [condition] { return condition->eval().logicalOr(false); };
-    }
+      rt::ExpressionRef compiled = rt::compileExpression(text, rt::ExprMode::Restricted, &compileError);
+      if (!compiled) rt::throwError(compileError);
+      return [compiled] { return compiled->eval().logicalOr(false); };
+    };
+    request.whileCondition = condition(index.whileText);
+    request.filter = condition(index.filterText);
     request.next = index.next > 0 ? static_cast<uint32_t>(index.next) : 0;
     request.rest = index.rest;
     request.descending = index.descending;

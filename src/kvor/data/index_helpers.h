@@ -29,10 +29,15 @@ struct ConditionalIndex {
   std::string key;
   std::string whileText;
   std::string forText;
+  // A condition kept out of the header (IndexSpec::filter), compiled restricted like the others.
+  std::string filterText;
   long next = 0;
   bool rest = false;
   bool descending = false;
   bool unique = false;
+  // The file is the caller's claim on its name (made by exclusive creation): the build replaces it
+  // in place and never erases it first, so that no other process can take the name in between.
+  bool claimed = false;
 };
 
 // Creates the index file over the current table with a progress window; afterwards it is the only

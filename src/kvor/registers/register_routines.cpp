@@ -5,6 +5,7 @@
 #include "kvor/registers/register_groups.h"
 #include "kvor/registers/register_list.h"
 #include "kvor/registers/register_windows.h"
+#include "kvor/registers/search_conditions.h"
 #include "kvor/registers/table_list.h"
 #include "kvor/registers/table_lookups.h"
 #include "rt/routines.h"
@@ -25,6 +26,7 @@ rt::RoutineFn noArguments(void (*fn)()) {
 }  // namespace
 
 void registerRegisterRoutines() {
+  registerSearchRoutines();
   rt::defineRoutine("MW_LINIA", [](rt::Args& a) {
     return rt::Value(MW_LINIA(a[0].isNumber() ? static_cast<int>(a[0].num()) : -1));
   });

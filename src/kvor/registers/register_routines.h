@@ -6,7 +6,8 @@
 namespace kvor {
 
 // Registers MW_LINIA, CHECKMTEWID, KVORBROWSE, KVORABROWSE, SZUKLIT, SECSETT, SECUNSETT, FKEYDESC, ISE_F, the
-// scope test (ISINSCOPE, SCOPEHOME) and the list moves in the routine registry.
+// scope test (ISINSCOPE, SCOPEHOME), the list moves and the search dialog's MYLIKE, CZYSTE, MAXTRIM and
+// PR_WYP in the routine registry.
 void registerRegisterRoutines();
 
 }  // namespace kvor
