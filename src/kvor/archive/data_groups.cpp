@@ -364,7 +364,7 @@ bool RESTMODULE(const rt::Value& catalogue, const rt::Value& classes) {
   choice.set = chooseSet(choice);
   if (!choice.set) return false;
   if (matches(choice, choice.set)) {
-    switch (ask(choice.heading + "Czy chcesz odtwarzać tylko niektóre grupy danych?",
+    switch (ask(choice.heading + "Czy chcesz odtwarzać tylko niektóre grupy danych?"_cp852,
                 {"Nie", "Tak", "Przerwij"})) {
       case 1:
         MARKALL(choice);
