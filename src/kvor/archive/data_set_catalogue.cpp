@@ -7,6 +7,7 @@
 #include "kvor/base/current_user.h"
 #include "kvor/base/data_set_descriptor.h"
 #include "rt/cp852_literal.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 
 namespace kvor {
@@ -269,6 +270,11 @@ rt::ArrayRef MINUSCLASSES(const rt::Value& codes) {
   for (const rt::Value& code : own.array()->items())
     if (!listed(codes, code)) left->add(code);
   return left;
+}
+
+void registerDataSetCatalogueRoutines() {
+  rt::defineRoutine("KVORSETFILES", [](rt::Args& args) { return KVORSETFILES(args[0]); });
+  rt::defineRoutine("KVORSETSYSTEMS", [](rt::Args& args) { return KVORSETSYSTEMS(args[0]); });
 }
 
 }  // namespace kvor

@@ -36,4 +36,7 @@ void DEFCLASSES(rt::Value& classes);
 // The running module's class list without the given codes.
 rt::ArrayRef MINUSCLASSES(const rt::Value& codes);
 
+// Registers KVORSETFILES and KVORSETSYSTEMS, which the archive reports reach by name.
+void registerDataSetCatalogueRoutines();
+
 }  // namespace kvor

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../screen/dialog_fixture.h"
+#include "data_set_fixture.h"
 #include "kvor/archive/archive.h"
 #include "kvor/archive/data_set_catalogue.h"
 #include "kvor/base/current_user.h"
@@ -30,13 +31,7 @@ using term::K_RIGHT;
 rt::ArrayRef arr(const rt::Value& v) { return v.isArray() ? v.array() : rt::Array::make(); }
 std::string text(const rt::Value& v) { return std::string(v.textOr()); }
 
-// A class of a data set: code, directory, class number, class name.
-struct SetClass {
-  const char* code;
-  const char* directory;
-  int number;
-  const char* name;
-};
+using testing::SetClass;
 
 // The module's three classes in CENTRALA's set 1 "Cennik"; the price list and the currencies share
 // no directory so that a group's directory shows where it comes from.
@@ -59,20 +54,9 @@ class DataGroups : public testing::DialogTest {
     DialogTest::TearDown();
   }
 
-  // Makes the data set current: department number and name, set number and name, its classes.
   static void useSet(int department, const char* departmentName, int set, const char* setName,
                      const std::vector<SetClass>& classes) {
-    rt::ArrayRef d = emptyDescriptor();
-    d->at(1) = rt::Value(set);
-    d->at(2) = rt::Value(rt::PADR(setName, 30));
-    d->at(4) = rt::Value(department);
-    d->at(5) = rt::Value(rt::PADR(departmentName, 30));
-    rt::HashRef dictionary = rt::Hash::make();
-    for (const SetClass& c : classes)
-      dictionary->put(rt::Value(c.code), rt::Value(rt::Array::of({rt::Value(c.directory), rt::Value(c.number),
-                                                                  rt::Value(c.name), rt::Value(c.code)})));
-    d->at(6) = rt::Value(dictionary);
-    SETDRVRNEW(rt::Value(d));
+    testing::useDataSet(department, departmentName, set, setName, classes);
   }
 
   static rt::Value moduleClasses() { return rt::arrayOf({"00_CEN", "08_KPR", "05_WAL"}); }
@@ -148,7 +132,8 @@ TEST_F(DataGroups, CatalogueEntriesHaveTheirShapeAndTheirOwnTables) {
         auto def = KVORFILE(static_cast<int>(what.num()));
         ASSERT_TRUE(def.has_value()) << what.num();
         // The installation's tables belong to no data class.
-        EXPECT_EQ(def->dataClass.value_or(""), text(code) == "00_000" ? "" : text(code)) << "table " << what.num();
+        EXPECT_EQ(def->dataClass.value_or(""), text(code) == "00_000" ? "" : text(code))
+            << "table " << what.num();
       } else {
         EXPECT_FALSE(text(what).empty());
       }
