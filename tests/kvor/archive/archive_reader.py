@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """An archive reader of its own for the tests, written from the archive layout alone.
 
-    archive_reader.py DRIVE_FOLDER NAME OUT_FOLDER
+    archive_reader.py DRIVE_FOLDERS NAME OUT_FOLDER
 
-Reads NAME.000 (the catalogue as typed text followed by the identifier's digits) in DRIVE_FOLDER,
+DRIVE_FOLDERS is one folder, or several separated by ":" when the parts were written on several
+media.  Reads NAME.000 (the catalogue as typed text followed by the identifier's digits) in DRIVE_FOLDER,
 walks every data part NAME.001, NAME.002 ... record by record, checking each record's identifier,
 lengths, unpacking and checksum, and then writes every archived file of the catalogue to
 OUT_FOLDER/<group number>/<file name>.  Prints one line per file written and ends with status 0;
@@ -85,11 +86,12 @@ def unpack(method, data):
     return data
 
 
-def part_path(folder, name, part):
+def part_path(folders, name, part):
     wanted = ("%s.%03d" % (name, part)).upper()
-    for entry in os.listdir(folder):
-        if entry.upper() == wanted:
-            return os.path.join(folder, entry)
+    for folder in folders.split(":"):
+        for entry in os.listdir(folder):
+            if entry.upper() == wanted:
+                return os.path.join(folder, entry)
     raise Fault("no part " + wanted)
 
 
