@@ -25,7 +25,12 @@ TEST_F(ArchiveTest, ThreePartsOnAFullMediumRestoreWhole) {
   });
   rt::Value cat = catalogue(70000);
   // One parameter dialog per part; the catalogue part is written without one.
-  script().key(K_PGDN).key(K_PGDN).key(K_PGDN).untilScreenShows("Archiwacja zakończona poprawnie!").key(K_ESC);
+  script()
+      .key(K_PGDN)
+      .key(K_PGDN)
+      .key(K_PGDN)
+      .untilScreenShows("Archiwacja zakończona poprawnie!")
+      .key(K_ESC);
   ASSERT_TRUE(ARCHIVE(cat, rt::Value(ARCCONTROL(rt::Value("ARCH"), rt::Value("Test"), rt::Value("A")))));
   os::setFaultHook({});
 
@@ -51,7 +56,8 @@ TEST_F(ArchiveTest, ThreePartsOnAFullMediumRestoreWhole) {
   EXPECT_EQ(member(cat.array(), kCatParts), 3);
   EXPECT_EQ(member(group(cat), kGrpBytes), 15100);
   // The cut copy stays at the end of the full part.
-  EXPECT_EQ(std::filesystem::file_size(dir_ + "/drives/A/ARCH.001"), 2 * record + (kChunkHeaderSize + 1808) / 2);
+  EXPECT_EQ(std::filesystem::file_size(dir_ + "/drives/A/ARCH.001"),
+            2 * record + (kChunkHeaderSize + 1808) / 2);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/DANE/PATHLOCK.$$$"));
 
   put("DANE/A.DBF", "changed");
@@ -63,7 +69,8 @@ TEST_F(ArchiveTest, ThreePartsOnAFullMediumRestoreWhole) {
   chooseAll(read);
   script().untilScreenShows("Odtwarzanie poprawne!").key(K_ESC);
   EXPECT_TRUE(RESTORE(control, read));
-  for (const char* name : {"A.DBF", "B.DBF", "C.MEM"}) EXPECT_EQ(slurp(std::string("DANE/") + name), original(name)) << name;
+  for (const char* name : {"A.DBF", "B.DBF", "C.MEM"})
+    EXPECT_EQ(slurp(std::string("DANE/") + name), original(name)) << name;
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/DANE/A.NTX"));
   EXPECT_EQ(member(file(read, 2)->at(kFileRestore).array(), kRestBytes), 5000);
   for (const auto& entry : std::filesystem::directory_iterator(dir_ + "/DANE"))
@@ -77,7 +84,8 @@ TEST_F(ArchiveTest, PackedArchiveRestores) {
   script().key(K_PGDN).untilScreenShows("Archiwacja zakończona poprawnie!").key(K_ESC);
   ASSERT_TRUE(ARCHIVE(cat, rt::Value(control)));
   // B.DBF's 4,096 equal bytes took 53.
-  EXPECT_EQ(std::filesystem::file_size(dir_ + "/drives/A/ARCH.001"), 6 * kChunkHeaderSize + 10000 + 53 + 904 + 100);
+  EXPECT_EQ(std::filesystem::file_size(dir_ + "/drives/A/ARCH.001"),
+            6 * kChunkHeaderSize + 10000 + 53 + 904 + 100);
   std::filesystem::remove(dir_ + "/DANE/B.DBF");
   chooseAll(cat);
   script().untilScreenShows("Odtwarzanie poprawne!").key(K_ESC);

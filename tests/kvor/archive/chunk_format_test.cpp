@@ -92,15 +92,17 @@ TEST(ChunkRecords, WhatAReaderTakesAndRefuses) {
     std::string expected;
   };
   const Case cases[] = {
-      {"a chunk stored raw under method 2 reads as it is", handRecord(chunk, 9, kMethodPacked, chunk), true, chunk},
+      {"a chunk stored raw under method 2 reads as it is", handRecord(chunk, 9, kMethodPacked, chunk), true,
+       chunk},
       {"method 0", handRecord(chunk, 9, kMethodStored, chunk), true, chunk},
       {"packed runs", handRecord(packRuns(equal), 9, kMethodPacked, equal), true, equal},
-      {"a packed form under method 0 is taken as the data", handRecord(packRuns(equal), 9, kMethodStored, equal),
-       false, ""},
+      {"a packed form under method 0 is taken as the data",
+       handRecord(packRuns(equal), 9, kMethodStored, equal), false, ""},
       {"a flipped byte fails the checksum", flipped, false, ""},
       {"runs past 4,096 bytes", handRecord(overflow, 9, kMethodPacked, std::string(4335, 'q')), false, ""},
       {"a run of length 0", handRecord(bytes({158, 158, 0, 0, 'x'}), 9, kMethodPacked, ""), false, ""},
-      {"a triple without its 0", handRecord(bytes({158, 158, 7, 3, 'x'}), 9, kMethodPacked, "xxx"), false, ""},
+      {"a triple without its 0", handRecord(bytes({158, 158, 7, 3, 'x'}), 9, kMethodPacked, "xxx"), false,
+       ""},
       {"a cut triple", handRecord(bytes({158, 158, 0, 3}), 9, kMethodPacked, "xxx"), false, ""},
       {"a data length of 4 GB", hugeLength, false, ""},
       {"an unpacked length above 4,096", longUnpacked, false, ""},

@@ -1,6 +1,7 @@
 // Restores from media that are damaged, foreign or hostile, and restores killed half-way.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,20 +79,26 @@ TEST_F(RestoreMediaTest, ForeignOrMissingPartAbortsWithOldFiles) {
   }
 }
 
-// A catalogue part that is cut, garbage or a pipe is refused and the drive asked for again.
+// A catalogue part that is cut, garbage, another list or a pipe is refused and the drive asked for again.
 TEST_F(RestoreMediaTest, DamagedCataloguePartIsRefused) {
   archiveOnePart();
   const std::string whole = slurp("drives/A/ARCH.000");
-  const std::string cases[] = {"cut", "garbage", "pipe"};
+  const std::string cases[] = {"cut", "garbage", "a list that is no catalogue", "pipe"};
   for (const std::string& kind : cases) {
     SCOPED_TRACE(kind);
     std::filesystem::remove(dir_ + "/drives/A/ARCH.000");
     if (kind == "cut") put("drives/A/ARCH.000", whole.substr(0, whole.size() / 2));
     if (kind == "garbage") put("drives/A/ARCH.000", "A999999999 N3 abc" + noisyBytes(500, 9));
+    if (kind == "a list that is no catalogue") put("drives/A/ARCH.000", "A2 N1 5C3 abc12345");
     if (kind == "pipe") {
       ASSERT_EQ(mkfifo((dir_ + "/drives/A/ARCH.000").c_str(), 0600), 0);
     }
-    script().key(K_ENTER).key(K_ENTER).untilScreenShows("Błąd odczytu katalogu archiwum!").key(K_ENTER).key(K_ESC);
+    script()
+        .key(K_ENTER)
+        .key(K_ENTER)
+        .untilScreenShows("Błąd odczytu katalogu archiwum!")
+        .key(K_ENTER)
+        .key(K_ESC);
     rt::Value control, read;
     EXPECT_FALSE(RESTGETDIR(control, read));
     EXPECT_TRUE(read.isNil());
@@ -129,6 +136,12 @@ TEST_F(RestoreMediaTest, NamesLeavingTheDirectoryAreRefused) {
   EXPECT_EQ(names, (std::vector<std::string>{"A.DBF", "A.NTX", "B.DBF", "C.MEM"}));
 }
 
+long peakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
 // A header claiming 4 GB of data is damage, not a size to read or allocate.
 TEST_F(RestoreMediaTest, HugeDataLengthIsDamage) {
   rt::Value cat = archiveOnePart();
@@ -140,7 +153,9 @@ TEST_F(RestoreMediaTest, HugeDataLengthIsDamage) {
   script().untilScreenShows("Błąd sumy kontrolnej!").key(K_ENTER);
   script().untilScreenShows("Odtworzyć część").key(K_ENTER);
   script().untilScreenShows("Odtwarzanie poprawne!").key(K_ESC);
+  const long before = peakKilobytes();
   EXPECT_TRUE(RESTORE(restoreControl(), cat));
+  EXPECT_LT(peakKilobytes() - before, 512 * 1024) << "the restore took memory by the header's length";
   EXPECT_EQ(slurp("DANE/A.DBF"), "old A");
   EXPECT_EQ(slurp("DANE/B.DBF"), original("B.DBF"));
 }
@@ -172,17 +187,22 @@ TEST_F(RestoreMediaTest, KilledRestoreLeavesOriginalOrBackupWhole) {
         if (point == c.point && host.ends_with(c.hostEnd) && ++seen == c.count) kill(getpid(), SIGKILL);
         return 0;
       });
-      RESTORE(restoreControl(), copy);
+      try {
+        RESTORE(restoreControl(), copy);
+      } catch (...) {
+      }
       _exit(0);
     }
     ASSERT_EQ(kvor_test::waitChild(pid), -1) << "the child was not killed";
     std::map<std::string, std::string> backups;
     for (const auto& entry : std::filesystem::directory_iterator(dir_ + "/DANE"))
-      if (entry.path().extension() == ".BAK") backups[entry.path().filename().string()] = slurp("DANE/" + entry.path().filename().string());
+      if (entry.path().extension() == ".BAK")
+        backups[entry.path().filename().string()] = slurp("DANE/" + entry.path().filename().string());
     for (const char* name : {"A.DBF", "B.DBF", "C.MEM"}) {
       SCOPED_TRACE(name);
       const std::string old = std::string("old ") + name[0];
-      const std::string now = std::filesystem::exists(dir_ + "/DANE/" + name) ? slurp(std::string("DANE/") + name) : "";
+      const std::string now =
+          std::filesystem::exists(dir_ + "/DANE/" + name) ? slurp(std::string("DANE/") + name) : "";
       bool whole = now == old || now == original(name);
       for (const auto& [backup, content] : backups) whole = whole || (now.empty() && content == old);
       EXPECT_TRUE(whole) << "now: " << now.size() << " bytes";
