@@ -310,6 +310,8 @@ bool MARKGROUP(RestoreChoice& choice, const rt::Value& groupNumber) {
                           ";Odtworzyć uszkodzony zbiór?"_cp852,
                       {"Nie", "Tak"}) != 2)
       continue;
+    // An entry read from a medium may stop short of its restore state.
+    if (file->size() < kFileEntrySize) file->resize(kFileEntrySize);
     file->at(kFileRestore) = rt::Value(rt::Array::of({0, 0}));
   }
   ++choice.marked;

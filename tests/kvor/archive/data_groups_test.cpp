@@ -333,6 +333,17 @@ TEST_F(DataGroups, IncompleteArchiveListsTheMissingFiles) {
   }
 }
 
+// A catalogue read from a medium may hold file entries cut short; they are chosen without a fault.
+TEST_F(DataGroups, ShortFileEntryFromAMediumIsStillChosen) {
+  rt::Value catalogue = archivedCatalogue();
+  rt::ArrayRef prices = fileEntry(catalogue, "CENNIK", "CE.DBF");
+  prices->resize(kFileState);
+  script().untilScreenShows("Odtworzyć bieżący zestaw danych?").key('t');
+  script().untilScreenShows("Czy chcesz odtwarzać tylko niektóre grupy danych?").key('n');
+  ASSERT_TRUE(RESTMODULE(catalogue, moduleClasses()));
+  EXPECT_TRUE(chosenForRestore(prices));
+}
+
 TEST_F(DataGroups, CurrentSetDeclinedOrStopped) {
   rt::Value catalogue = archivedCatalogue();
   // "Nie" leads to the list of the archive's sets; "Przerwij" and Esc end.
