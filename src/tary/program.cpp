@@ -1,5 +1,6 @@
 #include "tary/program.h"
 
+#include "kvor/archive/data_set_catalogue.h"
 #include "kvor/archive/mail.h"
 #include "kvor/data/data_routines.h"
 #include "kvor/data/work_area_access.h"
@@ -25,6 +26,7 @@ int runProgram(const rt::Value& lastArgument) {
   kvor::registerPrintRoutines();
   kvor::registerRegisterRoutines();
   kvor::registerMailRoutines();
+  kvor::registerDataSetCatalogueRoutines();
   kvor::registerBankRoutines();
   kvor::registerRateRoutines();
   registerTaryRoutines();

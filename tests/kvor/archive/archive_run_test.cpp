@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "archive_fixture.h"
+#include "kvor/archive/chunk_format.h"
+#include "kvor/data/path_lock.h"
+#include "os/dos_error.h"
+#include "support/child_holder.h"
+
+namespace kvor::testing {
+namespace {
+
+using namespace term;
+
+// The medium takes two records of each part and half of the third: A.DBF's last chunk and B.DBF's
+// second are cut, and each begins the next part whole.  An identifier above 65,535 must survive.
+TEST_F(ArchiveTest, ThreePartsOnAFullMediumRestoreWhole) {
+  int writes[4] = {0, 0, 0, 0};
+  os::setFaultHook([&](os::FaultPoint point, const std::string& host) {
+    if (point != os::FaultPoint::Write) return 0;
+    for (int part = 1; part <= 2; ++part)
+      if (host.ends_with("ARCH.00" + std::to_string(part)) && ++writes[part] == 3) return os::dos::kDiskFull;
+    return 0;
+  });
+  rt::Value cat = catalogue(70000);
+  // One parameter dialog per part; the catalogue part is written without one.
+  script()
+      .key(K_PGDN)
+      .key(K_PGDN)
+      .key(K_PGDN)
+      .untilScreenShows("Archiwacja zakończona poprawnie!")
+      .key(K_ESC);
+  ASSERT_TRUE(ARCHIVE(cat, rt::Value(ARCCONTROL(rt::Value("ARCH"), rt::Value("Test"), rt::Value("A")))));
+  os::setFaultHook({});
+
+  const double record = kChunkHeaderSize + kChunkSize;
+  struct Expected {
+    double size, part, position, chunks;
+  };
+  const Expected expected[] = {
+      {10000, 1, 0, 3},
+      {5000, 2, kChunkHeaderSize + 1808, 2},
+      {100, 3, kChunkHeaderSize + 904, 1},
+  };
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    rt::ArrayRef f = file(cat, i + 1);
+    EXPECT_EQ(member(f, kFileState), kStateArchived);
+    EXPECT_EQ(member(f, kFileSize), expected[i].size);
+    EXPECT_EQ(member(f, kFileStored), expected[i].size);
+    EXPECT_EQ(member(f, kFilePart), expected[i].part);
+    EXPECT_EQ(member(f, kFilePosition), expected[i].position);
+    EXPECT_EQ(member(f, kFileChunks), expected[i].chunks);
+  }
+  EXPECT_EQ(member(cat.array(), kCatParts), 3);
+  EXPECT_EQ(member(group(cat), kGrpBytes), 15100);
+  // The cut copy stays at the end of the full part.
+  EXPECT_EQ(std::filesystem::file_size(dir_ + "/drives/A/ARCH.001"),
+            2 * record + (kChunkHeaderSize + 1808) / 2);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/DANE/PATHLOCK.$$$"));
+
+  put("DANE/A.DBF", "changed");
+  std::filesystem::remove(dir_ + "/DANE/B.DBF");
+  rt::Value control, read;
+  // The drive dialog offers A and C with A first chosen, then the one archive on A.
+  script().key(K_ENTER).key(K_ENTER);
+  ASSERT_TRUE(RESTGETDIR(control, read));
+  chooseAll(read);
+  script().untilScreenShows("Odtwarzanie poprawne!").key(K_ESC);
+  EXPECT_TRUE(RESTORE(control, read));
+  for (const char* name : {"A.DBF", "B.DBF", "C.MEM"})
+    EXPECT_EQ(slurp(std::string("DANE/") + name), original(name)) << name;
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/DANE/A.NTX"));
+  EXPECT_EQ(member(file(read, 2)->at(kFileRestore).array(), kRestBytes), 5000);
+  for (const auto& entry : std::filesystem::directory_iterator(dir_ + "/DANE"))
+    EXPECT_TRUE(entry.path().filename().string().find('$') == std::string::npos) << entry.path();
+}
+
+TEST_F(ArchiveTest, PackedArchiveRestores) {
+  rt::Value cat = catalogue();
+  rt::ArrayRef control = ARCCONTROL(rt::Value("ARCH"), rt::Value("Test"), rt::Value("A"));
+  control->at(kCtlCompression) = kPackRuns;
+  script().key(K_PGDN).untilScreenShows("Archiwacja zakończona poprawnie!").key(K_ESC);
+  ASSERT_TRUE(ARCHIVE(cat, rt::Value(control)));
+  // B.DBF's 4,096 equal bytes took 53.
+  EXPECT_EQ(std::filesystem::file_size(dir_ + "/drives/A/ARCH.001"),
+            6 * kChunkHeaderSize + 10000 + 53 + 904 + 100);
+  std::filesystem::remove(dir_ + "/DANE/B.DBF");
+  chooseAll(cat);
+  script().untilScreenShows("Odtwarzanie poprawne!").key(K_ESC);
+  EXPECT_TRUE(RESTORE(restoreControl(), cat));
+  EXPECT_EQ(slurp("DANE/B.DBF"), original("B.DBF"));
+}
+
+TEST_F(ArchiveTest, MissingRequiredFileIsCodeTwoAndOptionalOneIsLeftOut) {
+  std::filesystem::remove(dir_ + "/DANE/B.DBF");
+  std::filesystem::remove(dir_ + "/DANE/C.MEM");
+  rt::Value cat = catalogue();
+  // "Pomiń zbiór" for B.DBF, then the part's dialog and the end with errors.
+  script().untilScreenShows("Brak zbioru: C:\\DANE\\B.DBF").key(K_ENTER).key(K_PGDN);
+  script().untilScreenShows("Archiwum wykonane!").key(K_ESC);
+  ASSERT_TRUE(ARCHIVE(cat, rt::Value(ARCCONTROL(rt::Value("ARCH"), {}, rt::Value("A")))));
+  EXPECT_EQ(member(file(cat, 1), kFileState), kStateArchived);
+  EXPECT_EQ(member(file(cat, 2), kFileState), os::dos::kNotFound);
+  EXPECT_TRUE(file(cat, 3)->at(kFileState).isNil());
+}
+
+// Another process holds the directory: "Pomiń grupę" leaves the optional file out, fails the required
+// ones, and a group without anything to archive ends the run before a medium is asked for.
+TEST_F(ArchiveTest, SkippedLockedGroup) {
+  kvor_test::Holder holder([&] {
+    rt::Value lock;
+    return LOCKPATH("C:\\DANE\\", lock);
+  });
+  ASSERT_TRUE(holder.taken());
+  rt::Value cat = catalogue();
+  ARCADDGROUP(cat, rt::Value("Inne"), rt::Value("C:\\INNE\\"), 13, rt::Value("05_WAL"));
+  ARCADDFILE(cat, rt::Value("W.DBF"), kFileRequired);
+  put("INNE/W.DBF", "waluty");
+  script().untilScreenShows("Brak dostępu do zbiorów grupy: Cennik").key(K_RIGHT).key(K_ENTER).key(K_PGDN);
+  script().untilScreenShows("Archiwum wykonane!").key(K_ESC);
+  ASSERT_TRUE(ARCHIVE(cat, rt::Value(ARCCONTROL(rt::Value("ARCH"), {}, rt::Value("A")))));
+  EXPECT_GT(member(file(cat, 1), kFileState), 0);
+  EXPECT_GT(member(file(cat, 2), kFileState), 0);
+  EXPECT_TRUE(file(cat, 3)->at(kFileState).isNil());
+  EXPECT_EQ(member(file(cat, 1, 2), kFileState), kStateArchived);
+  EXPECT_EQ(member(file(cat, 1), kFileChunks), 0);
+}
+
+// While the archive runs (here: while its medium is asked for) another process finds the directory
+// locked, and free again afterwards.
+TEST_F(ArchiveTest, DirectoryLockedForOtherProcessesDuringTheRun) {
+  bool freeDuring = true;
+  keys().hotKeys().set(K_F12, rt::makeBlock([&](rt::Args&) {
+                         kvor_test::Holder probe([] { return ISPATHFREE("C:\\DANE\\"); });
+                         freeDuring = probe.taken();
+                         return rt::Value();
+                       }));
+  rt::Value cat = catalogue();
+  script().key(K_F12).key(K_PGDN).untilScreenShows("Archiwacja zakończona poprawnie!").key(K_ESC);
+  ASSERT_TRUE(ARCHIVE(cat, rt::Value(ARCCONTROL(rt::Value("ARCH"), {}, rt::Value("A")))));
+  EXPECT_FALSE(freeDuring);
+  kvor_test::Holder after([] { return ISPATHFREE("C:\\DANE\\"); });
+  EXPECT_TRUE(after.taken());
+}
+
+}  // namespace
+}  // namespace kvor::testing
