@@ -139,7 +139,7 @@ bool lockWaiting(HeldReports& held, uint32_t record, const std::string& name) {
   for (;;) {
     if (held.tryLock(record)) return true;
     if (left <= 0 || escPressed()) {
-      const std::string question = "Aktualny lub jeden z kolejnych " + name + "ów;" +
+      const std::string question = "Aktualny lub jeden z kolejnych " + name + "ów;"_cp852 +
                                    "jest aktualnie używany z innego stanowiska.;"_cp852 +
                                    "Kontynuować próbę zablokowania "_cp852 + name + "u,;" +
                                    "czy zrezygnować - rezygnacja spowoduje,;"_cp852 +
@@ -279,7 +279,7 @@ bool WYRAMODIFY(bool bank, const rt::Value& wn, rt::Date date, double oldAmount,
   for (uint32_t r : reports) {
     if (!lockWaiting(held, r, name)) {
       t.goTo(current);
-      message = "Błąd blokady "_cp852 + name + "ów!";
+      message = "Błąd blokady "_cp852 + name + "ów!"_cp852;
       return false;
     }
   }

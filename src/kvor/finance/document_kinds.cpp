@@ -96,7 +96,6 @@ void INITDRDLIST(const rt::Value& directory) {
     UserKinds& kinds = userKinds();
     db::Table& t = table.table();
     for (t.goTop(); !t.eof(); t.skip(1)) {
-      if (t.deleted()) continue;
       const std::string kind = std::string(table.field("RODZAJ").textOr()) + ".";
       kinds.all += kind;
       (table.field("STRONA").textOr().starts_with("W") ? kinds.ma : kinds.wn) += kind;
