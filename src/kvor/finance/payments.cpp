@@ -1,6 +1,7 @@
 #include "kvor/finance/payments.h"
 
 #include <cmath>
+#include <vector>
 
 #include "db/work_areas.h"
 #include "kvor/base/current_user.h"
@@ -98,18 +99,29 @@ bool OK_ZAPL(uint32_t document1, uint32_t document2, double amount1, double amou
   return ok;
 }
 
-void DZ_ZAPL(uint32_t document1, uint32_t document2, double amount1, double amount2, double rateDifference,
+bool DZ_ZAPL(uint32_t document1, uint32_t document2, double amount1, double amount2, double rateDifference,
              const rt::Value& accounts, std::string& text, int textMode, const rt::Value& cargo) {
-  if (db::Table* link = workAreas().tableIn(kLinksTable)) {
-    addTo(*link, "WARTOSC", amount1);
-    addTo(*link, "WARTOSCDO", amount2);
-    addTo(*link, "ROZNICAKUR", rateDifference);
-    putField(*link, "UZ_ZMIANA", rt::Value(USER_STR()));
-    link->commit();
-  }
+  db::Table* link = workAreas().tableIn(kLinksTable);
+  if (!link) return false;
   ServiceTable documents(kDocumentsTable, true, 0);
-  if (!documents.ok()) return;
+  if (!documents.ok()) return false;
   db::Table& d = documents.table();
+  // Both documents are locked first, so that what is added to is what they hold now.
+  std::vector<uint32_t> taken;
+  for (uint32_t record : {document1, document2}) {
+    d.goTo(record);
+    if (d.isLocked(record)) continue;
+    if (d.eof() || !LOCKREC(false, true, true)) {
+      for (uint32_t r : taken) d.unlock(r);
+      return false;
+    }
+    taken.push_back(record);
+  }
+  addTo(*link, "WARTOSC", amount1);
+  addTo(*link, "WARTOSCDO", amount2);
+  addTo(*link, "ROZNICAKUR", rateDifference);
+  putField(*link, "UZ_ZMIANA", rt::Value(USER_STR()));
+  link->commit();
   d.goTo(document1);
   addTo(d, "ROZLICZONE", amount1);
   if (zero(num(d, "ROZLICZONE"))) {
@@ -128,6 +140,8 @@ void DZ_ZAPL(uint32_t document1, uint32_t document2, double amount1, double amou
   d.goTo(document2);
   addTo(d, "ROZLICZONE", amount2);
   d.commit();
+  for (uint32_t r : taken) d.unlock(r);
+  return true;
 }
 
 bool KAS_STPOZ() {

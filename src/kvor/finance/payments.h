@@ -21,8 +21,10 @@ bool OK_ZAPL(uint32_t document1, uint32_t document2, double amount1, double amou
 // Books a payment on the current link of table 66, locked by the caller, and on both documents.
 // text: the new text of document 1, written back ("ZA" once it is settled to 0); textMode 1 writes it
 // into an empty TRESC, 2 always, 3 after asking.  accounts: an array whose text elements replace
-// RODZOP, KONTO_P and KONTO_4 of document 1; cargo: a text for D_CARGO.  (DZ_ZAPL)
-void DZ_ZAPL(uint32_t document1, uint32_t document2, double amount1, double amount2, double rateDifference,
+// RODZOP, KONTO_P and KONTO_4 of document 1; cargo: a text for D_CARGO.  The documents are locked
+// (waiting like every record lock) before anything changes; false, changing nothing, when one
+// cannot be.  (DZ_ZAPL)
+bool DZ_ZAPL(uint32_t document1, uint32_t document2, double amount1, double amount2, double rateDifference,
              const rt::Value& accounts, std::string& text, int textMode = 1, const rt::Value& cargo = {});
 
 // Deletes the postings of the current cash document of table 65 from table 69, each recorded in the
