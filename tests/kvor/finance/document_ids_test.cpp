@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "os/directory.h"
 #include "os/fault.h"
 #include "os/files.h"
+#include "os/virtual_clock.h"
 #include "settlement_fixture.h"
 #include "support/child_holder.h"
 #include "support/child_wait.h"
@@ -132,6 +134,62 @@ TEST_F(Identifiers, AHolderOfTheHighestIdentifierKeepsNewOnesOutUntilItIsKilled)
   EXPECT_EQ(kvor_test::waitChild(holder), -1);
   ASSERT_TRUE(DO_NEW());
   EXPECT_EQ(texts(kDocumentsTable, "DOKID"), std::vector<std::string>{id({0, 0, 0, 1, 1})});
+}
+
+// A clock whose first sleep runs an action: the other workstation acts while this one waits.
+class ActingClock : public os::VirtualClock {
+ public:
+  explicit ActingClock(std::function<void()> action) : action_(std::move(action)) {}
+  void sleep(double seconds) override {
+    VirtualClock::sleep(seconds);
+    if (++count_ == 1) action_();
+  }
+
+ private:
+  std::function<void()> action_;
+  int count_ = 0;
+};
+
+TEST_F(Identifiers, AnIdentifierIssuedElsewhereDuringTheWaitIsNotIssuedAgain) {
+  openAll({kIdentifiersTable, kDocumentsTable});
+  fillRegister({id({0, 0, 0, 0, 7}), id({0, 0, 0, 1, 0})});
+  workAreas().closeAllExcept({});
+  // The other workstation holds the highest identifier; told to, it lets go and issues the next one.
+  int up[2], down[2];
+  ASSERT_EQ(pipe(up), 0);
+  ASSERT_EQ(pipe(down), 0);
+  pid_t other = fork();
+  if (other == 0) {
+    bool ok = KVOROPEN(kIdentifiersTable, {}, "HP") && KVOROPEN(kDocumentsTable, {}, "HP");
+    db::Table& ids = *workAreas().tableIn(kIdentifiersTable);
+    ok = ok && ids.lockRecord(2);
+    char c = ok ? 'y' : 'n';
+    if (write(up[1], &c, 1) != 1 || read(down[0], &c, 1) != 1) _exit(2);
+    ids.unlock(2);
+    c = DO_NEW() ? 'y' : 'n';
+    if (write(up[1], &c, 1) != 1) _exit(2);
+    _exit(0);
+  }
+  char answer = 0;
+  ASSERT_TRUE(kvor_test::readFromChild(up[0], &answer, 1));
+  ASSERT_EQ(answer, 'y');
+  bool acted = false;
+  os::installClock(std::make_shared<ActingClock>([&] {
+    char go = 'g';
+    ASSERT_EQ(write(down[1], &go, 1), 1);
+    ASSERT_TRUE(kvor_test::readFromChild(up[0], &answer, 1));
+    acted = answer == 'y';
+  }));
+  openAll({kIdentifiersTable, kDocumentsTable});
+  ASSERT_TRUE(DO_NEW());
+  close(down[1]);  // a workstation never told to go ends now
+  EXPECT_TRUE(acted) << "this workstation waited for the highest identifier's lock";
+  EXPECT_EQ(kvor_test::waitChild(other), 0);
+  EXPECT_EQ(texts(kDocumentsTable, "DOKID"),
+            (std::vector<std::string>{id({0, 0, 0, 1, 1}), id({0, 0, 0, 1, 2})}));
+  EXPECT_EQ(sorted(texts(kIdentifiersTable, "DOKID")),
+            sorted({id({0, 0, 0, 0, 7}), id({0, 0, 0, 1, 0}), id({0, 0, 0, 1, 1}), id({0, 0, 0, 1, 2})}));
+  for (int fd : {up[0], up[1], down[0]}) close(fd);
 }
 
 TEST_F(Identifiers, RemovingFromTheRegister) {
