@@ -15,7 +15,6 @@
 #include "kvor/screen/messages.h"
 #include "rt/numbers.h"
 #include "rt/strings.h"
-#include "rt/transform.h"
 #include "term/terminal.h"
 
 namespace kvor {
@@ -97,8 +96,9 @@ std::string IDDOKUM(bool original) {
   if (!document) return {};
   db::Table& t = *document;
   if (kindIn(text(t, "RODZAJ"), kCashKinds)) {
-    std::string shown =
-        rt::TRANSFORM(fieldOf(t, "IDENT"), "@! XXX/XXX/") +
+    const std::string ident = rt::UPPER(rt::PADR(text(t, "IDENT"), 6));
+    const std::string shown =
+        ident.substr(0, 3) + "/" + ident.substr(3, 3) + "/" +
         rt::PADL(std::to_string(static_cast<long long>(fieldOf(t, "RAPORTLP").numOr())), 6, '0') +
         rt::SPACE(7);
     return original ? shown + rt::SPACE(6) : shown;
