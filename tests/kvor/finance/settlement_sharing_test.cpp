@@ -47,6 +47,9 @@ class SettlementSharing : public testing::SettlementTest {
 // the last, so that each earlier report is made after the later one and carries into it.
 bool workstation(const char* reg, const char* client, double amount, int count) {
   os::installClock(nullptr);  // real waits for the other process's locks
+  // A loaded machine may keep the other workstation inside its lock longer than the default wait.
+  rt::Variables::assign("PRNTR", rt::Value(120));
+  rt::Variables::assign("PRNTF", rt::Value(120));
   if (!KVOROPEN(kIdentifiersTable, {}, "HP") || !KVOROPEN(kDocumentsTable, {}, "HP") ||
       !KVOROPEN(kReportsTable, {}, "HP"))
     return false;
