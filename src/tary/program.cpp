@@ -6,6 +6,7 @@
 #include "kvor/data/work_area_access.h"
 #include "kvor/finance/banks.h"
 #include "kvor/finance/rates.h"
+#include "kvor/finance/settlement_routines.h"
 #include "kvor/print/print_routines.h"
 #include "kvor/registers/register_routines.h"
 #include "kvor/screen/screen_routines.h"
@@ -29,6 +30,7 @@ int runProgram(const rt::Value& lastArgument) {
   kvor::registerDataSetCatalogueRoutines();
   kvor::registerBankRoutines();
   kvor::registerRateRoutines();
+  kvor::registerSettlementRoutines();
   registerTaryRoutines();
   kvor::ERRORSYS();
   kvor::installEndOnRequest();

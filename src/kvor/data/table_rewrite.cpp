@@ -150,25 +150,6 @@ int swapFiles(const std::string &dbf, const TempStem &stem, std::string &origina
   return 0;
 }
 
-// Copies a file's bytes over another through the atomic rewrite, which writes a symbolic link's
-// target and leaves the link a link.  The source is read by its host path: the table being
-// rewritten is open here exclusively, and an open by its DOS name would be refused.
-int copyThrough(const std::string &from, const std::string &to) {
-  auto host = os::hostPath(from);
-  if (!host.ok()) return host.error;
-  auto in = os::File::openHost(host.value, O_RDONLY);
-  if (!in.ok()) return in.error;
-  return os::rewriteFile(to, [&](os::File &out) {
-    char buffer[65536];
-    for (;;) {
-      auto got = in.value.read(buffer, sizeof buffer);
-      if (!got.ok()) return got.error;
-      if (got.value == 0) return 0;
-      if (auto put = out.write(std::string_view(buffer, got.value)); !put.ok()) return put.error;
-    }
-  });
-}
-
 // The same exchange for a table reached through a symbolic link (administrators put tables on other
 // disks): renamed, the new file would take the link's place and the data would stay behind, so each
 // file is rewritten through its link.  The originals are copied aside under the stem first, so that
@@ -181,16 +162,16 @@ int swapThroughLinks(const std::string &dbf, const TempStem &stem, std::string &
     os::eraseFile(asideDbf);
     os::eraseFile(asideMemo);
   };
-  int rc = copyThrough(dbf, asideDbf);
-  if (rc == 0 && oldMemo) rc = copyThrough(memo, asideMemo);
-  if (rc == 0) rc = copyThrough(stem.with("DBF"), dbf);
+  int rc = copyFileOver(dbf, asideDbf);
+  if (rc == 0 && oldMemo) rc = copyFileOver(memo, asideMemo);
+  if (rc == 0) rc = copyFileOver(stem.with("DBF"), dbf);
   if (rc != 0) {
     dropAside();  // the table's own files are untouched
     return rc;
   }
   if (newMemo) {
-    if ((rc = copyThrough(stem.with("DBT"), memo)) != 0) {
-      if (copyThrough(asideDbf, dbf) != 0) {
+    if ((rc = copyFileOver(stem.with("DBT"), memo)) != 0) {
+      if (copyFileOver(asideDbf, dbf) != 0) {
         originalAt = asideDbf;  // the original is whole, under its set-aside name
         return rc;
       }
@@ -205,6 +186,22 @@ int swapThroughLinks(const std::string &dbf, const TempStem &stem, std::string &
 }
 
 }  // namespace
+
+int copyFileOver(const std::string &from, const std::string &to) {
+  auto host = os::hostPath(from);
+  if (!host.ok()) return host.error;
+  auto in = os::File::openHost(host.value, O_RDONLY);
+  if (!in.ok()) return in.error;
+  return os::rewriteFile(to, [&](os::File &out) {
+    char buffer[65536];
+    for (;;) {
+      auto got = in.value.read(buffer, sizeof buffer);
+      if (!got.ok()) return got.error;
+      if (got.value == 0) return 0;
+      if (auto put = out.write(std::string_view(buffer, got.value)); !put.ok()) return put.error;
+    }
+  });
+}
 
 rt::ErrorRef REGENERATE(int area, const std::string &dbfPath, const std::string &directory,
                         const StructureComparison &change) {

@@ -18,6 +18,11 @@ namespace kvor {
 rt::ErrorRef REGENERATE(int area, const std::string& dbfPath, const std::string& directory,
                         const StructureComparison& change);
 
+// Copies a file's bytes over another through the atomic rewrite (the old content stays whole until
+// the new one replaces it at once; a symbolic link stays a link).  The source is read by its host
+// path, so a table this process holds exclusively can be copied.  0 or the DOS code of the failure.
+int copyFileOver(const std::string& from, const std::string& to);
+
 // Builds every index file of the definition again over the table open exclusively in `area`; the
 // new files are closed again.  The error, or nullptr.
 rt::ErrorRef MAKEINDEX(int area, const TableDefinition& def, const std::string& dbfPath);

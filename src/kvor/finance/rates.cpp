@@ -12,6 +12,7 @@
 #include "kvor/data/field_checks.h"
 #include "kvor/data/locks.h"
 #include "kvor/data/work_area_access.h"
+#include "kvor/finance/service_table.h"
 #include "kvor/registers/register_list.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/bget.h"
@@ -41,62 +42,6 @@ bool oldZlotyBase() { return rt::ALLTRIM(rt::Variables::get("MEMWAL").textOr()) 
 rt::Date dateOrToday(const rt::Value& date) {
   return date.isDate() && !date.date().empty() ? date.date() : rt::DATE();
 }
-
-// One of the currency service's tables, selected for the look-up: the one already open in its area
-// (whoever holds it gets its record and order back) or one opened here ("OHP"), closed again at the
-// end unless the caller wants it kept.  The caller's area is selected again at the end.
-class ServiceTable {
- public:
-  ServiceTable(int number, bool keepOpened) : number_(number), keepOpened_(keepOpened) {
-    db::WorkAreas& areas = workAreas();
-    callerArea_ = areas.selected();
-    if (areas.used(number_)) {
-      held_ = true;
-      areas.select(number_);
-      record_ = areas.current().recNo();
-      order_ = areas.orders(number_).order();
-      ok_ = true;
-    } else {
-      ok_ = KVOROPEN(number_, {}, "OHP");
-      opened_ = ok_;
-      if (ok_) areas.select(number_);
-    }
-    if (ok_) areas.orders(number_).setOrder(1);
-  }
-  ~ServiceTable() {
-    db::WorkAreas& areas = workAreas();
-    if (held_ && areas.used(number_)) {
-      areas.orders(number_).setOrder(order_);
-      areas.tableIn(number_)->goTo(record_);
-    } else if (opened_ && !keepOpened_) {
-      areas.close(number_);
-    }
-    areas.select(callerArea_);
-  }
-  ServiceTable(const ServiceTable&) = delete;
-  ServiceTable& operator=(const ServiceTable&) = delete;
-
-  bool ok() const { return ok_; }
-  db::Table& table() { return *workAreas().tableIn(number_); }
-  db::OrderList& orders() { return workAreas().orders(number_); }
-  rt::Value field(std::string_view name) {
-    db::Table& t = table();
-    int i = t.fieldIndex(name);
-    return i < 0 ? rt::Value() : t.get(i);
-  }
-  // Reselects the table (a dialog may have selected another area meanwhile).
-  void select() { workAreas().select(number_); }
-
- private:
-  int number_;
-  bool keepOpened_;
-  int callerArea_ = 0;
-  bool held_ = false;    // open before the look-up, in someone else's hands
-  bool opened_ = false;  // opened by the look-up
-  bool ok_ = false;
-  uint32_t record_ = 0;
-  size_t order_ = 0;
-};
 
 std::string paddedCode(std::string_view code) { return rt::PADR(code, 3); }
 
