@@ -75,6 +75,14 @@ class TmuxTest : public ::testing::Test {
     for (int i = 0; i < row; ++i) begin = s.find('\n', begin) + 1;
     return s.substr(begin, s.find('\n', begin) - begin);
   }
+  // Waits the same way until a row shows the text.
+  bool waitForLine(int row, const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (line(row).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
 
   std::filesystem::path dir_;
   std::string socket_;

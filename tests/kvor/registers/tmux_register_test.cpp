@@ -9,17 +9,7 @@
 
 namespace {
 
-class RegisterInTmux : public kvor_test::TmuxTest {
- protected:
-  // Waits until a row shows the text.
-  bool waitForLine(int row, const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (line(row).find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-};
+using RegisterInTmux = kvor_test::TmuxTest;
 
 TEST_F(RegisterInTmux, MovesSearchUpdateAppendAndDelete) {
   const std::string data = (dir_ / "data").string();
