@@ -88,11 +88,6 @@ rt::Value KEYCHANGE(rt::Array& dict, const rt::Value& oldKey, const rt::Value& n
   return old.isArray() ? old.array()->get(2) : rt::Value();
 }
 
-// A label of more than the padding dots.
-bool labelled(const rt::Value& label) {
-  return label.isText() && label.text().find_first_not_of(". ") != std::string::npos;
-}
-
 void bindDictionary(bool registers, bool bind) {
   if (registers)
     bind ? EGKEYSET() : EGKEYUNSET();
@@ -171,6 +166,12 @@ bool entryConditionHolds(const rt::Value& entry) {
   return result.isLogical() && result.logical();
 }
 
+bool entryLabelled(const rt::Value& entry) {
+  if (!entry.isArray()) return false;
+  const rt::Value& label = entry.array()->get(kLabel);
+  return label.isText() && label.text().find_first_not_of(". ") != std::string::npos;
+}
+
 bool entryLevelAllowed(const rt::Value& entry) {
   if (!entry.isArray()) return false;
   const rt::Value& level = entry.array()->get(kLevel);
@@ -196,8 +197,8 @@ void EWGRDESCRIPT(const rt::Value& helpKey) {
     std::string text;
     for (const rt::Value& pair : dict.items()) {
       const rt::Value key = DICTKEY(pair);
-      const rt::Value label = DICTVALUE(pair).isArray() ? DICTVALUE(pair).array()->get(kLabel) : rt::Value();
-      if (!labelled(label)) continue;
+      if (!entryLabelled(DICTVALUE(pair))) continue;
+      const rt::Value label = DICTVALUE(pair).array()->get(kLabel);
       if (std::any_of(listed.begin(), listed.end(), [&](const rt::Value& k) { return k.identical(key); }))
         continue;
       listed.push_back(key);

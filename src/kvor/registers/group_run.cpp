@@ -251,12 +251,8 @@ int EWGRMACTIONS() {
     captions->add(rt::arrayOf({text, entryConditionHolds(entry) && entryLevelAllowed(entry)}));
     items.push_back({kind, key, entry});
   };
-  for (const rt::Value& pair : HKEYGET()->items()) {
-    const rt::Value label =
-        pair.array()->get(2).isArray() ? pair.array()->get(2).array()->get(2) : rt::Value();
-    if (label.isText() && label.text().find_first_not_of(". ") != std::string::npos)
-      offer(Kind::HotKey, pair);
-  }
+  for (const rt::Value& pair : HKEYGET()->items())
+    if (entryLabelled(pair.array()->get(2))) offer(Kind::HotKey, pair);
   for (const rt::Value& pair : EWGRGET()->items())
     if (!ISONTOP(pair.array()->get(1))) offer(Kind::Register, pair);
   if (!EWGRGET()->empty()) {

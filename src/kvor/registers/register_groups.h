@@ -81,6 +81,8 @@ bool EVALCONDFUNC(const rt::Value& key);
 // Of an entry's value: its condition holds (true without one); its level is 6 or allowed for the user.
 bool entryConditionHolds(const rt::Value& entry);
 bool entryLevelAllowed(const rt::Value& entry);
+// Of an entry's value: its label holds more than the padding dots.
+bool entryLabelled(const rt::Value& entry);
 // The width every label is padded to now; back to 0 at the end of a group run.
 size_t commonLabelWidth();
 void resetLabelWidth();

@@ -1,4 +1,5 @@
-// Register groups over three small tables (prices, groups, codes): the return stack as the user moves
+// A group of three registers (prices, product groups, and the prices of group C) over small tables:
+// the return stack as the user moves
 // between the registers with their keys, the actions menu and "Aktywne ewidencje", hot keys with and
 // without labels, conditions and levels, the padding of labels, the help text of the keys and the
 // key switch with and without a group.
@@ -31,15 +32,11 @@ class RegisterGroups : public testing::RegisterTest {
     rt::Variables::assign("S", rt::Value("KvorPlus"));
     HLPINIT();
     openSmallTable(41, "GR", "G", 6);
-    openSmallTable(42, "KP", "K", 4);
-    for (const char* code : {"G", "K"}) {
-      defineRoutine(std::string("DS_") + code, [](rt::Args& a) {
-        scr().put(static_cast<int>(a[0].num()), listInt("X_KP"),
-                  rt::TRIM(workAreas().current().get(0).text()));
-        return rt::Value();
-      });
-    }
-    for (const char* code : {"T", "G", "K"}) {
+    defineRoutine("DS_G", [](rt::Args& a) {
+      scr().put(static_cast<int>(a[0].num()), listInt("X_KP"), rt::TRIM(workAreas().current().get(0).text()));
+      return rt::Value();
+    });
+    for (const char* code : {"T", "G"}) {
       defineRoutine(std::string("NAG") + code, [this](rt::Args&) {
         log_.push_back("+" + FKEYDESC(groupFrames().back().key));
         return rt::Value();
@@ -50,7 +47,8 @@ class RegisterGroups : public testing::RegisterTest {
     resetLabelWidth();
     EWGRADD(rt::Value(kPrices), runs(40, "T"), rt::Value("Cennik"));
     EWGRADD(rt::Value(kGroups), runs(41, "G"), rt::Value("Grupy"));
-    EWGRADD(rt::Value(kCodes), runs(42, "K"));
+    // The third register moves the first one's table: returning must put it back.
+    EWGRADD(rt::Value(kCodes), runs(40, "T", rt::Value("\"C\"")));
   }
   void TearDown() override {
     EWGRCLEAR();
@@ -75,9 +73,9 @@ class RegisterGroups : public testing::RegisterTest {
   }
 
   // The action of a register entry: enters the hot keys, the actions menu as F-spec, and runs the
-  // register of the area.
-  rt::Value runs(int area, const std::string& code) {
-    return rt::Value(rt::makeBlock([this, area, code](rt::Args&) {
+  // register of the area over the scope.
+  rt::Value runs(int area, const std::string& code, const rt::Value& scopeText = {}) {
+    return rt::Value(rt::makeBlock([this, area, code, scopeText](rt::Args&) {
       HKEYADD(rt::Value(kWhere), logs([this] { return where(); }), rt::Value("Gdzie"));
       HKEYADD(rt::Value(kUnlabelled), logs([] { return std::string("bez etykiety"); }));
       HKEYADD(rt::Value(kGuarded), logs([] { return std::string("warunek"); }), rt::Value("Warunkowy"), {},
@@ -90,6 +88,7 @@ class RegisterGroups : public testing::RegisterTest {
       RegisterSetup setup;
       setup.area = area;
       setup.code = code;
+      setup.scope = scopeText;
       EWIDENGR(5, 2, 12, 40, setup);
       return rt::Value();
     }));
@@ -127,6 +126,9 @@ TEST_F(RegisterGroups, MovesBetweenRegistersKeepTheirPlaces) {
       {"Esc returns to the previous register at its record and row",
        {down, down, down, kGroups, down, kWhere, K_ESC, kWhere, K_ESC},
        {"+F5", "+F6", "F6 G2 1", "+F5", "F5 A04 3"}},
+      {"Esc returns to a register whose table the next one moved",
+       {down, down, down, kCodes, down, kWhere, K_ESC, kWhere, K_ESC},
+       {"+F5", "+F7", "F7 C02 1", "+F5", "F5 A04 3"}},
       {"Esc in the first register ends the group", {kWhere, K_ESC}, {"+F5", "F5 A01 0"}},
       {"the key of a register in the stack restarts it on top afresh",
        {down, down, kGroups, down, kPrices, kWhere, K_ESC, kWhere, K_ESC},
@@ -140,6 +142,9 @@ TEST_F(RegisterGroups, MovesBetweenRegistersKeepTheirPlaces) {
       {"a labelled hot key runs from the actions menu, an unlabelled one only as a key",
        {'F', enter, kUnlabelled, K_ESC},
        {"+F5", "F5 A01 0", "bez etykiety"}},
+      {"the actions menu leaves out unlabelled hot keys and skips what may not be chosen",
+       {'F', down, enter, kWhere, K_ESC, K_ESC},
+       {"+F5", "+F6", "F6 G1 0", "+F5"}},
       {"a hot key whose condition fails does nothing, silently",
        {kGuarded, kWhere, K_ESC},
        {"+F5", "F5 A01 0"}},
@@ -176,7 +181,7 @@ TEST_F(RegisterGroups, ANinthRegisterDropsTheOldest) {
 }
 
 TEST_F(RegisterGroups, RefusalsShowTheirMessagesAndKeepTheRegister) {
-  EWGRADD(rt::Value(kCodes), runs(42, "K"), rt::Value("Kody"), rt::Value(2));
+  EWGRADD(rt::Value(kCodes), runs(40, "T", rt::Value("\"C\"")), rt::Value("Grupa C"), rt::Value(2));
   script_->key(kHighLevel).untilScreenShows("Brak uprawnień do wykonania funkcji").key(K_ESC);
   script_->key(kCodes).untilScreenShows("Brak uprawnień do wykonania funkcji").key(K_ESC);
   script_->key(kWhere).key(K_ESC);
