@@ -229,11 +229,17 @@ TEST_F(RegisterGroups, TheHelpTextListsLabelledKeys) {
   HKEYADD(rt::Value(kWhere), none, rt::Value("Gdzie"));
   HKEYADD(rt::Value(kUnlabelled), none);
   EWGRADD(rt::Value(kPrices), none, rt::Value("Cennik"));
+  EWGRADD(rt::Value(kGroups), none, rt::Value("Grupy"));
   EWGRADD(rt::Value(kCodes), none);
+  // A key listed once is not listed again.
+  HKEYADD(rt::Value(kGroups), none, rt::Value("Inne"));
   EWGRDESCRIPT();
   const std::string line(76, '\xC4');
-  EXPECT_EQ(HLPGET("KLAWISZEFUNKCYJNE"),
-            "Klawisze funkcyjne\r\n" + line + "\r\nF8        Gdzie.\r\n" + line + "\r\nF5        Cennik\r\n");
+  EXPECT_EQ(HLPGET("KLAWISZEFUNKCYJNE"), "Klawisze funkcyjne\r\n" + line +
+                                             "\r\nF8        Gdzie.\r\nF6        Inne..\r\n" + line +
+                                             "\r\nF5        Cennik\r\n");
+  EWGRDESCRIPT(rt::Value("INNYKLUCZ"));
+  EXPECT_EQ(HLPGET("INNYKLUCZ"), HLPGET("KLAWISZEFUNKCYJNE"));
 }
 
 TEST_F(RegisterGroups, SetTBindsTheGroupKeysOnlyWhileAGroupRuns) {
