@@ -2,7 +2,8 @@
 // user would: the table (code, name) is laid out in the directory given as the argument when it is
 // missing; "Szukaj" opens a pick list with letter search; append and update edit the record in a
 // form on its row; "Zakończ" or Esc ends the program.  With "szukaj" after the directory it runs the
-// search dialog over a goods table instead.
+// search dialog over a goods table instead; with "grupa" the register is the first of a group of two
+// (prices F5, product groups F6) with the hot key F8 and the actions menu as "F-spec".
 #include <stdexcept>
 #include <string>
 
@@ -13,11 +14,13 @@
 #include "kvor/data/work_area_access.h"
 #include "kvor/registers/engine.h"
 #include "kvor/registers/list_variables.h"
+#include "kvor/registers/register_groups.h"
 #include "kvor/registers/register_list.h"
 #include "kvor/registers/register_routines.h"
 #include "kvor/registers/search_dialog.h"
 #include "kvor/registers/table_list.h"
 #include "kvor/screen/bget.h"
+#include "kvor/screen/alert.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/forms.h"
@@ -138,6 +141,21 @@ void layOutGoods() {
   t->commit();
 }
 
+// --- the register group ---
+
+void layOutGroups() {
+  if (os::exists("\\GR.DBF")) return;
+  db::Table::create("\\GR.DBF", {{"SWW", 'C', 6, 0}, {"NAZWA", 'C', 20, 0}});
+  auto t = db::Table::open("\\GR.DBF", {.shared = false});
+  const char* rows[][2] = {{"OW", "Owoce"}, {"WA", "Warzywa"}, {"PR", "Przyprawy"}, {"OR", "Orzechy"}};
+  for (auto& r : rows) {
+    if (!t->appendBlank()) throw std::runtime_error("the demo table refused a record");
+    t->put(0, rt::Value(r[0]));
+    t->put(1, rt::Value(rt::utf8ToCp852(r[1])));
+  }
+  t->commit();
+}
+
 kvor::BGetRef searchField(int row, const std::string& name, const std::string& prompt, const rt::Value& value,
                           const std::string& picture) {
   rt::Variables::assign(name, value);
@@ -191,6 +209,47 @@ int runSearchDemo() {
   return 0;
 }
 
+// The register of an area under its title; F8 and the actions menu as "F-spec" come with it.
+rt::Value groupRegister(int area, const std::string& code, const std::string& title) {
+  return rt::Value(rt::makeBlock([area, code, title](rt::Args&) {
+    kvor::HKEYADD(rt::Value(-7), rt::Value(rt::makeBlock([](rt::Args&) {
+                    kvor::MYALERT(rt::Value("Informacja;;" + rt::TRIM(prices().get(0).text()) + " " +
+                                            rt::TRIM(prices().get(1).text())));
+                    return rt::Value();
+                  })),
+                  rt::Value("Informacja"));
+    rt::Scope scope;
+    scope.declare("FUNSPECX",
+                  rt::Value(rt::makeBlock([](rt::Args&) { return rt::Value(kvor::EWGRMACTIONS()); })));
+    kvor::scr().put(3, 3, rt::PADR("Ewidencja: " + rt::utf8ToCp852(title), 37));
+    kvor::scr().put(22, 3, "F5-Cennik  F6-Grupy  F8-Informacja  F-spec: akcje");
+    kvor::RegisterSetup setup;
+    setup.area = area;
+    setup.code = code;
+    kvor::EWIDENGR(5, 2, 20, 40, setup);
+    return rt::Value();
+  }));
+}
+
+int runGroup() {
+  layOutGroups();
+  if (!kvor::workAreas().use(2, "\\GR.DBF", "GR", {.shared = true})) return 1;
+  db::IndexSpec request;
+  request.path = "\\GR.NTX";
+  request.keyText = "SWW";
+  db::createIndex(kvor::workAreas().orders(2), request);
+  rt::defineRoutine("DS_G", rt::findRoutine("DS_T")->fn);
+  rt::defineRoutine("NAGG", rt::findRoutine("NAGT")->fn);
+  rt::defineRoutine("STR_G", rt::findRoutine("STR_T")->fn);
+  rt::Variables::assign("S", rt::Value("KvorPlus"));
+  kvor::EWGRADD(rt::Value(-4), groupRegister(1, "T", "Cennik"), rt::Value("Cennik"));
+  kvor::EWGRADD(rt::Value(-5), groupRegister(2, "G", "Grupy towarów"), rt::Value("Grupy"));
+  kvor::EWGRDO(rt::Value(-4));
+  kvor::workAreas().closeAllExcept({});
+  term::removeTerminal();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,6 +277,7 @@ int main(int argc, char** argv) {
   defineCallbacks();
   kvor::MW_LINIA(2);
   kvor::scr().put(0, 0, "Cennik - demo ewidencji");
+  if (argc > 2 && std::string(argv[2]) == "grupa") return runGroup();
   kvor::RegisterSetup setup;
   setup.area = 1;
   setup.code = "T";

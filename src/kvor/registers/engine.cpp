@@ -182,6 +182,8 @@ void declareRegisterVariables(rt::Scope& s, int top, int left, int bottom, int r
         rt::Array::of({"_L_SZUKAJ", std::string("_L_NASTĘPN"_cp852), "_L_POPRZED", "_L_DOPISZ", "_L_AKTUALI",
                        "_L_KASUJ", "_L_GRUPA", "_L_WYDRUKU", "_L_F-SPEC", std::string("_L_ZAKOŃCZ"_cp852)}));
   s.declare("EWGRHELP", help);
+  // A register of a group resuming its place switches GO_TOP off for its own run only.
+  if (!rt::Variables::find("GO_TOP")) s.declare("GO_TOP", rt::Value());
   s.declare("MW_K", 1);
   for (const char* name : {"PR", "IL_REK", "X_IL", "X_WKL", "PEL_STR", "MW_POCZ", "BLAD"}) s.declare(name, 0);
   s.declare("MW_ODST", 1);
