@@ -32,10 +32,10 @@ std::string_view TextPieces::bytes(uint64_t offset, size_t length, bool backward
   return std::string_view(block_).substr(size_t(offset - blockStart_), length);
 }
 
-TextPiece TextPieces::readAt(uint64_t offset, uint64_t lineStart, bool backward) {
+FilePiece TextPieces::readAt(uint64_t offset, uint64_t lineStart, bool backward) {
   // A line end may follow a full piece: look two bytes past it, so that a CR LF is never split.
   std::string_view b = bytes(offset, kPieceLength + 2, backward);
-  TextPiece p;
+  FilePiece p;
   p.offset = offset;
   p.lineStart = lineStart;
   const void* lf = b.empty() ? nullptr : std::memchr(b.data(), '\n', b.size());
@@ -68,7 +68,7 @@ uint64_t TextPieces::lineStartBefore(uint64_t end) {
   return 0;
 }
 
-TextPiece TextPieces::lastBefore(uint64_t end) {
+FilePiece TextPieces::lastBefore(uint64_t end) {
   uint64_t contentEnd = end;
   std::string_view tail = bytes(end >= 2 ? end - 2 : 0, end >= 2 ? 2 : size_t(end), true);
   if (!tail.empty() && tail.back() == '\n') {
@@ -81,14 +81,14 @@ TextPiece TextPieces::lastBefore(uint64_t end) {
   return readAt(offset, start, true);
 }
 
-TextPiece TextPieces::first() { return readAt(0, 0); }
+FilePiece TextPieces::first() { return readAt(0, 0); }
 
-TextPiece TextPieces::last() {
+FilePiece TextPieces::last() {
   const uint64_t size = fileSize();
   return size == 0 ? readAt(0, 0) : lastBefore(size);
 }
 
-bool TextPieces::next(TextPiece& piece) {
+bool TextPieces::next(FilePiece& piece) {
   if (piece.next >= fileSize()) return false;
   // A piece that ended without a line end is followed by the next piece of the same line.
   const bool sameLine = piece.next == piece.offset + piece.text.size() && !piece.text.empty();
@@ -96,7 +96,7 @@ bool TextPieces::next(TextPiece& piece) {
   return true;
 }
 
-bool TextPieces::previous(TextPiece& piece) {
+bool TextPieces::previous(FilePiece& piece) {
   if (piece.offset == 0) return false;
   if (piece.offset > piece.lineStart) {
     piece = readAt(piece.offset - kPieceLength, piece.lineStart, true);

@@ -15,7 +15,7 @@ namespace kvor {
 inline constexpr uint64_t kPieceLength = 1024;
 
 // One line or piece of a line.
-struct TextPiece {
+struct FilePiece {
   uint64_t offset = 0;     // its first byte
   uint64_t lineStart = 0;  // the first byte of the line it is a piece of
   uint64_t next = 0;       // where the piece after it starts (past the line end, when it has one)
@@ -28,12 +28,12 @@ class TextPieces {
   explicit TextPieces(os::File& file) : file_(file) {}
 
   // The first piece of the file (an empty one for an empty file).
-  TextPiece first();
+  FilePiece first();
   // The last piece of the file.
-  TextPiece last();
+  FilePiece last();
   // The piece after / before `piece`; false at the end / the start of the file, `piece` unchanged.
-  bool next(TextPiece& piece);
-  bool previous(TextPiece& piece);
+  bool next(FilePiece& piece);
+  bool previous(FilePiece& piece);
   // The DOS code of the last read that failed (0 when none did).
   int error() const { return error_; }
 
@@ -41,9 +41,9 @@ class TextPieces {
   uint64_t fileSize();
   // The piece starting at `offset` of the line starting at `lineStart`; `backward` when walking
   // toward the file's start (the block read then holds what comes before the piece).
-  TextPiece readAt(uint64_t offset, uint64_t lineStart, bool backward = false);
+  FilePiece readAt(uint64_t offset, uint64_t lineStart, bool backward = false);
   // The last piece of the line that ends right before `end`.
-  TextPiece lastBefore(uint64_t end);
+  FilePiece lastBefore(uint64_t end);
   // Up to `length` bytes from `offset`, through the block kept; `backward` loads the block ending at
   // the bytes wanted rather than starting there.
   std::string_view bytes(uint64_t offset, size_t length, bool backward = false);

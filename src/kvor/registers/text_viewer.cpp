@@ -38,7 +38,7 @@ class PieceCursor : public ui::RowCursor {
   void goBottom() override { set(pieces_.last()); }
   long skip(long n) override {
     long moved = 0;
-    TextPiece p = current_;
+    FilePiece p = current_;
     while (moved != n) {
       if (n > 0 ? !pieces_.next(p) : !pieces_.previous(p)) break;
       moved += n > 0 ? 1 : -1;
@@ -46,8 +46,8 @@ class PieceCursor : public ui::RowCursor {
     set(std::move(p));
     return moved;
   }
-  const TextPiece& current() const { return current_; }
-  void set(TextPiece p) {
+  const FilePiece& current() const { return current_; }
+  void set(FilePiece p) {
     current_ = std::move(p);
     fileLine_ = rt::Value(current_.text);
   }
@@ -55,7 +55,7 @@ class PieceCursor : public ui::RowCursor {
  private:
   TextPieces& pieces_;
   rt::Value& fileLine_;
-  TextPiece current_;
+  FilePiece current_;
 };
 
 struct SearchSettings {
@@ -94,13 +94,13 @@ bool askSearch(SearchSettings& settings) {
 
 // Steps line by line from `from` in the settings' direction to the first line holding the text; the
 // found line, or nothing.  The last row counts the lines passed over.
-std::optional<TextPiece> findLine(TextPieces& pieces, TextPiece from, const SearchSettings& settings) {
+std::optional<FilePiece> findLine(TextPieces& pieces, FilePiece from, const SearchSettings& settings) {
   const std::string wanted =
       settings.matchCase ? rt::TRIM(settings.text) : rt::UPPER(rt::TRIM(settings.text));
   const int lastRow = scr().maxRow();
   std::optional<term::ScreenBatch> batch(scr());
   long searched = 0;
-  std::optional<TextPiece> found;
+  std::optional<FilePiece> found;
   while (settings.forward ? pieces.next(from) : pieces.previous(from)) {
     const bool holds = settings.matchCase ? from.text.find(wanted) != std::string::npos
                                           : rt::UPPER(from.text).find(wanted) != std::string::npos;
@@ -190,8 +190,8 @@ void VIEWTXT(const std::string& fileName, int top, int left, int bottom, int rig
       case term::K_F3: {
         if ((key == term::K_F2 || rt::TRIM(settings.text).empty()) && !askSearch(settings)) break;
         if (rt::TRIM(settings.text).empty()) break;
-        const TextPiece start = cursor.current();
-        std::optional<TextPiece> found = findLine(pieces, start, settings);
+        const FilePiece start = cursor.current();
+        std::optional<FilePiece> found = findLine(pieces, start, settings);
         showLegend();
         if (!found) {
           KOMENT("Brak: " + rt::TRIM(settings.text), warningSeconds(), true);
@@ -205,7 +205,7 @@ void VIEWTXT(const std::string& fileName, int top, int left, int bottom, int rig
         }
         // Up to the found line: the highlight moves when it is on the page, else the page follows.
         long above = 0;
-        TextPiece p = start;
+        FilePiece p = start;
         while (above < b.rowPos() && p.offset != found->offset && pieces.previous(p)) ++above;
         cursor.set(start);
         b.refreshAll();

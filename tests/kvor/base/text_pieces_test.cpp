@@ -15,15 +15,15 @@ namespace {
 class TextPiecesTest : public os::testing::TempRoot {
  protected:
   // The pieces of the file, forward from the first.
-  static std::vector<TextPiece> forward(TextPieces& pieces) {
-    std::vector<TextPiece> out{pieces.first()};
-    for (TextPiece p = out.back(); pieces.next(p);) out.push_back(p);
+  static std::vector<FilePiece> forward(TextPieces& pieces) {
+    std::vector<FilePiece> out{pieces.first()};
+    for (FilePiece p = out.back(); pieces.next(p);) out.push_back(p);
     return out;
   }
   // The pieces of the file, backward from the last, put in the file's order.
-  static std::vector<TextPiece> backward(TextPieces& pieces) {
-    std::vector<TextPiece> out{pieces.last()};
-    for (TextPiece p = out.back(); pieces.previous(p);) out.push_back(p);
+  static std::vector<FilePiece> backward(TextPieces& pieces) {
+    std::vector<FilePiece> out{pieces.last()};
+    for (FilePiece p = out.back(); pieces.previous(p);) out.push_back(p);
     return {out.rbegin(), out.rend()};
   }
 };
@@ -73,10 +73,10 @@ TEST_F(TextPiecesTest, EveryByteOnceInOrderBothWays) {
     os::Result<os::File> f = os::File::openOrdinary("V.TXT");
     ASSERT_TRUE(f.ok());
     TextPieces pieces(f.value);
-    const std::vector<TextPiece> ahead = forward(pieces);
+    const std::vector<FilePiece> ahead = forward(pieces);
     std::vector<size_t> lengths;
     uint64_t at = 0;
-    for (const TextPiece& p : ahead) {
+    for (const FilePiece& p : ahead) {
       lengths.push_back(p.text.size());
       ASSERT_EQ(p.offset, at);  // nothing lost, nothing repeated
       ASSERT_EQ(c.content.substr(p.offset, p.text.size()), p.text);
@@ -86,7 +86,7 @@ TEST_F(TextPiecesTest, EveryByteOnceInOrderBothWays) {
     }
     EXPECT_EQ(at, c.content.size());
     EXPECT_EQ(lengths, c.lengths);
-    const std::vector<TextPiece> back = backward(pieces);
+    const std::vector<FilePiece> back = backward(pieces);
     ASSERT_EQ(back.size(), ahead.size());
     for (size_t i = 0; i < back.size(); ++i) {
       ASSERT_EQ(back[i].offset, ahead[i].offset) << i;
