@@ -1,9 +1,10 @@
 // A register over a small price table on the real terminal, for the tmux test that drives it as a
 // user would: the table (code, name) is laid out in the directory given as the argument when it is
 // missing; "Szukaj" opens a pick list with letter search; append and update edit the record in a
-// form on its row; "Zakończ" or Esc ends the program.  With "szukaj" after the directory it runs the
-// search dialog over a goods table instead; with "grupa" the register is the first of a group of two
-// (prices F5, product groups F6) with the hot key F8 and the actions menu as "F-spec".
+// form on its row; "Zakończ" or Esc ends the program.  The second argument chooses another demo:
+// "szukaj" runs the search dialog over a goods table; "grupa" makes the register the first of a
+// group of two (prices F5, product groups F6) with the hot key F8 and the actions menu as "F-spec";
+// "marks FILE" runs the multi-select pick list over the table, then the text viewer over the file.
 #include <stdexcept>
 #include <string>
 
@@ -14,13 +15,15 @@
 #include "kvor/data/work_area_access.h"
 #include "kvor/registers/engine.h"
 #include "kvor/registers/list_variables.h"
+#include "kvor/registers/pick_lists.h"
 #include "kvor/registers/register_groups.h"
 #include "kvor/registers/register_list.h"
 #include "kvor/registers/register_routines.h"
 #include "kvor/registers/search_dialog.h"
 #include "kvor/registers/table_list.h"
-#include "kvor/screen/bget.h"
+#include "kvor/registers/text_viewer.h"
 #include "kvor/screen/alert.h"
+#include "kvor/screen/bget.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/forms.h"
@@ -250,6 +253,22 @@ int runGroup() {
   return 0;
 }
 
+// The marked records' codes on row 0, then the viewer over the file after a key.
+int marksAndViewer(const std::string& file) {
+  const rt::Value columns(rt::Array::of(
+      {rt::Value(rt::Array::of({"Kod", "SWW", ""})), rt::Value(rt::Array::of({"Nazwa", "NAZWA", ""}))}));
+  rt::ArrayRef marked = kvor::MYLISTCHOOSE({}, {}, {}, {}, columns, {}, rt::Value("Towary"));
+  std::string codes = "Zaznaczone:";
+  for (const rt::Value& r : marked->items()) {
+    prices().goTo(static_cast<uint32_t>(r.num()));
+    codes += " " + rt::TRIM(prices().get(0).text());
+  }
+  kvor::scr().put(0, 0, rt::PADR(codes, 80));
+  kvor::keys().waitEvent(0);
+  kvor::VIEWFILE(file);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -276,6 +295,11 @@ int main(int argc, char** argv) {
   db::createIndex(kvor::workAreas().orders(1), request);
   defineCallbacks();
   kvor::MW_LINIA(2);
+  if (argc > 3 && std::string(argv[2]) == "marks") {
+    const int code = marksAndViewer(argv[3]);
+    term::removeTerminal();
+    return code;
+  }
   kvor::scr().put(0, 0, "Cennik - demo ewidencji");
   if (argc > 2 && std::string(argv[2]) == "grupa") return runGroup();
   kvor::RegisterSetup setup;

@@ -10,6 +10,8 @@
 #include "kvor/data/work_area_access.h"
 #include "kvor/registers/list_variables.h"
 #include "kvor/registers/register_list.h"
+#include "kvor/registers/table_lookups.h"
+#include "kvor/screen/alert.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/dialog_window.h"
 #include "kvor/screen/draw.h"
@@ -23,6 +25,7 @@
 #include "term/terminal.h"
 #include "ui/array_cursor.h"
 #include "ui/browse.h"
+#include "ui/get.h"
 
 namespace kvor {
 
@@ -137,14 +140,16 @@ rt::ArrayRef centredWindow(const rt::Value& columns, int rowsWanted, int& width,
 // PREPRED: lays out and opens the window; the list's rows and columns come back inside it.
 Layout openPickWindow(const rt::Value& columns, const Titles& titles, rt::Value top, rt::Value left,
                       rt::Value bottom, rt::Value right, long dataRows, int wantedWidth, int alignment,
-                      const Sampler& sample) {
+                      const Sampler& sample, int extraWidth = 0) {
   int lineWidth = std::max(longest(titles.header), longest(titles.footer));
   bool tooWide = false;
   if (!top.isNumber() || !left.isNumber() || !bottom.isNumber() || !right.isNumber()) {
-    int width = std::max(wantedWidth, lineWidth);
+    // A header or footer line stands two columns in from the window's left edge and ends before the
+    // right frame: the width asked for is two more than the line.
+    int width = std::max(wantedWidth, lineWidth + 2);
     int rowsWanted = static_cast<int>(std::min<long>(dataRows, 1000)) +
                      static_cast<int>(titles.header.size()) + 3 + static_cast<int>(titles.footer.size());
-    rt::ArrayRef w = centredWindow(columns, rowsWanted, width, tooWide, 0, sample);
+    rt::ArrayRef w = centredWindow(columns, rowsWanted, width, tooWide, extraWidth, sample);
     if (!top.isNumber()) top = w->get(1);
     if (!left.isNumber()) left = w->get(2);
     if (!bottom.isNumber()) bottom = rt::Value::number(top.num() + (w->get(3).num() - w->get(1).num()));
@@ -255,6 +260,37 @@ class PickCursor : public ui::RowCursor {
   rt::Value condition_;  // block, or nothing
 };
 
+// The columns' expressions compiled once: their values on the current record size the window, and
+// they make the browse's columns.
+class ColumnValues {
+ public:
+  explicit ColumnValues(const rt::Value& columns) {
+    if (columns.isArray())
+      for (const rt::Value& c : columns.array()->items())
+        values_.push_back(rt::compileOrRaise(textOf(member(c, 2))));
+  }
+  size_t size() const { return values_.size(); }
+  rt::Value sample(size_t i) const {
+    if (i == 0 || i > values_.size() || table().eof()) return rt::Value();
+    return values_[i - 1]->eval();
+  }
+  // One browse column per definition: heading, value, picture ("@X" when empty), width.
+  void addTo(ui::Browse& b, const rt::Value& columns) const {
+    for (size_t i = 1; i <= values_.size(); ++i) {
+      const rt::Value& c = columns.array()->get(i);
+      std::string picture = textOf(member(c, 3));
+      if (picture.empty()) picture = "@X";
+      int width = member(c, 6).isNumber() ? static_cast<int>(member(c, 6).num()) : 0;
+      rt::ExpressionRef e = values_[i - 1];
+      b.addColumn({textOf(member(c, 1)), [e] { return table().eof() ? rt::Value() : e->eval(); }, picture,
+                   width, ""});
+    }
+  }
+
+ private:
+  std::vector<rt::ExpressionRef> values_;
+};
+
 int frozenRun(const rt::Value& columns) {
   int n = 0;
   if (!columns.isArray()) return 0;
@@ -274,10 +310,10 @@ void showTyped(const Layout& layout, int column, int width, const std::string& t
             text.empty() ? std::optional<term::Attr>() : standardPair(colourVariable("C_I")));
 }
 
-void showEdgeMarks(const Layout& layout, const ui::Browse& b) {
-  scr().put(layout.listTop, layout.cols - 1, b.hitTop() ? std::string("│"_cp852) : std::string("«"_cp852));
-  scr().put(layout.listBottom, layout.cols - 1,
-            b.hitBottom() ? std::string("│"_cp852) : std::string("»"_cp852));
+void showEdgeMarks(const Layout& layout, const ui::Browse& b, const std::string& up = "«"_cp852,
+                   const std::string& down = "»"_cp852) {
+  scr().put(layout.listTop, layout.cols - 1, b.hitTop() ? std::string("│"_cp852) : up);
+  scr().put(layout.listBottom, layout.cols - 1, b.hitBottom() ? std::string("│"_cp852) : down);
 }
 
 // A click on the column right of the list: its first row moves up, its last row down; elsewhere
@@ -485,14 +521,8 @@ int KVORBROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bot
     }
   }
 
-  std::vector<rt::ExpressionRef> values;
-  if (columns.isArray())
-    for (const rt::Value& c : columns.array()->items())
-      values.push_back(rt::compileOrRaise(textOf(member(c, 2))));
-  auto sample = [&](size_t i) {
-    if (i == 0 || i > values.size() || table().eof()) return rt::Value();
-    return values[i - 1]->eval();
-  };
+  const ColumnValues values(columns);
+  auto sample = [&](size_t i) { return values.sample(i); };
   Layout layout = openPickWindow(columns, titlesValue.isNil() ? Titles{} : titlesOf(titlesValue), top, left,
                                  bottom, right, static_cast<long>(table().recCount()), 0,
                                  alignment.isNumber() ? static_cast<int>(alignment.num()) : 0, sample);
@@ -508,15 +538,7 @@ int KVORBROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bot
       int colPos = b ? b->colPos() : searchColumn;
       b = std::make_unique<ui::Browse>(layout.listTop, 1, layout.listBottom, layout.cols - 2);
       b->setColour(scr().colourText());
-      for (int i = 1; i <= cols; ++i) {
-        const rt::Value& c = columns.array()->get(size_t(i));
-        std::string picture = textOf(member(c, 3));
-        if (picture.empty()) picture = "@X";
-        int width = member(c, 6).isNumber() ? static_cast<int>(member(c, 6).num()) : 0;
-        rt::ExpressionRef e = values[size_t(i - 1)];
-        b->addColumn({textOf(member(c, 1)), [e] { return table().eof() ? rt::Value() : e->eval(); }, picture,
-                      width, ""});
-      }
+      values.addTo(*b, columns);
       b->setFrozen(frozenRun(columns));
       b->attach(cursor);
       b->setColPos(colPos);
@@ -748,6 +770,247 @@ int KVORABROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bo
   scr().setColour(colour);
   scr().restore(0, 0, scr().maxRow(), scr().maxCol(), saved);
   return result;
+}
+
+namespace {
+
+constexpr size_t kMarkLimit = 4096;
+
+// The records marked in the running pick list, in marking order.
+std::vector<long>& marked() {
+  static std::vector<long> list;
+  return list;
+}
+
+bool isMarked(long record) { return std::find(marked().begin(), marked().end(), record) != marked().end(); }
+
+void tellMarkLimit() {
+  MYALERT(rt::Value("Została przekroczona maksymalna liczba rekordów do zaznaczenia."_cp852));
+}
+
+// Space: the record marked, or unmarked when it was; a mark beyond the limit is refused.
+void toggleMark(long record) {
+  auto it = std::find(marked().begin(), marked().end(), record);
+  if (it != marked().end()) {
+    marked().erase(it);
+  } else if (marked().size() >= kMarkLimit) {
+    tellMarkLimit();
+  } else {
+    marked().push_back(record);
+  }
+}
+
+// The list within a key prefix moves through DDSKIP, as the forms' drop-downs do.
+class PrefixCursor : public PickCursor {
+ public:
+  explicit PrefixCursor(std::string prefix)
+      : PickCursor(prefix, {}),
+        key_(rt::makeBlock([](rt::Args&) { return rt::Value(workAreas().orders().at().key().evaluate()); })) {
+  }
+  long skip(long n) override {
+    if (prefix().empty()) return PickCursor::skip(n);
+    if (table().eof()) return 0;
+    return DDSKIP(n, rt::Value(key_), rt::Value(prefix()));
+  }
+
+ private:
+  rt::BlockRef key_;
+};
+
+// "+": the list emptied, then every record of the list marked up to the limit; the table stays on
+// the record it was on.
+void markAll(PrefixCursor& cursor) {
+  const uint32_t here = table().recNo();
+  marked().clear();
+  cursor.goTop();
+  while (cursor.holds()) {
+    if (marked().size() >= kMarkLimit) {
+      tellMarkLimit();
+      break;
+    }
+    marked().push_back(static_cast<long>(table().recNo()));
+    if (cursor.skip(1) != 1) break;
+  }
+  table().goTo(here);
+}
+
+rt::ArrayRef takeMarked() {
+  rt::ArrayRef out = rt::Array::make();
+  for (long r : marked()) out->add(rt::Value(static_cast<double>(r), 0));
+  marked().clear();
+  return out;
+}
+
+}  // namespace
+
+rt::ArrayRef CHOSEBROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bottom,
+                         const rt::Value& right, const rt::Value& columns, const rt::Value& seekSpec,
+                         const rt::Value& titlesValue, const rt::Value& alignment, const rt::Value&,
+                         const rt::Value& singlePass) {
+  const std::string saved = scr().save(0, 0, scr().maxRow(), scr().maxCol());
+  const std::string colour = scr().colourText();
+  const bool oneGo = singlePass.isLogical() && singlePass.logical();
+  const std::string fixed = textOf(member(seekSpec, 1));
+  const std::string startKey = textOf(member(seekSpec, 2));
+  int searchColumn = member(seekSpec, 3).isNumber() ? static_cast<int>(member(seekSpec, 3).num()) : 1;
+  const bool ordered = workAreas().orders().count() > 0;
+  if (ordered && member(seekSpec, 4).isNumber())
+    workAreas().orders().setOrder(size_t(std::max(0.0, member(seekSpec, 4).num())));
+  const rt::Value& prefixSpec = member(seekSpec, 5);
+  const std::string prefix =
+      ordered ? textOf(prefixSpec.isBlock() ? prefixSpec.block()->call() : prefixSpec) : std::string();
+  if (ordered && !startKey.empty()) {
+    if (!workAreas().orders().seek(rt::Value(startKey), false)) table().goTop();
+  } else {
+    table().goTop();
+  }
+  if (!prefix.empty()) workAreas().orders().seek(rt::Value(prefix), true);
+  PrefixCursor cursor(prefix);
+  if (!cursor.holds()) {
+    if (prefix.empty()) {
+      cursor.settleForward();
+    } else {  // nothing begins with the prefix: an empty list, standing at the end
+      table().goBottom();
+      if (!table().eof()) table().skip(1);
+    }
+  }
+
+  const ColumnValues values(columns);
+  auto sample = [&](size_t i) { return values.sample(i); };
+  Titles titles = titlesValue.isNil() ? Titles{} : titlesOf(titlesValue);
+  if (titles.footer.empty())
+    titles.footer = splitLines(
+        "Spacja zaznacz/ odwołaj;+      zaznacz wszystko;-      odwołaj wszystko;Enter  zatwierdź  wybór;"
+        "Esc    przerwij   wybór"_cp852);
+  // Two more columns for the marker column and its separator.
+  Layout layout =
+      openPickWindow(columns, titles, top, left, bottom, right, static_cast<long>(table().recCount()), 0,
+                     alignment.isNumber() ? static_cast<int>(alignment.num()) : 0, sample, 2);
+  const int cols = static_cast<int>(values.size());
+  searchColumn = std::clamp(searchColumn, 1, std::max(cols, 1));
+  const std::string searchPicture = cols ? textOf(member(columns.array()->get(size_t(searchColumn)), 3)) : "";
+  ui::Browse b(layout.listTop, 1, layout.listBottom, layout.cols - 2);
+  b.setColour(scr().colourText());
+  b.addColumn(
+      {"",
+       [] { return rt::Value(!table().eof() && isMarked(static_cast<long>(table().recNo())) ? ">" : " "); },
+       "", 1, ""});
+  values.addTo(b, columns);
+  b.setFrozen(frozenRun(columns));
+  b.attach(cursor);
+  b.setColPos(searchColumn + 1);
+  std::string typed;
+  for (;;) {
+    b.forceStable();
+    {
+      std::string shown = typed.empty() ? "" : cellText(rt::Value(fixed + typed), searchPicture);
+      showTyped(layout, 1, layout.cols - 2, shown, std::string("─"_cp852));
+      showEdgeMarks(layout, b, std::string(1, char(24)), std::string(1, char(25)));
+    }
+    term::Event e = keys().waitEvent(0);
+    const int key = e.key;
+    if (key != term::K_BS && !(key >= 32 && key <= 175)) typed.clear();
+    if (key == term::K_ESC) {
+      marked().clear();
+      break;
+    }
+    if (key == term::K_ENTER) break;
+    if (commonMove(b, key)) continue;
+    if (key == mouseCode("DODMOUSEBTN", term::K_LBUTTONDOWN) ||
+        key == mouseCode("DODMOUSEDBL", term::K_LDBLCLK)) {
+      clickInBrowse(b, layout, e);
+      if (key == mouseCode("DODMOUSEDBL", term::K_LDBLCLK)) keys().stuff(term::K_ENTER);
+      continue;
+    }
+    if (key == term::K_SPACE) {
+      if (!table().eof()) toggleMark(static_cast<long>(table().recNo()));
+      b.refreshCurrent();
+      continue;
+    }
+    if (key == '+') {
+      markAll(cursor);
+      b.refreshAll();
+      continue;
+    }
+    if (key == '-') {
+      marked().clear();
+      b.refreshAll();
+      continue;
+    }
+    if (key == term::K_BS) {
+      if (oneGo) break;
+      if (typed.empty()) continue;
+      typed.pop_back();
+    } else if (key >= 33 && key <= 175 && !oneGo) {
+      std::string c(1, static_cast<char>(key));
+      typed += searchPicture.find('!') != std::string::npos ? rt::UPPER(c) : c;
+    } else {
+      continue;
+    }
+    if (!typed.empty() && ordered && !table().eof()) {
+      lookFor(b, cursor, fixed + typed);
+      b.refreshAll();
+    }
+  }
+  BROWSEEPILOG();
+  scr().setColour(colour);
+  scr().restore(0, 0, scr().maxRow(), scr().maxCol(), saved);
+  return takeMarked();
+}
+
+rt::ArrayRef MYLISTCHOOSE(const rt::Value& top, const rt::Value& left, const rt::Value& bottom,
+                          const rt::Value& right, const rt::Value& columns, const rt::Value& seekSpec,
+                          const rt::Value& titles, const rt::Value& alignment, const rt::Value& flag,
+                          const rt::Value& singlePass) {
+  const size_t order = workAreas().orders().count() > 0 ? workAreas().orders().order() : 0;
+  const std::string colour = scr().colourText();
+  rt::ArrayRef chosen = CHOSEBROWSE(top, left, bottom, right, columns, seekSpec, titles,
+                                    alignment.isNil() ? rt::Value(0) : alignment,
+                                    flag.isNil() ? rt::Value(true) : flag, singlePass);
+  if (workAreas().orders().count() > 0) workAreas().orders().setOrder(order);
+  scr().setColour(colour);
+  return chosen;
+}
+
+rt::ArrayRef SETCHECK(const rt::Value& records) {
+  rt::ArrayRef copy = rt::Array::make();
+  marked().clear();
+  if (records.isArray())
+    for (const rt::Value& r : records.array()->items()) {
+      copy->add(r);
+      if (r.isNumber() && marked().size() < kMarkLimit) marked().push_back(static_cast<long>(r.num()));
+    }
+  return copy;
+}
+
+void MYLISTBOX(ui::Get& field, const rt::Value& top, const rt::Value& left, const rt::Value& bottom,
+               const rt::Value& right, const rt::Value& columns, const rt::Value& spec, int rows) {
+  const rt::Value& orderOrBlock = member(spec, 5);
+  const rt::Value& valueBlock = member(spec, 6);
+  if (workAreas().orders().count() > 0)
+    workAreas().orders().setOrder(orderOrBlock.isNumber() ? size_t(std::max(0.0, orderOrBlock.num())) : 1);
+  rt::Value t = top, l = left, bt = bottom, r = right;
+  if (!top.isNumber() || !left.isNumber() || !bottom.isNumber() || !right.isNumber()) {
+    int width = 0;
+    bool tooWide = false;
+    rt::ArrayRef w = UST_WSP(columns, rows, width, tooWide);
+    t = w->get(1);
+    l = w->get(2);
+    bt = w->get(3);
+    r = w->get(4);
+  }
+  const rt::Value seek(
+      rt::Array::of({member(spec, 1), rt::Value(rt::TRIM(field.buffer())),
+                     member(spec, 3).isNil() ? rt::Value(1) : member(spec, 3), member(spec, 7)}));
+  const int record = KVORBROWSE(t, l, bt, r, columns, seek);
+  if (record == 0) return;
+  table().goTo(static_cast<uint32_t>(record));
+  const rt::Value& chosenValue = orderOrBlock.isBlock() ? orderOrBlock : valueBlock;
+  if (chosenValue.isBlock()) {
+    field.varPut(chosenValue.block()->call());
+    field.reset();
+    field.display();
+  }
 }
 
 }  // namespace kvor

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rt/value.h"
+#include "ui/get.h"
 
 namespace kvor {
 
@@ -42,5 +43,32 @@ int browseDepth();
 // Skips n records (0: none) and on while the condition fails; at an end the last record that held
 // is taken again.  Returns how many records that held were passed.  (CONDSKIP)
 long CONDSKIP(long n, const rt::Value& condition);
+
+// The multi-select pick list over the current table: a marker column (">" for a marked record)
+// before the given columns, Space marking or unmarking the current record, "+" marking every record
+// of the list and "-" none, at most 4096 marks.  seek: {fixed text in front of what is typed, start
+// key, search column, index order, key prefix (text or block)}; titles as for KVORBROWSE, an empty
+// footer giving the key legend.  The marked record numbers in marking order (empty after Esc); the
+// index order and the colour are put back.  (MYLISTCHOOSE)
+rt::ArrayRef MYLISTCHOOSE(const rt::Value& top, const rt::Value& left, const rt::Value& bottom,
+                          const rt::Value& right, const rt::Value& columns, const rt::Value& seek = {},
+                          const rt::Value& titles = {}, const rt::Value& alignment = {},
+                          const rt::Value& flag = {}, const rt::Value& singlePass = {});
+// The browse of MYLISTCHOOSE itself; it leaves the index order as member 4 of seek set it.  With
+// single pass typed characters are ignored and BackSpace ends the list.  (CHOSEBROWSE)
+rt::ArrayRef CHOSEBROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bottom,
+                         const rt::Value& right, const rt::Value& columns, const rt::Value& seek,
+                         const rt::Value& titles, const rt::Value& alignment, const rt::Value& flag,
+                         const rt::Value& singlePass);
+// The record numbers become the marked list of the next pick list (the first 4096 numbers); a copy
+// of the array comes back.  (SETCHECK)
+rt::ArrayRef SETCHECK(const rt::Value& records);
+// A single-choice pick list for a field, seeking its trimmed buffer.  spec: {fixed text, -, search
+// column, -, index order (1 when not a number) or value block, value block, key prefix}.  Without
+// all four co-ordinates the window is centred for the columns and `rows`.  On a choice the table
+// stays on the record and the field's variable receives the value block's result.  The index order
+// is left as set.  (MYLISTBOX)
+void MYLISTBOX(ui::Get& field, const rt::Value& top, const rt::Value& left, const rt::Value& bottom,
+               const rt::Value& right, const rt::Value& columns, const rt::Value& spec, int rows);
 
 }  // namespace kvor
