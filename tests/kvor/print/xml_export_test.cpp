@@ -75,7 +75,7 @@ class XmlExportTest : public ReportTest {
   }
   // The file a detached program writes, once it is there.
   std::string awaitFile(const std::string& relative) {
-    for (int i = 0; i < 30000 && !std::filesystem::exists(dir_ + "/" + relative); ++i) usleep(10000);
+    for (int i = 0; i < 3000 && !std::filesystem::exists(dir_ + "/" + relative); ++i) usleep(10000);
     return slurp(relative);
   }
   bool xmllintAccepts(const std::string& relative) {
@@ -182,7 +182,6 @@ TEST_F(XmlExportTest, FileThatCannotBeOpened) {
     EXPECT_FALSE(driver.lInitXML);
     driver.Destroy();
     EXPECT_EQ(script_->pendingSteps(), 0u);
-    installTarget();
     SETDEVICE("PRINTER");
     WINDEVOUT("dalej");
     SETDEVICE("SCREEN");
