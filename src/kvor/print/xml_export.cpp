@@ -189,10 +189,11 @@ void TXMLDrvr::Destroy() {
   if (lInitXML) {
     EndRow();
     for (const char* line : {"</Table>", "</ss:Worksheet>", "</Workbook>"}) WriteLn(line);
+    // Only the target this object set is taken away: one it never replaced stays in force.
+    setPrintTarget(nullptr);
   } else {
     TmpAlert();
   }
-  setPrintTarget(nullptr);
   if (file_.isOpen()) {
     // The system may hold back the last of the file until it is closed: a failure there is a
     // failed write too.
