@@ -14,6 +14,8 @@ run_packages=(
   libcairo2-dev fonts-dejavu-core
   # printers are the print server's destinations, reached through libcups
   libcups2-dev
+  # the spreadsheet export writes .xlsx files; produced files are opened with the desktop's program
+  libxlsxwriter-dev xdg-utils
 )
 test_packages=(
   libgtest-dev libgmock-dev googletest
@@ -25,6 +27,8 @@ test_packages=(
   libvterm-dev python3 python3-dbfread python3-dbf
   # PDF printouts read back as text with positions
   poppler-utils
+  # the XML export checked by an XML parser, the .xlsx export read back
+  libxml2-utils python3-openpyxl
 )
 bench_packages=(
   libbenchmark-dev

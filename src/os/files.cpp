@@ -48,27 +48,41 @@ int eraseFile(std::string_view dosPath) {
   return noteError(dos::kOk);
 }
 
-int renameFile(std::string_view from, std::string_view to) {
+namespace {
+
+// Renames a file; only with `replace` may the new name be taken (never by a folder).
+int moveFile(std::string_view from, std::string_view to, bool replace) {
   auto source = mapPath(from);
   if (!source.ok()) return noteError(source.error);
   auto target = mapPath(to);
   if (!target.ok()) return noteError(target.error);
   if (source.value.device || target.value.device) return noteError(dos::kAccessDenied);
   struct stat st {};
-  if (lstat(source.value.host.c_str(), &st) != 0) return noteError(failureCode(source.value.host));
-  // A name that differs only in letter case is the same file; renaming it just changes the case.
-  bool sameFile = foldName(source.value.host) == foldName(target.value.host);
-  if (!sameFile && lstat(target.value.host.c_str(), &st) == 0) return noteError(dos::kExists);
-  if (sameFile) {
-    // The mapper found the old name for the new one; the new name is meant as the program gave it.
-    std::string_view given = to.substr(to.find_last_of("\\/:") + 1);
-    target.value.host = target.value.host.substr(0, target.value.host.rfind('/') + 1) + std::string(given);
+  if (replace) {
+    if (lstat(target.value.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      return noteError(dos::kAccessDenied);
+  } else {
+    if (lstat(source.value.host.c_str(), &st) != 0) return noteError(failureCode(source.value.host));
+    // A name that differs only in letter case is the same file; renaming it just changes the case.
+    bool sameFile = foldName(source.value.host) == foldName(target.value.host);
+    if (!sameFile && lstat(target.value.host.c_str(), &st) == 0) return noteError(dos::kExists);
+    if (sameFile) {
+      // The mapper found the old name for the new one; the new name is meant as the program gave it.
+      std::string_view given = to.substr(to.find_last_of("\\/:") + 1);
+      target.value.host = target.value.host.substr(0, target.value.host.rfind('/') + 1) + std::string(given);
+    }
   }
   if (int code = injectedFault(FaultPoint::Rename, target.value.host)) return noteError(code);
   if (::rename(source.value.host.c_str(), target.value.host.c_str()) != 0)
     return noteError(failureCode(target.value.host));
   return noteError(dos::kOk);
 }
+
+}  // namespace
+
+int renameFile(std::string_view from, std::string_view to) { return moveFile(from, to, false); }
+
+int replaceFile(std::string_view from, std::string_view to) { return moveFile(from, to, true); }
 
 Result<uint64_t> fileSize(std::string_view dosPath) {
   auto mapped = mapPath(dosPath);

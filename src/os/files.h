@@ -17,6 +17,9 @@ bool exists(std::string_view dosPath);
 int eraseFile(std::string_view dosPath);
 // Renames or moves a file; dos::kExists when the new name is taken (DOS never replaces on rename).
 int renameFile(std::string_view from, std::string_view to);
+// Renames a finished file over the target, which may exist (the user agreed to replace it); the
+// target is never left half written.  A folder or device as either name is dos::kAccessDenied.
+int replaceFile(std::string_view from, std::string_view to);
 
 Result<uint64_t> fileSize(std::string_view dosPath);
 

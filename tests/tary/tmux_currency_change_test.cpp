@@ -1,13 +1,14 @@
 // The system parameters and the base-currency change in the real program, in a real 80 x 25
 // terminal (tmux), each on a fresh copy of the demo installation: the form saved and left by Esc, a
-// change to the old złoty done with its report, one refused whole by an amount out of range, and a
-// change cut short settled by the next start.
+// change to the old złoty done with its report, the report exported to an XML file and a workbook,
+// one refused whole by an amount out of range, and a change cut short settled by the next start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "db/table.h"
@@ -17,6 +18,7 @@
 #include "rt/memfile.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
+#include "support/python.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -53,6 +55,32 @@ std::string hostBytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string output(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string out;
+  char buffer[4096];
+  while (pipe && fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
+  return out;
+}
+
+// Each file's non-empty cells as "row text", a block per file; the print file's lines by the same
+// numbers where it holds a report line (past its heading, before its closing line).
+constexpr const char* kRowsScript = R"(
+import sys, openpyxl, xml.etree.ElementTree as ET
+ns = {'ss': 'urn:schemas-microsoft-com:office:spreadsheet'}
+print('xml')
+for i, row in enumerate(ET.parse(sys.argv[1]).getroot().iter('{%s}Row' % ns['ss']), 1):
+  for data in row.iter('{%s}Data' % ns['ss']):
+    if data.text: print(i, data.text)
+print('xlsx')
+for i, row in enumerate(openpyxl.load_workbook(sys.argv[2]).active.iter_rows(values_only=True), 1):
+  for value in row:
+    if value: print(i, value)
+print('prn')
+for i, line in enumerate(open(sys.argv[3], encoding='cp852', newline='').read().split('\r\n'), 1):
+  if i > 6 and line.strip() and not line.startswith('KONIEC'): print(i, line.rstrip())
+)";
+
 // A variable of the price list's parameter file, as text (numbers as the file holds them).
 std::string savedParameter(const char* name) {
   for (const auto& [n, value] : rt::decodeMem(os::readFile(kParameters, 1u << 30).value))
@@ -76,8 +104,9 @@ class TmuxCurrencyChange : public kvor_test::TmuxTest {
   }
   // The program on the demo, as the administrator in the retail data set, in the administration
   // menu.  The shell reports the exit code ("$" escaped from the shell that hands it to tmux).
-  void startInAdministration() {
-    start("cd " + demo_ + " && KVOR_ROOT=" + demo_ + " TERM=xterm-256color " + KVOR_WTARY +
+  // `environment` goes before the program's command (variables as the shell takes them).
+  void startInAdministration(const std::string& environment = "") {
+    start("cd " + demo_ + " && " + environment + "KVOR_ROOT=" + demo_ + " TERM=xterm-256color " + KVOR_WTARY +
           " 2>/dev/null; echo EXIT=\\$?; sleep 60");
     ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
     keys("ADMIN Enter");
@@ -236,6 +265,64 @@ TEST_F(TmuxCurrencyChange, OneAmountOutOfRangeRefusesTheWholeChange) {
   for (const auto& [path, bytes] : before) EXPECT_TRUE(after.at(path) == bytes) << path;
   EXPECT_EQ(after.size(), before.size());
   EXPECT_FALSE(os::exists("\\CEDENOM.prn"));
+}
+
+// The change's report exported: through "Zbiór XML" to a file an XML parser accepts, and through
+// "Excel" to an .xlsx workbook handed to the desktop's opener, each holding the report's lines in the
+// rows the print file holds them.
+TEST_F(TmuxCurrencyChange, ChangeReportGoesToAnXmlFileAndAWorkbook) {
+  // The desktop's opener stands in a folder of its own on PATH: it notes what it was given.
+  fs::create_directories(dir_ / "bin");
+  std::ofstream opener(dir_ / "bin" / "xdg-open");
+  opener << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (dir_ / "opened.tmp").string() << "'\nmv '"
+         << (dir_ / "opened.tmp").string() << "' '" << (dir_ / "opened.txt").string() << "'\n";
+  opener.close();
+  fs::permissions(dir_ / "bin" / "xdg-open", fs::perms::owner_all);
+
+  const std::optional<std::string> python = kvor_test::pythonWith("openpyxl");
+  ASSERT_TRUE(python) << "python3 with openpyxl is needed";
+  ASSERT_NO_FATAL_FAILURE(startInAdministration("PATH=" + (dir_ / "bin").string() + ":\\$PATH "));
+  ASSERT_NO_FATAL_FAILURE(changeToOldZloty());
+  ASSERT_TRUE(waitFor("Raport z przeliczenia znajdzie się w zbiorze CEDENOM.prn")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("Ekran  Drukarka  Zbiór XML  Excel")) << screen();
+
+  // "Zbiór XML": the proposed name taken in the folder the program works in.
+  keys("Right Right Enter");
+  ASSERT_TRUE(waitFor("Wybór pliku XML")) << screen();
+  ASSERT_TRUE(waitFor("Zapisz jako: TARY_raport")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("Nazwa pliku: TARY_raport")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitForGone("Nazwa pliku")) << screen();
+  ASSERT_TRUE(waitFor("Ekran  Drukarka  Zbiór XML  Excel")) << screen();
+
+  // "Excel", shown at once: saved under the proposed name and handed to the opener.
+  keys("Right Enter");
+  ASSERT_TRUE(waitFor("Otworzyć MS Excel ?")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("Zapisz jako: TARY_raport.xlsx")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("Nazwa pliku: TARY_raport.xlsx")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitForGone("Nazwa pliku")) << screen();
+  ASSERT_TRUE(waitFor("Ekran  Drukarka  Zbiór XML  Excel")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("Administracja systemu")) << screen();
+  ASSERT_NO_FATAL_FAILURE(endProgram());
+
+  const fs::path xml = fs::path(demo_) / "TARY_raport.XML", book = fs::path(demo_) / "TARY_raport.xlsx";
+  EXPECT_EQ(std::system(("xmllint --noout '" + xml.string() + "'").c_str()), 0);
+  EXPECT_EQ(hostBytes(dir_ / "opened.txt"), book.string() + "\n");
+  const std::string rows =
+      output("'" + *python + "' -c \"$(cat <<'EOF'\n" + kRowsScript + "\nEOF\n)\" '" + xml.string() + "' '" +
+             book.string() + "' '" + (fs::path(demo_) / "CEDENOM.PRN").string() + "'");
+  const std::string lines =
+      "9 Przeliczenie kursów walut cennika  wykonane\n"
+      "11 Przeliczenie stawek za transport wykonane\n"
+      "13 Przeliczenie zaokrągleń oraz danych cennika wykonane\n"
+      "15 Zapisano nową walutę podstawową cennika (Złoty stary)\n";
+  EXPECT_EQ(rows, "xml\n" + lines + "xlsx\n" + lines + "prn\n" + lines);
 }
 
 // A change killed after the price list was written and before the parameter file was: A001's

@@ -76,7 +76,7 @@ rt::Value YOUTLINE(const std::vector<LayoutColumn>& layout, const rt::Value& val
       columns.push_back(rt::PADR(rt::LEFT(value.text(), c.width), c.width));
     }
   }
-  if (ISPRNEXCEL()) {
+  if (ISEXCEL()) {
     auto cells = rt::Array::make();
     for (std::string& text : columns) cells->add(rt::Value(std::move(text)));
     return rt::Value(cells);

@@ -104,6 +104,15 @@ void setPrintTarget(std::function<bool(std::string_view)> target) {
 
 bool printTargetFailed() { return targetFailed; }
 
+SavedPrintTarget savePrintTarget() { return {printTarget, targetFailed, targetRow, targetCol}; }
+
+void restorePrintTarget(SavedPrintTarget saved) {
+  printTarget = std::move(saved.target);
+  targetFailed = saved.failed;
+  targetRow = saved.row;
+  targetCol = saved.col;
+}
+
 std::string toPrinterCharSet(std::string_view text, int charSet) {
   if (charSet == 255) return std::string(text);
   return CPXCHANGE(text, 2, charSet == 256 ? 6 : 1);
@@ -112,7 +121,9 @@ std::string toPrinterCharSet(std::string_view text, int charSet) {
 void WINDEVOUT(std::string_view text, const rt::Value& colour) {
   if (toPrinterObject()) {
     PRNDEVOUT(text);
-  } else if (!ISPRNEXCEL()) {
+  } else if (ISPRNEXCEL()) {
+    EXCELDEVOUT(rt::Value(text));
+  } else {
     platformOut(text, colour);
   }
 }
@@ -120,7 +131,9 @@ void WINDEVOUT(std::string_view text, const rt::Value& colour) {
 void WINDEVOUTPICT(const rt::Value& value, std::string_view picture, const rt::Value& colour) {
   if (toPrinterObject()) {
     PRNDEVOUTPICT(value, picture);
-  } else if (!ISPRNEXCEL()) {
+  } else if (ISPRNEXCEL()) {
+    EXCELDEVOUT(value);
+  } else {
     platformOut(rt::TRANSFORM(value, picture), colour);
   }
 }
@@ -268,7 +281,5 @@ bool printerOutputFailed() {
   }
   return targetFailed;
 }
-
-bool ISPRNEXCEL() { return false; }
 
 }  // namespace kvor

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "kvor/print/control_tokens.h"
+#include "kvor/print/export_state.h"
 #include "kvor/print/printer_object.h"
 #include "rt/value.h"
 
@@ -30,6 +31,15 @@ const std::string& outputDevice();
 // A target that answers false has failed (and said why): it takes no more text.
 void setPrintTarget(std::function<bool(std::string_view)> target);
 bool printTargetFailed();
+// The print target with its position and failure, taken aside while an export writes its own file
+// and put back after it.
+struct SavedPrintTarget {
+  std::function<bool(std::string_view)> target;
+  bool failed = false;
+  int row = 0, col = 0;
+};
+SavedPrintTarget savePrintTarget();
+void restorePrintTarget(SavedPrintTarget saved);
 
 // Text bound for a printer object, from code page 852 into the character set of that printer.
 std::string toPrinterCharSet(std::string_view text, int charSet);
@@ -58,8 +68,5 @@ void KS2METHOD(std::string_view token);
 // refused a write (which has said why).  The printer's failure is told once; a run that asks
 // stops there.
 bool printerOutputFailed();
-
-// Whether an export is running and takes the output now.  No export writes yet: never.
-bool ISPRNEXCEL();
 
 }  // namespace kvor

@@ -18,6 +18,8 @@
 #include "kvor/print/printer_record.h"
 #include "kvor/print/report_run.h"
 #include "kvor/print/screen_preview.h"
+#include "kvor/print/spreadsheet_export.h"
+#include "kvor/print/xml_export.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
@@ -191,10 +193,10 @@ bool runDestination(int code, bool printerChosen, const rt::Value& exportBlock, 
       exportBlock.block()->call();
       break;
     case kSpreadsheet:
-      callOptional("PRNTOEXCEL", {documentName});
+      PRNTOEXCEL(documentName);
       break;
     case kXml:
-      callOptional("PRNTOXML", {documentName});
+      PRNTOXML(documentName);
       break;
   }
   return printerChosen;
@@ -238,10 +240,9 @@ void WLINTMP() {
   int needed = 0;
   const std::string line = temporaryLine(&needed);
   if (needed > 0) SPR_STRONY(needed);
-  if (ISPRNEXCEL() && rt::routineExists("EXCELDEVOUT")) {
+  if (ISPRNEXCEL()) {
     // Every line is one row of one cell, blank ones too.
-    rt::Args cells{rt::arrayOf({rt::Value(line)})};
-    rt::callRoutine("EXCELDEVOUT", cells);
+    EXCELDEVOUT(rt::arrayOf({rt::Value(line)}));
     return;
   }
   writeReportLine(line);
@@ -399,6 +400,7 @@ void registerPrintLoopRoutines() {
       return rt::Value();
     };
   };
+  registerExportRoutines();
   rt::defineRoutine("WYDRUK", [](rt::Args& a) {
     WYDRUK(a[0], a[1], a[2]);
     return rt::Value();

@@ -16,6 +16,9 @@ inline void PRNGETCONFIG() { CZYT_PAR_DRUK(); }
 std::string GETDEFPRINTERNAME();
 // The dialog of additional parameters.
 void SETUPN();
+// The export settings dialog (the spreadsheet's folder and opening, the XML file's program); on
+// confirmation all workstation options are written to DODPAR.MEM.
+void KVORPARSEXC();
 // The dialog of the mouse: which button chooses, and whether its movement is handled.
 void SETMOUSEPAR();
 

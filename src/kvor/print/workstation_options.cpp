@@ -19,6 +19,7 @@
 #include "rt/cp852_literal.h"
 #include "rt/error.h"
 #include "rt/memfile.h"
+#include "rt/strings.h"
 #include "rt/utf8_literal.h"
 #include "rt/variables.h"
 
@@ -254,6 +255,51 @@ void SETMOUSEPAR() {
   rt::Variables::assign("DODMOUSEDBL", rt::Value(others[1]));
   rt::Variables::assign("DODMOUSEDBLREV", rt::Value(others[2]));
   rt::Variables::assign("DODMOUSEMOVE", rt::Value(move));
+  saveOptions();
+}
+
+void KVORPARSEXC() {
+  ensureOptions();
+  bool excelOpen = rt::Variables::get("DODEXCOPEN").logicalOr(true);
+  bool xmlOpen = rt::Variables::get("DODXMLOPEN").logicalOr(false);
+  struct Typed {
+    const char* variable;
+    const char* name;
+    const char* prompt;
+    int row;
+    std::string copy;
+  };
+  Typed typed[] = {{"DODEXCDIR", "cTmpExcDir", " Domyślny folder dla arkuszy: "_utf8, 1, {}},
+                   {"DODXMLEXE", "cTmpXMLExe", "Program otwierający plik XML: "_utf8, 4, {}},
+                   {"DODXMLPAR", "cTmpXMLPar", "         Parametry wywołania: "_utf8, 5, {}}};
+  rt::ArrayRef form = rt::Array::make();
+  form->add(checkBox("  Otwierać arkusz po wydruku: "_utf8, excelOpen, 0)->self());
+  for (Typed& t : typed) {
+    t.copy = rt::PADR(rt::Variables::get(t.variable).textOr(), 60);
+    std::string* copy = &t.copy;
+    auto block = rt::makeBlock([copy](rt::Args& args) {
+      if (args.count() > 0 && args[0].isText()) *copy = args[0].text();
+      return rt::Value(*copy);
+    });
+    // The 60 characters scroll inside a field narrow enough for the dialog to fit the screen.
+    form->add(rt::Value(ALERTGET(block, rt::Value(t.name), "@S40", nullptr, nullptr,
+                                 rt::Value(rt::utf8ToCp852(t.prompt)), {}, {}, {}, rt::Value(t.row),
+                                 rt::Value(0))));
+    if (t.row == 1) form->add(checkBox("Otwierać plik XML po wydruku: "_utf8, xmlOpen, 3)->self());
+  }
+  auto label =
+      rt::makeBlock([](rt::Args&) { return rt::Value("%F% symbolizuje nazwę pliku wraz ze ścieżką"_cp852); });
+  form->add(BUTTONNEW(rt::Value(label), {}, {}, rt::Value(6), rt::Value(30), kButtonLabel)->self());
+  const bool confirmed = MYALERT(rt::Value("Parametry wydruków do Excela i XML"_cp852), rt::Value(form)) == 1;
+  // The check boxes stand for their variables themselves: what they show is kept either way.
+  rt::Variables::assign("DODEXCOPEN", rt::Value(excelOpen));
+  rt::Variables::assign("DODXMLOPEN", rt::Value(xmlOpen));
+  if (!confirmed) return;
+  for (const Typed& t : typed) rt::Variables::assign(t.variable, rt::Value(rt::ALLTRIM(t.copy)));
+  // The file keeps the lock and message timings as the program holds them now.
+  rt::Scope scope;
+  for (const char* name : {"DODBELL", "DODPRZER", "DODTF", "DODTR"})
+    scope.declare(name, rt::Variables::get(optionNamed(name)->programWide));
   saveOptions();
 }
 

@@ -349,5 +349,55 @@ TEST_F(WorkstationOptions, EscapedMouseDialogChangesNothing) {
   EXPECT_EQ(num("DODMOUSEBTNREV"), 1004);
 }
 
+// The export settings dialog: the check boxes change their variables, the typed texts are stored
+// trimmed, and the file then holds all fifteen options with the timings the program holds now.
+TEST_F(WorkstationOptions, ExportSettingsDialogWritesAllFifteen) {
+  CZYT_DOD_PAR();
+  script()
+      .untilScreenShows("Parametry wydruków do Excela i XML")
+      .untilScreenShows("%F% symbolizuje nazwę pliku wraz ze ścieżką")
+      .untilScreenShows("  Otwierać arkusz po wydruku: [X]")
+      .key(term::K_SPACE)
+      .key(term::K_DOWN)
+      .text("C:\\ARKUSZE")
+      .key(term::K_DOWN)
+      .key(term::K_SPACE)
+      .key(term::K_DOWN)
+      .text("pokaz")
+      .key(term::K_DOWN)
+      .text("%F% /x")
+      .untilScreenShows("Otwierać plik XML po wydruku: [X]")
+      .key(term::K_PGDN);
+  KVORPARSEXC();
+  EXPECT_EQ(script().pendingSteps(), 0u);
+  const std::map<std::string, rt::Value> file = saved();
+  EXPECT_EQ(file.size(), 15u);
+  ASSERT_TRUE(file.contains("DODXMLPAR") && file.contains("DODBELL"));
+  EXPECT_FALSE(file.at("DODEXCOPEN").logicalOr(true));
+  EXPECT_EQ(file.at("DODEXCDIR").textOr(), "C:\\ARKUSZE");
+  EXPECT_TRUE(file.at("DODXMLOPEN").logicalOr(false));
+  EXPECT_EQ(file.at("DODXMLEXE").textOr(), "pokaz");
+  EXPECT_EQ(file.at("DODXMLPAR").textOr(), "%F% /x");
+  for (const char* timing : {"DODBELL", "DODPRZER", "DODTF", "DODTR"})
+    EXPECT_EQ(file.at(timing).numOr(0), 7) << timing;
+  // A dialog left by Esc keeps the ticks it showed but stores no text and writes nothing.
+  (void)os::eraseFile("DODPAR.MEM");
+  script()
+      .untilScreenShows("Otwierać plik XML po wydruku: [X]")
+      .key(term::K_SPACE)
+      .key(term::K_DOWN)
+      .key(term::K_DOWN)
+      .key(term::K_DOWN)
+      .key(term::K_SPACE)
+      .key(term::K_DOWN)
+      .text("inny")
+      .key(term::K_ESC);
+  KVORPARSEXC();
+  EXPECT_EQ(script().pendingSteps(), 0u);
+  EXPECT_FALSE(os::exists("DODPAR.MEM"));
+  EXPECT_TRUE(rt::Variables::get("DODEXCOPEN").logicalOr(false));
+  EXPECT_EQ(rt::Variables::get("DODXMLEXE").textOr(), "pokaz");
+}
+
 }  // namespace
 }  // namespace kvor
