@@ -308,6 +308,12 @@ void copyFile(Restore& run, const rt::ArrayRef& group, const rt::ArrayRef& file)
   const uint32_t identifier = uint32_t(number(arrayOf(run.catalogue), kCatId));
   const double chunks = number(file, kFileChunks);
   const std::string title = "Odtwarzanie zbioru archiwum: "_cp852 + text(control, kCtlName) + ", faza: ";
+  // Redrawing the window at every chunk would cost more than unpacking it.
+  ProgressPace pace;
+  auto draw = [&] {
+    ODOMETER1(title + digits(number(control, kCtlPart)), "Odtwarzanie  zbioru: "_cp852 + path, run.total,
+              run.done);
+  };
   std::string data;
   for (double n = 0; n < chunks && !aborted(run.control); ++n) {
     if (!READFROM(data, run.control, identifier)) {
@@ -317,9 +323,9 @@ void copyFile(Restore& run, const rt::ArrayRef& group, const rt::ArrayRef& file)
     const double before = number(restoreState(file), kRestBytes);
     if (!writeChunk(run, out, data, group, file, path)) break;
     run.done += number(restoreState(file), kRestBytes) - before;
-    ODOMETER1(title + digits(number(control, kCtlPart)), "Odtwarzanie  zbioru: "_cp852 + path, run.total,
-              run.done);
+    if (pace.due()) draw();
   }
+  draw();
   const double restored = number(restoreState(file), kRestBytes);
   run.total -= number(file, kFileStored) - restored;
   // The copy goes to the medium before it can take the place of the target.

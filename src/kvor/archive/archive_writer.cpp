@@ -239,6 +239,12 @@ bool writeFile(Run& run, const rt::ArrayRef& group, const rt::ArrayRef& file, st
   setMember(file, kFileChunks, 0);
   double stored = 0, chunks = 0;
   const std::string title = "Tworzenie zbioru archiwum: "_cp852 + text(run.control, kCtlName) + ", faza: ";
+  // Redrawing the window at every chunk would cost more than packing it.
+  ProgressPace pace;
+  auto draw = [&] {
+    ODOMETER1(title + archive::digits(number(run.control, kCtlPart)), "Archiwacja zbioru: "_cp852 + path,
+              run.total, run.done);
+  };
   for (;;) {
     buffer.resize(kChunkSize);
     auto got = in.read(buffer.data(), kChunkSize);
@@ -261,9 +267,9 @@ bool writeFile(Run& run, const rt::ArrayRef& group, const rt::ArrayRef& file, st
       return false;
     }
     run.done += double(got.value);
-    ODOMETER1(title + archive::digits(number(run.control, kCtlPart)), "Archiwacja zbioru: "_cp852 + path,
-              run.total, run.done);
+    if (pace.due()) draw();
   }
+  draw();
   (void)in.close();
   setMember(file, kFileState, kStateArchived);
   return true;
