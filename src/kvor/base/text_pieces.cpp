@@ -89,7 +89,10 @@ FilePiece TextPieces::last() {
 }
 
 bool TextPieces::next(FilePiece& piece) {
-  if (piece.next >= fileSize()) return false;
+  // A byte already in the block is there; only past it is the file asked how long it is now, so a
+  // search does not ask the system once a line.
+  const bool inBlock = piece.next >= blockStart_ && piece.next < blockStart_ + block_.size();
+  if (!inBlock && piece.next >= fileSize()) return false;
   // A piece that ended without a line end is followed by the next piece of the same line.
   const bool sameLine = piece.next == piece.offset + piece.text.size() && !piece.text.empty();
   piece = readAt(piece.next, sameLine ? piece.lineStart : piece.next);

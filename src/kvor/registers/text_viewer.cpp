@@ -1,6 +1,7 @@
 #include "kvor/registers/text_viewer.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "kvor/base/error_texts.h"
@@ -93,23 +94,42 @@ bool askSearch(SearchSettings& settings) {
 }
 
 // Steps line by line from `from` in the settings' direction to the first line holding the text; the
-// found line, or nothing.  The last row counts the lines passed over.
+// found line, or nothing.  The last row counts the lines passed over; it reaches the terminal only when
+// the batch is presented, so it is written just before that.
 std::optional<FilePiece> findLine(TextPieces& pieces, FilePiece from, const SearchSettings& settings) {
   const std::string wanted =
       settings.matchCase ? rt::TRIM(settings.text) : rt::UPPER(rt::TRIM(settings.text));
+  // Upper-casing a line byte by byte through a table of the run-time's own UPPER keeps a search
+  // through a large file from making a new string for every line.
+  static const std::array<char, 256> upper = [] {
+    std::array<char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+      const std::string one = rt::UPPER(std::string(1, char(c)));
+      table[size_t(c)] = one.size() == 1 ? one[0] : char(c);
+    }
+    return table;
+  }();
+  std::string folded;
   const int lastRow = scr().maxRow();
   std::optional<term::ScreenBatch> batch(scr());
   long searched = 0;
   std::optional<FilePiece> found;
   while (settings.forward ? pieces.next(from) : pieces.previous(from)) {
-    const bool holds = settings.matchCase ? from.text.find(wanted) != std::string::npos
-                                          : rt::UPPER(from.text).find(wanted) != std::string::npos;
+    bool holds;
+    if (settings.matchCase) {
+      holds = from.text.find(wanted) != std::string::npos;
+    } else {
+      folded.resize(from.text.size());
+      for (size_t i = 0; i < from.text.size(); ++i)
+        folded[i] = upper[static_cast<unsigned char>(from.text[i])];
+      holds = folded.find(wanted) != std::string::npos;
+    }
     if (holds) {
       found = std::move(from);
       break;
     }
-    scr().put(lastRow, 0, rt::PADR("Przeszukano: " + std::to_string(++searched), scr().maxCol() + 1));
-    if (searched % kProgressPresentEvery == 0) {
+    if (++searched % kProgressPresentEvery == 0) {
+      scr().put(lastRow, 0, rt::PADR("Przeszukano: " + std::to_string(searched), scr().maxCol() + 1));
       batch.reset();
       batch.emplace(scr());
     }
