@@ -39,7 +39,18 @@ class TmuxTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!socket_.empty()) runCommand(tmux("kill-server") + " 2>/dev/null");
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    if (!dir_.empty()) removeWhenLeft();
+  }
+  // The program in the killed session ends on its hang-up and may still write its last files (a
+  // temporary name renamed away) for a moment, so a removal that meets a vanished entry tries again.
+  void removeWhenLeft() {
+    std::error_code error;
+    for (int i = 0; i < 100; ++i) {
+      std::filesystem::remove_all(dir_, error);
+      if (!error) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "the test directory " << dir_ << " could not be removed: " << error.message();
   }
 
   // Starts the shell command in a new 80 x 25 session.
