@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "kvor/base/dictionary.h"
 #include "kvor/registers/engine.h"
 #include "kvor/registers/register_list.h"
+#include "kvor/screen/dialog_window.h"
 #include "kvor/start/help.h"
 #include "register_fixture.h"
 #include "rt/cp852_literal.h"
@@ -267,6 +269,153 @@ TEST_F(RegisterGroups, SetTBindsTheGroupKeysOnlyWhileAGroupRuns) {
   UNSET_T();
   EXPECT_EQ(localUnsets, 1);
   for (int key : {kPrices, kGroups, kCodes, kWhere}) EXPECT_EQ(hot.get(key), nullptr) << key;
+}
+
+TEST_F(RegisterGroups, SettingADictionaryReplacesItsEntriesAndBoundKeys) {
+  EWGRCLEAR();
+  resetLabelWidth();
+  const rt::Value none;
+  // The dictionaries to set, made the ordinary way.
+  EWGRADD(rt::Value(kCodes), none, rt::Value("Kody"));
+  HKEYADD(rt::Value(kWhere), none, rt::Value("Gdzie"));
+  HKEYADD(rt::Value(kUnlabelled), none);
+  rt::Value groups = GETACTIONS();
+  rt::Value hot = GETHOTKEYS();
+  EWGRCLEAR();
+  resetLabelWidth();
+  EWGRADD(rt::Value(kPrices), none, rt::Value("Cennik"));
+  HKEYADD(rt::Value(kGuarded), none, rt::Value("Warunkowy"));
+  groupFrames().push_back(INITACTPOWROT(rt::Value(kPrices)));
+  SET_T();
+  term::HotKeys& bound = keys().hotKeys();
+
+  EWGRSET(groups);
+  HKEYSET(hot);
+  for (int key : {kPrices, kGuarded}) EXPECT_EQ(bound.get(key), nullptr) << key;
+  for (int key : {kCodes, kWhere, kUnlabelled}) EXPECT_NE(bound.get(key), nullptr) << key;
+  EXPECT_TRUE(GETEWID(rt::Value(kPrices)).isNil());
+  EXPECT_TRUE(GETFUNC(rt::Value(kGuarded)).isNil());
+  EXPECT_EQ(GETLABELEWID(rt::Value(kCodes)).textOr(), "Kody.");
+  EXPECT_EQ(GETLABELFUNC(rt::Value(kWhere)).textOr(), "Gdzie");
+  EXPECT_TRUE(GETLABELFUNC(rt::Value(kUnlabelled)).isNil());
+  EXPECT_TRUE(EVALCONDFUNC(rt::Value(kUnlabelled)));
+
+  // A copy was taken: what the caller does to its dictionary afterwards changes nothing.
+  groups.array()->at(1).array()->at(2).array()->at(2) = rt::Value("Inna");
+  DICTPUT(*hot.array(), rt::Value(kHighLevel), GETFUNC(rt::Value(kWhere)));
+  EXPECT_EQ(GETLABELEWID(rt::Value(kCodes)).textOr(), "Kody.");
+  EXPECT_TRUE(GETFUNC(rt::Value(kHighLevel)).isNil());
+
+  // A longer label entered later pads the labels that came in a set dictionary too.
+  HKEYADD(rt::Value(kHighLevel), none, rt::Value("Kierownik działu"_cp852));
+  EXPECT_EQ(GETLABELEWID(rt::Value(kCodes)).textOr(), "Kody............");
+  EXPECT_EQ(GETLABELFUNC(rt::Value(kWhere)).textOr(), "Gdzie...........");
+  EXPECT_TRUE(GETLABELFUNC(rt::Value(kUnlabelled)).isNil());
+
+  // Nothing given empties the dictionary and frees its keys.
+  EWGRSET(none);
+  HKEYSET(none);
+  EXPECT_EQ(EWGRGET()->size(), 0u);
+  EXPECT_EQ(HKEYGET()->size(), 0u);
+  for (int key : {kCodes, kWhere, kUnlabelled, kHighLevel}) EXPECT_EQ(bound.get(key), nullptr) << key;
+}
+
+TEST_F(RegisterGroups, TheEndOfAGroupClosesOnlyTheDialogItOpened) {
+  struct Case {
+    const char* name;
+    bool callerDialog;
+    bool registerOpensDialog;
+    int dialogsAfter;
+  };
+  const Case cases[] = {
+      {"a group started from a dialog leaves the caller's dialog open", true, false, 1},
+      {"a dialog the group's register left open is closed", false, true, 0},
+      {"from a dialog, the register's dialog is closed and the caller's stays", true, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EWGRCLEAR();
+    const bool opens = c.registerOpensDialog;
+    EWGRADD(rt::Value(kPrices), rt::Value(rt::makeBlock([opens](rt::Args&) {
+              if (opens) DLGALERTPROLOG(3, 3, 8, 40);
+              return rt::Value();
+            })));
+    ASSERT_EQ(dialogDepth(), 0);
+    if (c.callerDialog) DLGALERTPROLOG(2, 2, 10, 50);
+    runGroup();
+    EXPECT_EQ(dialogDepth(), c.dialogsAfter);
+    while (dialogDepth() > 0) DLGALERTEPILOG();
+  }
+}
+
+TEST_F(RegisterGroups, OffModiTakesActionsAwayFromAUserWithoutTheLevel) {
+  struct Case {
+    const char* name;
+    int level;
+    rt::Value items;
+    std::vector<int> bar;
+  };
+  const Case cases[] = {
+      {"the user has the level", 3, rt::arrayOf({1, 3}), {11, 12, 13, 14}},
+      {"the user lacks the level", 2, rt::arrayOf({1, 3}), {0, 12, 0, 14}},
+      {"numbers outside the bar and non-numbers are passed over",
+       2,
+       rt::arrayOf({0, 4, 5, "2", -1}),
+       {11, 12, 13, 0}},
+      {"no list changes nothing", 2, rt::Value(), {11, 12, 13, 14}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::Scope scope;
+    scope.declare("AM_K", rt::arrayOf({11, 12, 13, 14}));
+    OFF_MODI(c.level, c.items);
+    const rt::Array& bar = *rt::Variables::find("AM_K")->array();
+    std::vector<int> got;
+    for (const rt::Value& v : bar.items()) got.push_back(static_cast<int>(v.num()));
+    EXPECT_EQ(got, c.bar);
+  }
+}
+
+TEST_F(RegisterGroups, RunActionRunsAnEntryOnlyWithItsConditionAndLevel) {
+  struct Case {
+    const char* name;
+    int userLevel;
+    rt::Value level;
+    bool condition;
+    bool entry;
+    bool runs;
+    const char* message;  // nullptr: none
+  };
+  const char* noRight = "Brak uprawnień do wykonania funkcji";
+  const Case cases[] = {
+      {"condition and level hold", 3, rt::Value(3), true, true, true, nullptr},
+      {"a level above the user's is refused", 3, rt::Value(2), true, true, false, noRight},
+      {"level 6 lets no one through who lacks it", 6, rt::Value(6), true, true, false, noRight},
+      {"a false condition ends quietly through Esc", 3, rt::Value(3), false, true, false, nullptr},
+      {"no entry", 3, rt::Value(3), true, false, false, "Błędny opis ewidencji/funkcji"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    userOfLevel(c.userLevel);
+    bool ran = false;
+    const bool holds = c.condition;
+    const rt::Value entry =
+        c.entry ? rt::arrayOf({rt::Value(rt::makeBlock([&ran](rt::Args&) {
+                                 ran = true;
+                                 return rt::Value();
+                               })),
+                               rt::Value("Akcja"), c.level,
+                               rt::Value(rt::makeBlock([holds](rt::Args&) { return rt::Value(holds); }))})
+                : rt::Value();
+    keys().stuff('x');
+    keys().inkey();
+    if (c.message) script_->untilScreenShows(c.message).key(K_ESC);
+    RUN_ACTION(entry);
+    EXPECT_EQ(ran, c.runs);
+    EXPECT_EQ(keys().nextKey(), 0);
+    EXPECT_EQ(keys().lastKey() == K_ESC, !c.condition || c.message != nullptr);
+    EXPECT_EQ(script_->pendingSteps(), 0u);
+  }
 }
 
 }  // namespace
