@@ -16,7 +16,7 @@ bool SETNFORM(bool running);
 // "Błędny parametr" and returns false.
 int GETEXIT();
 bool SETEXIT(const rt::Value& code);
-// The specification (main) and header (detail) tables; 0 when none.
+// The areas of the form's lines (main) and of its header; 0 when none.
 int GETPAREA();
 int SETPAREA(const rt::Value& area);
 int GETNAREA();

@@ -191,7 +191,7 @@ std::string CHKSK(const rt::Value& key, std::vector<rt::Value>& seen) {
 }
 
 void EWGRDESCRIPT(const rt::Value& helpKey) {
-  const std::string separator = rt::REPLICATE("\xC4", 76);  // a line of "─"
+  const std::string separator = rt::REPLICATE("─"_cp852, 76);
   std::vector<rt::Value> listed;
   auto lines = [&listed](const rt::Array& dict) {
     std::string text;

@@ -984,9 +984,9 @@ rt::ArrayRef SETCHECK(const rt::Value& records) {
 }
 
 void MYLISTBOX(ui::Get& field, const rt::Value& top, const rt::Value& left, const rt::Value& bottom,
-               const rt::Value& right, const rt::Value& columns, const rt::Value& spec, int rows) {
-  const rt::Value& orderOrBlock = member(spec, 5);
-  const rt::Value& valueBlock = member(spec, 6);
+               const rt::Value& right, const rt::Value& columns, const rt::Value& listBox, int rows) {
+  const rt::Value& orderOrBlock = member(listBox, 5);
+  const rt::Value& valueBlock = member(listBox, 6);
   if (workAreas().orders().count() > 0)
     workAreas().orders().setOrder(orderOrBlock.isNumber() ? size_t(std::max(0.0, orderOrBlock.num())) : 1);
   rt::Value t = top, l = left, bt = bottom, r = right;
@@ -1000,8 +1000,8 @@ void MYLISTBOX(ui::Get& field, const rt::Value& top, const rt::Value& left, cons
     r = w->get(4);
   }
   const rt::Value seek(
-      rt::Array::of({member(spec, 1), rt::Value(rt::TRIM(field.buffer())),
-                     member(spec, 3).isNil() ? rt::Value(1) : member(spec, 3), member(spec, 7)}));
+      rt::Array::of({member(listBox, 1), rt::Value(rt::TRIM(field.buffer())),
+                     member(listBox, 3).isNil() ? rt::Value(1) : member(listBox, 3), member(listBox, 7)}));
   const int record = KVORBROWSE(t, l, bt, r, columns, seek);
   if (record == 0) return;
   table().goTo(static_cast<uint32_t>(record));

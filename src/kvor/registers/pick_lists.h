@@ -63,12 +63,12 @@ rt::ArrayRef CHOSEBROWSE(const rt::Value& top, const rt::Value& left, const rt::
 // The record numbers become the marked list of the next pick list (the first 4096 numbers); a copy
 // of the array comes back.  (SETCHECK)
 rt::ArrayRef SETCHECK(const rt::Value& records);
-// A single-choice pick list for a field, seeking its trimmed buffer.  spec: {fixed text, -, search
+// A single-choice pick list for a field, seeking its trimmed buffer.  listBox: {fixed text, -, search
 // column, -, index order (1 when not a number) or value block, value block, key prefix}.  Without
 // all four co-ordinates the window is centred for the columns and `rows`.  On a choice the table
 // stays on the record and the field's variable receives the value block's result.  The index order
 // is left as set.  (MYLISTBOX)
 void MYLISTBOX(ui::Get& field, const rt::Value& top, const rt::Value& left, const rt::Value& bottom,
-               const rt::Value& right, const rt::Value& columns, const rt::Value& spec, int rows);
+               const rt::Value& right, const rt::Value& columns, const rt::Value& listBox, int rows);
 
 }  // namespace kvor
