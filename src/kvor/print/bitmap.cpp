@@ -309,7 +309,7 @@ std::optional<Bitmap> decodeBmp(std::string_view bytes) {
 }
 
 std::optional<Bitmap> loadBmp(std::string_view dosPath) {
-  os::Result<os::File> file = os::File::open(dosPath, os::Access::Read);
+  os::Result<os::File> file = os::File::openOrdinary(dosPath);
   if (!file.ok()) return std::nullopt;
   const os::Result<uint64_t> size = file.value.size();
   if (!size.ok() || size.value > kMaxFileBytes) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "kvor/print/print_routines.h"
 
+#include "kvor/print/predefined_forms.h"
 #include "kvor/print/print_files.h"
 #include "kvor/print/print_loop.h"
 #include "kvor/print/printer_definitions.h"
@@ -26,6 +27,7 @@ void registerPrintRoutines() {
     return rt::Value();
   });
   registerPrintLoopRoutines();
+  registerFormRoutines();
 }
 
 }  // namespace kvor

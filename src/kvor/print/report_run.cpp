@@ -57,13 +57,6 @@ bool askContinue(const char* question) {
   return MYALERT(rt::Value(question), rt::arrayOf({rt::Value("Kontynuacja"), rt::Value("Rezygnacja")})) != 2;
 }
 
-// The user pressed Esc while the run printed and confirmed that it should stop.
-bool escapeConfirmed() {
-  if (keys().inkey() != term::K_ESC) return false;
-  return MYALERT(rt::Value("Wciśnięto klawisz ESC;Przerwać wydruk ?"_cp852),
-                 rt::arrayOf({rt::Value("Nie"), rt::Value("Tak")})) == 2;
-}
-
 // The scope test and positioning belong to the registers, which register them by name.
 bool inScope(const rt::Value& scope) {
   if (scope.isNil()) return true;
@@ -110,6 +103,12 @@ bool printRecords(const rt::Value& scope) {
 }
 
 }  // namespace
+
+bool escapeConfirmed() {
+  if (keys().inkey() != term::K_ESC) return false;
+  return MYALERT(rt::Value("Wciśnięto klawisz ESC;Przerwać wydruk ?"_cp852),
+                 rt::arrayOf({rt::Value("Nie"), rt::Value("Tak")})) == 2;
+}
 
 rt::Value& printCargo() {
   static rt::Value cargo;

@@ -56,6 +56,8 @@ void KONDR(bool completed = true);
 // The standard page heading of `width` characters with up to three titles.  (N_POCZ)
 void N_POCZ(int width, const rt::Value& title1 = {}, const rt::Value& title2 = {},
             const rt::Value& title3 = {});
+// The user pressed Esc while a run printed and confirmed that it should stop.
+bool escapeConfirmed();
 // The printing message on the message line.  (KOMESC)
 void KOMESC();
 // Paper in the printer: true with automatic feed, else false only when the user gives up.  (PAPIER)

@@ -9,6 +9,7 @@
 
 #include "bmp_writer.h"
 #include "kvor/print/dot_printer.h"
+#include "pdf_reading.h"
 #include "print_fixture.h"
 #include "rt/cp852_literal.h"
 #include "term/keys.h"
@@ -20,40 +21,11 @@ namespace {
 
 using testing::PrintTest;
 
-struct Word {
-  int page;
-  double xMin, yMin, xMax, yMax;
-  std::string text;  // UTF-8
-};
-
-// The words of a PDF with their boxes in points, as a PDF reader sees them.
-std::vector<Word> readPdf(const std::string& file) {
-  std::vector<Word> words;
-  FILE* pipe = popen(("pdftotext -bbox '" + file + "' - 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return words;
-  std::string out;
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-  pclose(pipe);
-  const std::regex item(
-      R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  int page = 0;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), item); it != std::sregex_iterator(); ++it) {
-    if ((*it)[0].str() == "<page ") {
-      ++page;
-      continue;
-    }
-    words.push_back(
-        {page, std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
-  }
-  return words;
-}
+using Word = testing::PdfWord;
+using testing::readPdfWords;
 
 const Word* find(const std::vector<Word>& words, const std::string& text) {
-  for (const Word& w : words) {
-    if (w.text == text) return &w;
-  }
-  return nullptr;
+  return testing::findPdfWord(words, text);
 }
 
 PrinterSettings a4(int charSet = 238) {
@@ -85,7 +57,7 @@ TEST_F(PrintTest, PagePrinterDrawsTextWhereTheReportPutsIt) {
     ASSERT_TRUE(printer.EndDoc()) << printer.failure();
     SETLOCALPRINTER(nullptr);
 
-    const std::vector<Word> words = readPdf(file);
+    const std::vector<Word> words = readPdfWords(file);
     const double left = 10 / 25.4 * 72, cell = 7.2, line = printer.lineHeight() * 72 / 300;
     const Word* title = find(words, "Cennik");
     const Word* bold = find(words, "Zażółć");
@@ -150,32 +122,8 @@ TEST_F(PrintTest, PagePrinterFailures) {
 }
 
 // A page of a PDF as a PDF reader paints it, at 100 dots to the inch.
-struct Rendered {
-  int width = 0, height = 0;
-  std::string rgb;
-  uint32_t at(double x, double y) const {
-    const size_t i = 3 * (size_t(y) * size_t(width) + size_t(x));
-    return uint32_t(uint8_t(rgb[i])) << 16 | uint32_t(uint8_t(rgb[i + 1])) << 8 | uint8_t(rgb[i + 2]);
-  }
-  bool blank() const { return rgb.find_first_not_of(char(0xFF)) == std::string::npos; }
-};
-
-Rendered render(const std::string& pdf) {
-  Rendered page;
-  const std::string prefix = pdf + ".page";
-  if (std::system(
-          ("pdftoppm -r 100 -f 1 -l 1 -singlefile '" + pdf + "' '" + prefix + "' 2>/dev/null").c_str()) != 0)
-    return page;
-  std::ifstream in(prefix + ".ppm", std::ios::binary);
-  std::string magic;
-  int most = 0;
-  in >> magic >> page.width >> page.height >> most;
-  in.get();
-  if (magic != "P6" || most != 255) return {};
-  page.rgb.assign(size_t(page.width) * size_t(page.height) * 3, '\0');
-  in.read(page.rgb.data(), std::streamsize(page.rgb.size()));
-  return page;
-}
+using Rendered = testing::PaintedPage;
+Rendered render(const std::string& pdf) { return testing::paintPdfPage(pdf); }
 
 constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
 
