@@ -124,6 +124,13 @@ class FormTest : public testing::ReportTest {
             {"F_WYS", rt::Value(1)},
             {"F_LW", rt::Value(lines)}};
   }
+  // The invoice in mode 1 into a print file: its first page, and all of it.
+  static std::string invoicePage1() {
+    return "\r\n\r\n  Faktura nr: A1\r\n  Nazwa: NAZWA A1\r\n  Kwota:   SPEC1/4\r\n  \x1b"
+           "E\x1b"
+           "FRazem\r\n  Koniec strony\f\r";
+  }
+  static std::string invoicePrinted() { return invoicePage1() + "\r\n\r\n  Strona druga\r\n"; }
   void makeInvoice() { makeForm("\\FORMS\\{faktura", 30, invoiceLines(), invoiceVariables()); }
 
   // The print mode a module chooses in its hook.
@@ -168,13 +175,10 @@ TEST_F(FormTest, ModesIntoAPrintFile) {
     bool throughEmiform;
     std::string printed;
   };
-  const std::string page1 =
-      "\r\n\r\n  Faktura nr: A1\r\n  Nazwa: NAZWA A1\r\n  Kwota:   SPEC1/4\r\n  \x1b"
-      "E\x1b"
-      "FRazem\r\n  Koniec strony\f\r";
+  const std::string page1 = invoicePage1();
   const Case cases[] = {
-      {"text and fields", "1", false, page1 + "\r\n\r\n  Strona druga\r\n"},
-      {"the same through EMIFORM", "1", true, page1 + "\r\n\r\n  Strona druga\r\n"},
+      {"text and fields", "1", false, invoicePrinted()},
+      {"the same through EMIFORM", "1", true, invoicePrinted()},
       {"fields alone", "2", false,
        "\r\n\r\n              A1\r\n         NAZWA A1\r\n           SPEC1/4\r\n  \x1b"
        "E\x1b"
@@ -200,6 +204,228 @@ TEST_F(FormTest, ModesIntoAPrintFile) {
     EXPECT_EQ(workAreas().current().recNo(), 1u);
     EXPECT_FALSE(workAreas().used(10));
   }
+}
+
+// Esc with "Tak", or the paper refused for the second page, stops the print: the caller learns it
+// through UCIECZKA and STWYDR, and what was printed ends where it stopped.
+TEST_F(FormTest, StoppedPrint) {
+  struct Case {
+    const char* name;
+    std::function<void(term::HeadlessBackend&)> answer;
+    bool stopped;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"Esc, then Tak", [](term::HeadlessBackend& s) { s.key(term::K_ESC).key('t'); }, true, "\r\n"},
+      {"Esc, then Nie", [](term::HeadlessBackend& s) { s.key(term::K_ESC).key('n'); }, false,
+       invoicePrinted()},
+      {"no paper for page 2",
+       [](term::HeadlessBackend& s) {
+         s.untilScreenShows("Proszę założyć papier").key('k');
+         s.untilScreenShows("Proszę założyć papier").key(term::K_ESC);
+       },
+       true, invoicePage1() + "\r\n"},
+  };
+  makeInvoice();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    installTarget();
+    PRNCONFGET(5, rt::Value(std::string(c.name).starts_with("no paper") ? false : true));
+    c.answer(*script_);
+    rt::Scope caller;
+    caller.declare("UCIECZKA", rt::Value(!c.stopped));
+    caller.declare("STWYDR", rt::Value(false));
+    W_FORM("\\FORMS\\faktura");
+    EXPECT_EQ(rt::Variables::get("UCIECZKA").logical(), c.stopped);
+    EXPECT_EQ(rt::Variables::get("STWYDR").logical(), c.stopped);
+    EXPECT_EQ(printed_, c.printed);
+    EXPECT_EQ(script_->pendingSteps(), 0u);
+  }
+}
+
+// A form that opens its own tables: the key picks the record of the first (the top when not found),
+// a relation brings the second's record, and every table is closed after the print.  Without a
+// table to open the form prints its text alone.
+TEST_F(FormTest, FormWithItsOwnTables) {
+  makeTable("OPISY.DBF", {{"KOD", 'C', 4, 0}, {"OPIS", 'C', 20, 0}},
+            {{rt::Value("A1"), rt::Value("Pierwszy")}, {rt::Value("B2"), rt::Value("Drugi")}});
+  TableDefinition d;
+  d.number = 60;
+  d.alias = "OPISY";
+  d.directory = "\\DATA\\";
+  d.dbf = "OPISY.DBF";
+  d.indexes = {{"OPISY.NTX", "KOD"}};
+  d.fields = {{"KOD", 'C', 4, 0}, {"OPIS", 'C', 20, 0}};
+  ASSERT_TRUE(DBFOPEN(d));  // its index is made
+  workAreas().close(60);
+  struct Case {
+    const char* name;
+    std::string firstTable;
+    rt::Value key;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"key found", "\\DATA\\LI", rt::Value("B2"), "\r\nB2 Drugi\r\n"},
+      {"key not found", "\\DATA\\LI", rt::Value("ZZ"), "\r\nA1 Pierw\r\n"},
+      {"no tables", "", rt::Value("B2"), "\r\n?? ??\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openList({"A1", "B2"});
+    installTarget();
+    makeForm("\\FORMS\\{wlasne", 20, {{"?? ??", 1}},
+             {{"F_ZMMAX", rt::Value("2")},
+              {"F_ZM", rt::Value("KOD\x01OPISY->OPIS\x01")},
+              {"F_PI", rt::Value("\x01@S5\x01")},
+              {"F_WI", rt::Value("001001")},
+              {"F_KO", rt::Value("001004")},
+              {"F_ZB1", rt::Value(c.firstTable)},
+              {"F_IND1", rt::Value("\\DATA\\LI")},
+              {"F_ZB2", rt::Value("\\DATA\\OPISY")},
+              {"F_IND2", rt::Value("\\DATA\\OPISY")},
+              {"F_KREL1", rt::Value("KOD")},
+              {"F_REL1", rt::Value("OPISY")},
+              {"P_USE", rt::Value("T")}});
+    W_FORM("\\FORMS\\wlasne", c.key);
+    EXPECT_EQ(printed_, c.printed);
+    EXPECT_FALSE(workAreas().used(50));
+    EXPECT_FALSE(workAreas().used(51));
+  }
+}
+
+// The filled lines of a form for a caller that prints them itself: every line, empty ones too, with
+// the control codes as they stand; the line table stays open as FORM_IN.  Without its memory-variable
+// file there are no lines and the user is told.
+TEST_F(FormTest, LinesOfAFormForTheCaller) {
+  makeForm("\\FORMS\\{naglowek", 12,
+           {{"Nr:", 1}, {"", 2}, {"Kod:", 3, "001" + driverCode(11) + "006" + driverCode(6)}},
+           {{"F_ZMMAX", rt::Value("2")},
+            {"F_ZM", rt::Value("NAZWA\x01KOD\x01")},
+            {"F_PI", rt::Value("\x01\x01")},
+            {"F_WI", rt::Value("001003")},
+            {"F_KO", rt::Value("005006")}});
+  const rt::Value lines = GETDEFHEADER("\\FORMS\\naglowek");
+  ASSERT_TRUE(lines.isArray());
+  // The name is cut at the form's width before the codes go in.
+  std::vector<std::string> texts;
+  for (const rt::Value& line : lines.array()->items()) texts.emplace_back(line.textOr());
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"Nr: Nazwa A1", "", driverCode(11) + "Kod: " + driverCode(6) + "A1"}));
+  EXPECT_EQ(workAreas().alias(10), "FORM_IN");
+  EXPECT_EQ(workAreas().selected(), 50);
+
+  script_->untilScreenShows("Dalsze przetwarzanie niemożliwe.").key(term::K_ENTER);
+  const rt::Value none = GETDEFHEADER("\\FORMS\\brak");
+  ASSERT_TRUE(none.isArray());
+  EXPECT_EQ(none.array()->size(), 0u);
+  EXPECT_EQ(script_->pendingSteps(), 0u);
+}
+
+// Choosing a form: a single match is taken without a question and a long name comes back whole;
+// with several the user picks from "Wybierz:"; none, or Esc, gives "".
+TEST_F(FormTest, ChoosingAForm) {
+  for (const char* file : {"FORMS/{faktura.dbf", "FORMS/{zamowienie_hurtowe.DBF", "FORMS/{faktura.mem"})
+    put(file, "");
+  struct Case {
+    const char* name;
+    std::string folder, mask;
+    std::vector<int> keys;
+    std::string chosen;
+  };
+  const Case cases[] = {
+      {"one match", "\\FORMS\\", "{zam*.dbf", {}, "zamowienie_hurtowe"},
+      {"folder without its backslash", "\\FORMS", "{FAK*.DBF", {}, "faktura"},
+      {"several: the second picked",
+       "\\FORMS\\",
+       "{*.dbf",
+       {term::K_DOWN, term::K_ENTER},
+       "zamowienie_hurtowe"},
+      {"several: the first offered first", "\\FORMS\\", "{*.dbf", {term::K_ENTER}, "faktura"},
+      {"several: Esc", "\\FORMS\\", "{*.dbf", {term::K_ESC}, ""},
+      {"none", "\\FORMS\\", "{brak*.dbf", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.keys.empty()) {
+      script_->untilScreenShows("Wybierz:");
+      for (const int k : c.keys) script_->key(k);
+    }
+    EXPECT_EQ(READFORM(c.folder, c.mask), c.chosen);
+    EXPECT_EQ(script_->pendingSteps(), 0u);
+  }
+}
+
+// Form files made to hurt: an expression calling a routine outside the pure ones is not run and
+// prints its own text, written once a run to the error output; field lists shorter than the count
+// and a count far too large; a missing or piped memory-variable file, a missing line table, and an
+// own table whose index is missing print nothing and say why.
+TEST_F(FormTest, HostileFormFiles) {
+  bool ran = false;
+  define("ZAPISZ", [&ran](rt::Args&) {
+    ran = true;
+    return rt::Value("zapisane");
+  });
+  makeForm("\\FORMS\\{zly", 20, {{"Pole:", 1}},
+           {{"F_ZMMAX", rt::Value("1")},
+            {"F_ZM", rt::Value("ZAPISZ()\x01")},
+            {"F_PI", rt::Value("\x01")},
+            {"F_WI", rt::Value("001")},
+            {"F_KO", rt::Value("007")}});
+  makeForm("\\FORMS\\{krotki", 20, {{"Pola:", 1}},
+           {{"F_ZMMAX", rt::Value("999999999")},
+            {"F_ZM", rt::Value("KOD\x01NAZWA\x01KOD\x01")},
+            {"F_WI", rt::Value("001")},
+            {"F_KO", rt::Value("007013")}});
+  makeForm("\\FORMS\\{bezkolumny", 20, {{"Pola:", 1}},
+           {{"F_ZMMAX", rt::Value("2")},
+            {"F_ZM", rt::Value("KOD\x01KOD\x01")},
+            {"F_WI", rt::Value("001001")},
+            {"F_KO", rt::Value("007")}});
+  makeForm("\\FORMS\\{bezindeksu", 20, {{"Pole:", 1}},
+           {{"F_ZMMAX", rt::Value("1")},
+            {"F_ZM", rt::Value("KOD\x01")},
+            {"F_WI", rt::Value("001")},
+            {"F_KO", rt::Value("007")},
+            {"F_ZB1", rt::Value("\\DATA\\LI")},
+            {"F_IND1", rt::Value("\\DATA\\BRAK")},
+            {"P_USE", rt::Value("T")}});
+  writeVariables("\\FORMS\\{tylkomem.mem", invoiceVariables());
+  ASSERT_EQ(mkfifo((dir_ + "/FORMS/{potok.mem").c_str(), 0600), 0);
+  put("FORMS/{potok.dbf", "");
+  struct Case {
+    const char* name;
+    std::string form;
+    std::string printed;
+    std::string message;  // on the message line
+  };
+  const Case cases[] = {
+      {"a routine outside the pure ones", "zly", "\r\nPole: ZAPISZ()\r\n", ""},
+      {"the same again", "zly", "\r\nPole: ZAPISZ()\r\n", ""},
+      {"lines for fewer fields than the count: the others are on no line", "krotki", "\r\nPola: A1\r\n", ""},
+      {"columns for fewer fields: the field goes to the first", "bezkolumny", "\r\nA1  : A1\r\n", ""},
+      {"no memory-variable file", "brak", "", "Brak zbioru \\FORMS\\{brak.mem!"},
+      {"a pipe for the memory-variable file", "potok", "", "Brak zbioru \\FORMS\\{potok.mem!"},
+      {"no line table", "tylkomem", "", "Brak zbioru \\FORMS\\{tylkomem.dbf!"},
+      {"an own table without its index", "bezindeksu", "",
+       "Brak zbioru \\DATA\\LI.DBF lub \\DATA\\BRAK.NTX."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openList({"A1", "B2"});
+    installTarget();
+    W_FORM("\\FORMS\\" + c.form);
+    EXPECT_EQ(printed_, c.printed);
+    if (!c.message.empty()) {
+      EXPECT_EQ(rt::ALLTRIM(script_->rowText(24)), c.message);
+    }
+    EXPECT_FALSE(workAreas().used(10));
+  }
+  EXPECT_FALSE(ran);
+  const std::string log = errorOutput();
+  const size_t first = log.find("ZAPISZ()");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_NE(log.find("zly"), std::string::npos);
+  EXPECT_EQ(log.find("ZAPISZ()", first + 1), std::string::npos) << log;  // once a run
 }
 
 // A raw printer gets its driver's codes: the start code, bold inserted where the form asks for the
