@@ -3,7 +3,9 @@
 // first argument when it is missing; with a second argument the menu's "Zbiór" prints into the file
 // it names (the print-file dialog is not part of this program); without one the menu works with the
 // program's own printer operations and the print server's printers (CUPS_SERVER names the server).
-// Esc in the menu ends the program.
+// Esc in the menu ends the program.  With "--forms" as the second argument it offers the forms of
+// the folder \FORMS of the directory instead and prints the chosen one over the table's first
+// record into FORM.PRN there, then waits for a key.
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -14,6 +16,7 @@
 #include "db/table.h"
 #include "kvor/data/work_area_access.h"
 #include "kvor/print/device_output.h"
+#include "kvor/print/predefined_forms.h"
 #include "kvor/print/print_loop.h"
 #include "kvor/print/printer_definitions.h"
 #include "kvor/print/printer_handoff.h"
@@ -21,6 +24,7 @@
 #include "kvor/print/report_run.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
+#include "kvor/screen/messages.h"
 #include "kvor/start/parameters.h"
 #include "os/directory.h"
 #include "os/files.h"
@@ -112,6 +116,22 @@ void readPrinters() {
   kvor::CZYT_PAR_DRUK();
 }
 
+// The form the user picks from \FORMS, printed into FORM.PRN.
+void printChosenForm() {
+  const std::string name = kvor::READFORM("\\FORMS", "{*.dbf");
+  if (name.empty()) return;
+  std::string printed;
+  kvor::WINCHNG2FILE();
+  kvor::setPrintTarget([&printed](std::string_view bytes) {
+    printed += bytes;
+    return true;
+  });
+  kvor::W_FORM("\\FORMS\\" + name);
+  kvor::setPrintTarget(nullptr);
+  os::writeFile("\\FORM.PRN", printed);
+  kvor::CZEKAJ("Wydrukowano " + name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +150,14 @@ int main(int argc, char** argv) {
   request.keyText = "SWW";
   db::createIndex(kvor::workAreas().orders(1), request);
   defineReport();
+  if (argc > 2 && std::string(argv[2]) == "--forms") {
+    kvor::registerFormRoutines();
+    kvor::PRNCONFGET(5, rt::Value(true));
+    printChosenForm();
+    kvor::workAreas().closeAllExcept({});
+    term::removeTerminal();
+    return 0;
+  }
   if (argc > 2)
     printIntoFile(argv[2]);
   else

@@ -26,7 +26,8 @@ inline constexpr uint64_t kBmpPixelsPerByte = 128;
 // outside files, it never reads past the bytes it is given and never believes a size it cannot see.
 std::optional<Bitmap> decodeBmp(std::string_view bytes);
 
-// The picture of a BMP file (a DOS path), or nothing when it cannot be read or holds no picture.
+// The picture of a BMP file (a DOS path), or nothing when it cannot be read, is no ordinary file or
+// holds no picture.
 std::optional<Bitmap> loadBmp(std::string_view dosPath);
 
 }  // namespace kvor

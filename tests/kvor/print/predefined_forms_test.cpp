@@ -297,7 +297,7 @@ TEST_F(FormTest, FormWithItsOwnTables) {
 // the control codes as they stand; the line table stays open as FORM_IN.  Without its memory-variable
 // file there are no lines and the user is told.
 TEST_F(FormTest, LinesOfAFormForTheCaller) {
-  makeForm("\\FORMS\\{naglowek", 12,
+  makeForm("\\FORMS\\{naglowek", 8,
            {{"Nr:", 1}, {"", 2}, {"Kod:", 3, "001" + driverCode(11) + "006" + driverCode(6)}},
            {{"F_ZMMAX", rt::Value("2")},
             {"F_ZM", rt::Value("NAZWA\x01KOD\x01")},
@@ -310,7 +310,7 @@ TEST_F(FormTest, LinesOfAFormForTheCaller) {
   std::vector<std::string> texts;
   for (const rt::Value& line : lines.array()->items()) texts.emplace_back(line.textOr());
   EXPECT_EQ(texts,
-            (std::vector<std::string>{"Nr: Nazwa A1", "", driverCode(11) + "Kod: " + driverCode(6) + "A1"}));
+            (std::vector<std::string>{"Nr: Nazw", "", driverCode(11) + "Kod: " + driverCode(6) + "A1"}));
   EXPECT_EQ(workAreas().alias(10), "FORM_IN");
   EXPECT_EQ(workAreas().selected(), 50);
 
