@@ -24,12 +24,12 @@
 #include "kvor/print/report_run.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
-#include "kvor/screen/messages.h"
 #include "kvor/start/parameters.h"
 #include "os/directory.h"
 #include "os/files.h"
 #include "os/path_mapper.h"
 #include "rt/codepage852.h"
+#include "rt/memfile.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
 #include "rt/transform.h"
@@ -116,6 +116,35 @@ void readPrinters() {
   kvor::CZYT_PAR_DRUK();
 }
 
+// Two forms in \FORMS when it is missing: an invoice over the table's record, and an order whose
+// memory-variable file is missing.
+void layOutForms() {
+  if (os::exists("\\FORMS")) return;
+  os::makeDirectory("\\FORMS");
+  for (const char* form : {"\\FORMS\\{faktura.dbf", "\\FORMS\\{zamowienie_hurtowe.dbf"}) {
+    db::Table::create(form, {{"LINIA", 'C', 40, 0}, {"NRLINII", 'N', 4, 0}, {"ZNAKI", 'C', 42, 0}});
+    auto t = db::Table::open(form, {.shared = false});
+    const char* lines[] = {"Faktura nr:", "Towar:", "Cena:"};
+    for (int i = 0; i < 3; ++i) {
+      if (!t->appendBlank()) throw std::runtime_error("the demo form refused a line");
+      t->put(0, rt::Value(lines[i]));
+      t->put(1, rt::Value(i + 1));
+    }
+    t->commit();
+  }
+  rt::Scope scope;
+  scope.declare("F_ZMMAX", rt::Value("3"));
+  scope.declare("F_ZM", rt::Value("SWW\x01"
+                                  "NAZWA\x01"
+                                  "CENA\x01"));
+  scope.declare("F_PI", rt::Value("\x01@!\x01"
+                                  "999.99\x01"));
+  scope.declare("F_WI", rt::Value("001002003"));
+  scope.declare("F_KO", rt::Value("013008007"));
+  scope.declare("F_MAR", rt::Value(2));
+  os::writeFile("\\FORMS\\{faktura.mem", rt::encodeMem("F_*"));
+}
+
 // The form the user picks from \FORMS, printed into FORM.PRN.
 void printChosenForm() {
   const std::string name = kvor::READFORM("\\FORMS", "{*.dbf");
@@ -129,7 +158,8 @@ void printChosenForm() {
   kvor::W_FORM("\\FORMS\\" + name);
   kvor::setPrintTarget(nullptr);
   os::writeFile("\\FORM.PRN", printed);
-  kvor::CZEKAJ("Wydrukowano " + name);
+  // What the form said stays on the message line until a key.
+  kvor::keys().inkey(0);
 }
 
 }  // namespace
@@ -152,6 +182,7 @@ int main(int argc, char** argv) {
   defineReport();
   if (argc > 2 && std::string(argv[2]) == "--forms") {
     kvor::registerFormRoutines();
+    layOutForms();
     kvor::PRNCONFGET(5, rt::Value(true));
     printChosenForm();
     kvor::workAreas().closeAllExcept({});
