@@ -434,7 +434,11 @@ void W_FORM(const std::string& form, const rt::Value& key) {
     KOMENT("Brak zbioru "_cp852 + files.variables() + "!");
     return;
   }
-  if (!readFormVariables(files) || !openLineTable(files)) return;
+  if (!readFormVariables(files)) {
+    KOMENT("Zbiór "_cp852 + files.variables() + " jest uszkodzony"_cp852);
+    return;
+  }
+  if (!openLineTable(files)) return;
   const int count = fieldCount();
   scope.declare("ZMMAX", rt::Value(count));
   scope.declare("DLUG", rt::Value(static_cast<int>(areas.tableIn(kLineArea)->recCount())));

@@ -358,7 +358,8 @@ TEST_F(FormTest, ChoosingAForm) {
 // Form files made to hurt: an expression calling a routine outside the pure ones is not run and
 // prints its own text, written once a run to the error output; field lists shorter than the count
 // and a count far too large; a missing or piped memory-variable file, a missing line table, and an
-// own table whose index is missing print nothing and say why.
+// own table whose index is missing print nothing and say why, as does a damaged memory-variable
+// file.
 TEST_F(FormTest, HostileFormFiles) {
   bool ran = false;
   define("ZAPISZ", [&ran](rt::Args&) {
@@ -392,6 +393,8 @@ TEST_F(FormTest, HostileFormFiles) {
   writeVariables("\\FORMS\\{tylkomem.mem", invoiceVariables());
   ASSERT_EQ(mkfifo((dir_ + "/FORMS/{potok.mem").c_str(), 0600), 0);
   put("FORMS/{potok.dbf", "");
+  put("FORMS/{uszkodzony.mem", "to nie jest zbiór zmiennych"_cp852);
+  put("FORMS/{uszkodzony.dbf", "");
   struct Case {
     const char* name;
     std::string form;
@@ -405,6 +408,7 @@ TEST_F(FormTest, HostileFormFiles) {
       {"columns for fewer fields: the field goes to the first", "bezkolumny", "\r\nA1  : A1\r\n", ""},
       {"no memory-variable file", "brak", "", "Brak zbioru \\FORMS\\{brak.mem!"},
       {"a pipe for the memory-variable file", "potok", "", "Brak zbioru \\FORMS\\{potok.mem!"},
+      {"a damaged memory-variable file", "uszkodzony", "", "Zbiór \\FORMS\\{uszkodzony.mem jest uszkodzony"},
       {"no line table", "tylkomem", "", "Brak zbioru \\FORMS\\{tylkomem.dbf!"},
       {"an own table without its index", "bezindeksu", "",
        "Brak zbioru \\DATA\\LI.DBF lub \\DATA\\BRAK.NTX."},
