@@ -25,6 +25,7 @@
 #include "os/directory.h"
 #include "os/files.h"
 #include "os/path_mapper.h"
+#include "report_objects_demo.h"
 #include "rt/codepage852.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
@@ -130,6 +131,13 @@ int main(int argc, char** argv) {
   request.keyText = "SWW";
   db::createIndex(kvor::workAreas().orders(1), request);
   defineReport();
+  // "--obiekty" prints through the report objects instead of the destination menu.
+  if (argc > 2 && std::string(argv[2]) == "--obiekty") {
+    demo::runReportObjectsDemo();
+    kvor::workAreas().closeAllExcept({});
+    term::removeTerminal();
+    return 0;
+  }
   if (argc > 2)
     printIntoFile(argv[2]);
   else

@@ -42,6 +42,9 @@ constexpr size_t kWholeLine = 66000;
 // Strip files are copied into the output in blocks of this size.
 constexpr long long kStripBlock = 2048;
 
+// A page longer than this is no page: the printer record is damaged.
+constexpr int kLongestPage = 9999;
+
 int numberOr(const rt::Value& v, int fallback) {
   return v.isNumber() && std::isfinite(v.num()) ? static_cast<int>(std::clamp(v.num(), -1e9, 1e9)) : fallback;
 }
@@ -61,7 +64,7 @@ const char* const kPrinting = "Trwa wydruk - klawisz Esc przerywa drukowanie";
 
 ReportObject::ReportObject(rt::Value lineBlock) : file_(FILENEW()), lineBlock_(std::move(lineBlock)) {
   titles_.assign(3, rt::Value(""));
-  pgLength_ = numberOr(PRNCONFGET(3), 66);
+  pgLength_ = std::min(numberOr(PRNCONFGET(3), 66), kLongestPage);
   ejectFlag_ = PRNCONFGET(6);
   paperFeed_ = logicalOr(PRNCONFGET(5), true);
   newPageCode_ = PRNPARGET(6);
@@ -145,7 +148,7 @@ ReportObject& ReportObject::PROLOGUE() {
   continue_ = true;
   stripFiles_.clear();
   printer_ = GETDEFPRINTER();
-  pgLength_ = numberOr(PRNCONFGET(3), 66);
+  pgLength_ = std::min(numberOr(PRNCONFGET(3), 66), kLongestPage);
   ejectFlag_ = PRNCONFGET(6);
   newPageCode_ = PRNPARGET(6);
   newLineCode_ = PRNPARGET(5);
@@ -345,10 +348,17 @@ void ReportObject::fixWidth(const std::vector<rt::Value>& lines) {
 
 void ReportObject::createStripFiles() {
   const std::string stem = "$" + numberText(static_cast<long long>(rt::SECONDS())) + ".";
+  const auto nameOf = [&stem](int n) {
+    const std::string number = std::to_string(n);
+    return stem + std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number;
+  };
+  int number = 0;
   for (size_t k = 1; k <= divider_.size(); ++k) {
     auto strip = FILENEW();
-    const std::string number = std::to_string(k);
-    if (!strip->CREATE(stem + std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number)) {
+    // A name another run of the same second holds is passed over, never written over.
+    do ++number;
+    while (os::exists(nameOf(number)) && number < 999);
+    if (!strip->CREATE(nameOf(number))) {
       continue_ = false;
       eraseStripFiles();
       return;

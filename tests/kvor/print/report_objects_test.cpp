@@ -153,13 +153,20 @@ TEST_F(ReportObjectTest, PagesOfAPlainReport) {
                   std::vector<std::string>{"Stopka"},
               head(2, false) + std::vector<std::string>{"Naglowek"} + items(5, 10) +
                   std::vector<std::string>{"Stopka", "", kClosing}})},
+      {"closing lines that do not fit go on a page of their own",
+       10,
+       12,
+       [](NPRINT&) {},
+       {},
+       pages({head(1, true) + items(1, 4), head(2, false) + items(5, 12),
+              head(3, false) + blank(6) + std::vector<std::string>{"", kClosing}})},
       {"title box on every page",
        12,
-       7,
+       13,
        [](NPRINT& r) { r.ISHEAD(2); },
        {},
-       pages({head(1, true) + items(1, 6),
-              head(2, true) + items(7, 7) + blank(3) + std::vector<std::string>{"", kClosing}})},
+       pages({head(1, true) + items(1, 6), head(2, true) + items(7, 12),
+              head(3, true) + items(13, 13) + blank(3) + std::vector<std::string>{"", kClosing}})},
       {"reserve keeps lines free at every page bottom", 5, 5, [](NPRINT& r) { r.ISHEAD(0); },
        [](NPRINT& r, const rt::Value&) { r.RESERVE(rt::Value(2)); },
        pages({items(1, 3) + blank(2), items(4, 5) + blank(3)})},
@@ -302,6 +309,21 @@ TEST_F(ReportObjectTest, WideReportsPrintInStrips) {
     EXPECT_EQ(stripFilesLeft(), 0);
     EXPECT_EQ(script_->pendingSteps(), 0u) << script_->dump();
   }
+}
+
+TEST_F(ReportObjectTest, StripFilesPassOverAnotherRunsFile) {
+  // Another run of the same second (the virtual clock stands at midnight) holds the first name.
+  put("$0.001", "cudzy");
+  PRNCONFGET(3, rt::Value(2));
+  PRNCONFGET(4, rt::Value(3));
+  PRNCONFGET(22, rt::Value(1));
+  auto report = lister();
+  report->ISHEAD(0);
+  report->ADDDIVIDER(rt::Value(4));
+  report->AREXECUTE(rt::arrayOf({rt::Value("abcdef")}));
+  EXPECT_EQ(printed(), pages({{"abc", ""}}) + "\f\r" + pages({{"def", ""}}));
+  EXPECT_EQ(slurp("$0.001"), "cudzy");
+  EXPECT_EQ(stripFilesLeft(), 1);
 }
 
 TEST_F(ReportObjectTest, StripMarksOnTheHeadingRule) {
