@@ -76,7 +76,7 @@ class ReportObject : public rt::Object, public std::enable_shared_from_this<Repo
 
   // The run goes on: the main file without error, CONTINUE true and no Esc confirmed.  Takes one key.
   bool continueTest();
-  // The heading lines over a page (the title box lines given, already formatted or not).
+  // The lines the heading takes on the current page (the title box included where it belongs).
   int headingLines() const;
   // Outputs one page made of `top` (heading to page lines, padded or cut to `bodyLength`) and
   // `bottom`; page 1 fixes the width from `widthLines` first.  False when nothing was output.
