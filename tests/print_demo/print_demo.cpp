@@ -5,7 +5,8 @@
 // program's own printer operations and the print server's printers (CUPS_SERVER names the server).
 // Esc in the menu ends the program.  With "--forms" as the second argument it offers the forms of
 // the folder \FORMS of the directory instead and prints the chosen one over the table's first
-// record into FORM.PRN there, then waits for a key.
+// record into FORM.PRN there, then waits for a key.  With "--obiekty" it prints through the report
+// objects instead (see report_objects_demo.h).
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -28,6 +29,7 @@
 #include "os/directory.h"
 #include "os/files.h"
 #include "os/path_mapper.h"
+#include "report_objects_demo.h"
 #include "rt/codepage852.h"
 #include "rt/memfile.h"
 #include "rt/routines.h"
@@ -185,6 +187,13 @@ int main(int argc, char** argv) {
     layOutForms();
     kvor::PRNCONFGET(5, rt::Value(true));
     printChosenForm();
+    kvor::workAreas().closeAllExcept({});
+    term::removeTerminal();
+    return 0;
+  }
+  // "--obiekty" prints through the report objects instead of the destination menu.
+  if (argc > 2 && std::string(argv[2]) == "--obiekty") {
+    demo::runReportObjectsDemo();
     kvor::workAreas().closeAllExcept({});
     term::removeTerminal();
     return 0;

@@ -3,8 +3,8 @@
 
 namespace kvor {
 
-// Registers CZYT_DOD_PAR, CZYT_PAR_DRUK, GETDEFPRINTERNAME, USTAW_SETPRN and PRNVIEWPRN in the
-// routine registry.
+// Registers CZYT_DOD_PAR, CZYT_PAR_DRUK, GETDEFPRINTERNAME, USTAW_SETPRN, PRNVIEWPRN and the report
+// objects' routines in the routine registry.
 void registerPrintRoutines();
 
 }  // namespace kvor
