@@ -184,9 +184,28 @@ Result<size_t> File::read(void* buffer, size_t size) {
 }
 
 Result<size_t> File::write(const void* buffer, size_t size) {
-  return writeLoop(size, [&](size_t done, size_t limit) {
+  const int injected = fd_ < 0 ? 0 : injectedFault(FaultPoint::Write, host_);
+  return writeLoop(injected ? size / 2 : size, injected, [&](size_t done, size_t limit) {
     return ::write(fd_, static_cast<const char*>(buffer) + done, limit - done);
   });
+}
+
+Result<size_t> File::writePieces(std::string_view bytes, std::span<const size_t> sizes) {
+  size_t limit = bytes.size();
+  int injected = 0;
+  if (fd_ >= 0) {
+    size_t start = 0;
+    for (size_t size : sizes) {
+      injected = injectedFault(FaultPoint::Write, host_);
+      if (injected) {
+        limit = start + size / 2;
+        break;
+      }
+      start += size;
+    }
+  }
+  return writeLoop(limit, injected,
+                   [&](size_t done, size_t upTo) { return ::write(fd_, bytes.data() + done, upTo - done); });
 }
 
 Result<size_t> File::readAt(uint64_t offset, void* buffer, size_t size) {
@@ -196,7 +215,8 @@ Result<size_t> File::readAt(uint64_t offset, void* buffer, size_t size) {
 }
 
 Result<size_t> File::writeAt(uint64_t offset, const void* buffer, size_t size) {
-  return writeLoop(size, [&](size_t done, size_t limit) {
+  const int injected = fd_ < 0 ? 0 : injectedFault(FaultPoint::Write, host_);
+  return writeLoop(injected ? size / 2 : size, injected, [&](size_t done, size_t limit) {
     return ::pwrite(fd_, static_cast<const char*>(buffer) + done, limit - done,
                     static_cast<off_t>(offset + done));
   });
@@ -217,11 +237,8 @@ Result<size_t> File::readLoop(size_t size, Call call) {
 }
 
 template <class Call>
-Result<size_t> File::writeLoop(size_t size, Call call) {
+Result<size_t> File::writeLoop(size_t limit, int injected, Call call) {
   if (fd_ < 0) return {0, noteError(dos::kInvalidHandle)};
-  size_t limit = size;
-  int injected = injectedFault(FaultPoint::Write, host_);
-  if (injected) limit = size / 2;
   size_t done = 0;
   while (done < limit) {
     ssize_t n = call(done, limit);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,10 @@ class File {
   Result<size_t> read(void* buffer, size_t size);
   Result<size_t> write(const void* buffer, size_t size);
   Result<size_t> write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+  // Writes the bytes, made of pieces of the given sizes one after the other, in as few system calls
+  // as the system allows.  For the fault hook each piece is a write of its own: it is asked before
+  // each, and the first piece it fails is half written and those after it not at all.
+  Result<size_t> writePieces(std::string_view bytes, std::span<const size_t> sizes);
   // Reads and writes at an offset without moving the file position.
   Result<size_t> readAt(uint64_t offset, void* buffer, size_t size);
   Result<size_t> writeAt(uint64_t offset, const void* buffer, size_t size);
@@ -86,8 +91,9 @@ class File {
   // The loops around one read or write call, which may move fewer bytes than asked.
   template <class Call>
   Result<size_t> readLoop(size_t size, Call call);
+  // `limit` bytes are written and then the injected code (0 for none) is reported.
   template <class Call>
-  Result<size_t> writeLoop(size_t size, Call call);
+  Result<size_t> writeLoop(size_t limit, int injected, Call call);
 
   int fd_ = -1;       // the descriptor, -1 when closed
   std::string host_;  // host path it was opened by

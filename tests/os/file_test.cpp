@@ -7,6 +7,7 @@
 
 #include "os/directory.h"
 #include "os/disk.h"
+#include "os/fault.h"
 #include "os/files.h"
 #include "os/handles.h"
 #include "rt/clock_source.h"
@@ -35,6 +36,39 @@ TEST_F(FileTest, CreateWriteSeekReadThroughHandles) {
   EXPECT_EQ(lastError(), dos::kNotFound);
   EXPECT_EQ(openHandle("\\nodir\\x.txt"), -1);
   EXPECT_EQ(lastError(), dos::kNoPath);
+}
+
+// A write in pieces is one write for the system and a write per piece for the fault hook: it is
+// asked before each piece, and the first piece it fails is half written and nothing after it.
+TEST_F(FileTest, WritePiecesAsksTheFaultHookPieceByPiece) {
+  const std::string bytes = "aaaabbbbbbccccccccccddd";
+  const size_t sizes[] = {4, 6, 10, 3};
+  struct Case {
+    int failing;  // the piece the hook fails, 0 for none
+    std::string written;
+    int asked;
+  };
+  const Case cases[] = {
+      {0, bytes, 4},
+      {1, "aa", 1},
+      {3, "aaaabbbbbbccccc", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    int asked = 0;
+    setFaultHook([&](FaultPoint point, const std::string&) {
+      return point == FaultPoint::Write && ++asked == c.failing ? dos::kDiskFull : 0;
+    });
+    auto file = File::create("\\PIECES.BIN");
+    ASSERT_TRUE(file.ok());
+    auto wrote = file.value.writePieces(bytes, sizes);
+    setFaultHook({});
+    EXPECT_EQ(wrote.value, c.written.size());
+    EXPECT_EQ(wrote.error, c.failing ? dos::kDiskFull : 0);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(file.value.close(), 0);
+    EXPECT_EQ(slurp("PIECES.BIN"), c.written);
+  }
 }
 
 TEST_F(FileTest, SharingModesBetweenOpeners) {

@@ -5,6 +5,8 @@
 // name from it must be a plain file name, and no length from a chunk header is used before it has
 // been held against what any writer makes.
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "kvor/archive/archive.h"
 #include "kvor/archive/archive_access.h"
@@ -50,7 +52,40 @@ namespace {
 // The catalogue part is typed text of a few kilobytes; a larger file is not a catalogue.
 constexpr uint64_t kCatalogueLimit = uint64_t{16} << 20;
 
+// The open part is read ahead in large blocks, not record by record.
+constexpr size_t kReadAhead = size_t{1} << 20;
+// The rebuilt file is written in large pieces too (also when a damaged medium gives empty chunks).
+constexpr size_t kCopyLimit = size_t{1} << 20;
+constexpr size_t kCopyChunksLimit = 1024;
+static_assert(kReadAhead >= kChunkHeaderSize + kMaxChunkData);
+
+// Bytes of the open part from `start` on.  Every open of a part forgets them, so that a changed medium
+// is read afresh.
+struct ReadAhead {
+  int handle = -1;
+  uint64_t start = 0;
+  std::string bytes;
+  // The bytes from `position` on that are at hand.
+  std::string_view from(int at, double position) const {
+    if (at != handle || position < double(start) || position >= double(start + bytes.size())) return {};
+    return std::string_view(bytes).substr(size_t(position - double(start)));
+  }
+  void forget() {
+    handle = -1;
+    bytes.clear();
+  }
+};
+
+ReadAhead& readAhead() {
+  static ReadAhead r;
+  return r;
+}
+
 rt::ArrayRef controlOf(const rt::Value& control) { return arrayOf(control); }
+
+// The next chunk of the archive, as a view into the part's bytes read ahead or into `scratch`; false
+// when it could not be read or failed its check.
+bool nextChunk(std::string_view& chunk, std::string& scratch, const rt::Value& control, uint32_t identifier);
 
 void markAborted(const rt::Value& control) { setMember(controlOf(control), kCtlAborted, true); }
 bool aborted(const rt::Value& control) { return member(controlOf(control), kCtlAborted).logicalOr(false); }
@@ -255,26 +290,46 @@ void checkGroup(Restore& run, const rt::ArrayRef& group) {
   }
 }
 
-// Writes the chunk into the temporary file; false when the restore was aborted.
-bool writeChunk(Restore& run, os::File& out, const std::string& data, const rt::ArrayRef& group,
-                const rt::ArrayRef& file, const std::string& path) {
+// Chunks waiting for the temporary file.
+struct CopyBuffer {
+  std::string bytes;
+  std::vector<size_t> sizes;  // the length of each chunk
+};
+
+// Writes the waiting chunks into the temporary file; false when the restore was aborted.  After a
+// short write the question decides: the rest is written again, or the rest of the chunk the write
+// stopped in is dropped and the next chunk follows.
+bool writeChunks(Restore& run, os::File& out, CopyBuffer& copy, const rt::ArrayRef& group,
+                 const rt::ArrayRef& file, const std::string& path) {
   rt::ArrayRef state = restoreState(file);
-  size_t from = 0;
-  while (from < data.size()) {
-    auto wrote = out.write(data.data() + from, data.size() - from);
-    from += wrote.value;
+  size_t from = 0, piece = 0;
+  bool done = true;
+  while (piece < copy.sizes.size()) {
+    auto wrote =
+        out.writePieces(std::string_view(copy.bytes).substr(from), std::span(copy.sizes).subspan(piece));
     setNumber(state, kRestBytes, number(state, kRestBytes) + double(wrote.value));
-    if (wrote.ok()) continue;
+    run.done += double(wrote.value);
+    if (wrote.ok()) break;
+    size_t left = wrote.value;
+    for (; piece + 1 < copy.sizes.size() && left >= copy.sizes[piece]; ++piece) {
+      left -= copy.sizes[piece];
+      from += copy.sizes[piece];
+    }
+    from += left;
+    copy.sizes[piece] -= left;
     setNumber(state, kRestError, wrote.error);
     int answer = ask("Błąd zapisu zbioru: "_cp852 + path + ";z grupy: " + text(group, kGrpName),
                      {rt::Value("Powtórz"_cp852), rt::Value("Pomiń zbiór"_cp852), rt::Value("Przerwij")});
     if (answer == 3) {
       markAborted(run.control);
-      return false;
+      done = false;
+      break;
     }
-    if (answer == 2) return true;
+    if (answer == 2) from += copy.sizes[piece++];
   }
-  return true;
+  copy.bytes.clear();
+  copy.sizes.clear();
+  return done;
 }
 
 // Copies the file's chunks into the temporary file and puts it in the target's place.
@@ -314,17 +369,22 @@ void copyFile(Restore& run, const rt::ArrayRef& group, const rt::ArrayRef& file)
     ODOMETER1(title + digits(number(control, kCtlPart)), "Odtwarzanie  zbioru: "_cp852 + path, run.total,
               run.done);
   };
-  std::string data;
-  for (double n = 0; n < chunks && !aborted(run.control); ++n) {
-    if (!READFROM(data, run.control, identifier)) {
+  CopyBuffer copy;
+  std::string scratch;
+  bool copying = true;
+  for (double n = 0; n < chunks && copying && !aborted(run.control); ++n) {
+    std::string_view chunk;
+    if (!nextChunk(chunk, scratch, run.control, identifier)) {
       setRestoreError(file, os::lastError() ? os::lastError() : kDamagedData);
       break;
     }
-    const double before = number(restoreState(file), kRestBytes);
-    if (!writeChunk(run, out, data, group, file, path)) break;
-    run.done += number(restoreState(file), kRestBytes) - before;
+    copy.bytes.append(chunk);
+    copy.sizes.push_back(chunk.size());
+    if (copy.bytes.size() >= kCopyLimit || copy.sizes.size() >= kCopyChunksLimit)
+      copying = writeChunks(run, out, copy, group, file, path);
     if (pace.due()) draw();
   }
+  if (copying) writeChunks(run, out, copy, group, file, path);
   draw();
   const double restored = number(restoreState(file), kRestBytes);
   run.total -= number(file, kFileStored) - restored;
@@ -484,6 +544,7 @@ bool CFILE(const rt::Value& control, bool silent) {
     } else {
       const int handle = os::openHandle(name, 0);
       if (handle >= 0) {
+        readAhead().forget();
         setMember(ctl, kCtlHandle, handle);
         return true;
       }
@@ -511,8 +572,13 @@ bool CFILE(const rt::Value& control, bool silent) {
   }
 }
 
-bool READFROM2(std::string& record, const rt::Value& control, uint32_t identifier) {
+namespace {
+
+// The next whole record with the archive's identifier, as a view into the part's bytes read ahead
+// (valid until the next read); false when the user skipped the file or aborted.
+bool nextRecord(std::string_view& record, const rt::Value& control, uint32_t identifier) {
   rt::ArrayRef ctl = controlOf(control);
+  ReadAhead& ahead = readAhead();
   bool silent = true;
   for (;;) {
     if (number(ctl, kCtlHandle, -1) < 0) {
@@ -521,50 +587,54 @@ bool READFROM2(std::string& record, const rt::Value& control, uint32_t identifie
     }
     silent = true;
     const int handle = int(number(ctl, kCtlHandle));
-    os::File* file = os::fileOfHandle(handle);
     const double position = number(ctl, kCtlPosition);
-    auto at = file ? file->seek(int64_t(position), os::Origin::Begin)
-                   : os::Result<uint64_t>{0, os::dos::kInvalidHandle};
-    if (!at.ok()) {
-      int answer = ask("Błąd pozycjonowania archiwum:"_cp852 + ERRDOSDESC(at.error),
-                       {rt::Value("Powtórz"_cp852), rt::Value("Pomiń zbiór"_cp852), rt::Value("Przerwij")});
-      if (answer == 2) return false;
-      if (answer == 3 && confirmAbort(control)) return false;
-      if (answer != 3) closePart(control);
-      continue;
-    }
-    record.resize(kChunkHeaderSize);
-    auto got = file->read(record.data(), kChunkHeaderSize);
-    ChunkHeader header;
-    if (got.ok() && got.value == kChunkHeaderSize) {
-      header = decodeChunkHeader(record);
-      // A length no writer makes is damage, read no further: the checksum step refuses the record.
-      if (plausibleChunkHeader(header)) {
-        record.resize(kChunkHeaderSize + header.dataLength);
-        auto rest = file->read(record.data() + kChunkHeaderSize, header.dataLength);
-        got.value += rest.value;
-        got.error = rest.error;
+    // A length no writer makes is damage, read no further: the checksum step refuses the record.
+    auto wanted = [](std::string_view bytes) {
+      if (bytes.size() < kChunkHeaderSize) return kChunkHeaderSize;
+      const ChunkHeader header = decodeChunkHeader(bytes);
+      return kChunkHeaderSize + (plausibleChunkHeader(header) ? header.dataLength : 0);
+    };
+    std::string_view bytes = ahead.from(handle, position);
+    if (bytes.size() < wanted(bytes)) {
+      ahead.forget();
+      os::File* file = os::fileOfHandle(handle);
+      auto at = file ? file->seek(int64_t(position), os::Origin::Begin)
+                     : os::Result<uint64_t>{0, os::dos::kInvalidHandle};
+      if (!at.ok()) {
+        int answer = ask("Błąd pozycjonowania archiwum:"_cp852 + ERRDOSDESC(at.error),
+                         {rt::Value("Powtórz"_cp852), rt::Value("Pomiń zbiór"_cp852), rt::Value("Przerwij")});
+        if (answer == 2) return false;
+        if (answer == 3 && confirmAbort(control)) return false;
+        if (answer != 3) closePart(control);
+        continue;
       }
-    }
-    if (!got.ok()) {
-      int answer = ask("Błąd odczytu archiwum:"_cp852 + ERRDOSDESC(got.error),
-                       {rt::Value("Powtórz"_cp852), rt::Value("Pomiń zbiór"_cp852), rt::Value("Przerwij")});
-      if (answer == 2) return false;
-      if (answer == 3) {
-        markAborted(control);
-        return false;
+      ahead.bytes.resize(kReadAhead);
+      auto got = file->read(ahead.bytes.data(), kReadAhead);
+      if (!got.ok()) {
+        ahead.forget();
+        int answer = ask("Błąd odczytu archiwum:"_cp852 + ERRDOSDESC(got.error),
+                         {rt::Value("Powtórz"_cp852), rt::Value("Pomiń zbiór"_cp852), rt::Value("Przerwij")});
+        if (answer == 2) return false;
+        if (answer == 3) {
+          markAborted(control);
+          return false;
+        }
+        continue;
       }
-      continue;
+      ahead.bytes.resize(got.value);
+      ahead.handle = handle;
+      ahead.start = at.value;
+      bytes = ahead.from(handle, position);
     }
-    const size_t wanted = kChunkHeaderSize + (plausibleChunkHeader(header) ? header.dataLength : 0);
-    if (got.value < kChunkHeaderSize || got.value < wanted) {
+    const size_t length = wanted(bytes);
+    if (bytes.size() < length) {
       // The end of this part, or a record cut there by a full medium: it begins the next part whole.
       closePart(control);
       setNumber(ctl, kCtlPosition, 0);
       setNumber(ctl, kCtlPart, number(ctl, kCtlPart) + 1);
       continue;
     }
-    if (header.identifier != identifier) {
+    if (decodeChunkHeader(bytes).identifier != identifier) {
       MYALERT(
           rt::Value("Katalog archiwum niezgodny z zbiorem archiwum!;Prawdopodobne użycie złej dyskietki (z "
                     "innej archiwacji)."_cp852));
@@ -572,22 +642,38 @@ bool READFROM2(std::string& record, const rt::Value& control, uint32_t identifie
       silent = false;
       continue;
     }
-    record.resize(wanted);
-    setNumber(ctl, kCtlPosition, position + double(wanted));
+    record = bytes.substr(0, length);
+    setNumber(ctl, kCtlPosition, position + double(length));
     return true;
   }
 }
 
-bool READFROM(std::string& data, const rt::Value& control, uint32_t identifier) {
-  std::string record;
-  if (!READFROM2(record, control, identifier)) return false;
+bool nextChunk(std::string_view& chunk, std::string& scratch, const rt::Value& control, uint32_t identifier) {
+  std::string_view record;
+  if (!nextRecord(record, control, identifier)) return false;
   const ChunkHeader header = decodeChunkHeader(record);
-  if (decodeChunk(header, std::string_view(record).substr(kChunkHeaderSize), data)) return true;
+  if (decodeChunkView(header, record.substr(kChunkHeaderSize), scratch, chunk)) return true;
   rt::ArrayRef ctl = controlOf(control);
   MYALERT(rt::Value("Błąd sumy kontrolnej!;Pozycja: "_cp852 + digits(number(ctl, kCtlPosition)) +
                     ", dysk: " + digits(number(ctl, kCtlPart))));
   os::noteError(kDamagedData);
   return false;
+}
+
+}  // namespace
+
+bool READFROM2(std::string& record, const rt::Value& control, uint32_t identifier) {
+  std::string_view read;
+  if (!nextRecord(read, control, identifier)) return false;
+  record.assign(read);
+  return true;
+}
+
+bool READFROM(std::string& data, const rt::Value& control, uint32_t identifier) {
+  std::string_view chunk;
+  if (!nextChunk(chunk, data, control, identifier)) return false;
+  if (chunk.data() != data.data()) data.assign(chunk);
+  return true;
 }
 
 bool ERASENTX(const rt::Value& control, std::string_view directory, const rt::Value& indexes,

@@ -14,7 +14,8 @@ namespace kvor {
 
 // Writes the chunk's record into the current data part, opening the next part when none is open or
 // the medium took only part of the record (the whole record is then written again there); false when
-// the user gave up or a full part could not be closed.
+// the user gave up or a full part could not be closed.  Records are gathered into large writes;
+// ARCHIVE writes the last ones before it closes the last part, and a run given up drops them.
 bool WRITETO(std::string_view chunk, const rt::Value& control, uint32_t identifier);
 // Creates the current part's file, asking through the parameter dialog (not on the first round when
 // `skipDialog`); false only when the user gave up.  Leaving the dialog with `noQuestion` answers true
@@ -40,7 +41,8 @@ std::string TREEPREFIX(const rt::Value& a, const rt::Value& b = {}, const rt::Va
 bool lockDirectory(rt::Value& locks, std::string_view directory, int& error);
 // Releases every lock of the list and empties it.
 void releaseDirectories(rt::Value& locks);
-// Closes the control record's open part, if any; false when the close failed.
+// Closes the control record's open part, if any, dropping records not yet written; false when the
+// close failed.
 bool closePart(const rt::Value& control);
 
 // --- restoring ---

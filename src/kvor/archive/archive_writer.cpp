@@ -2,6 +2,9 @@
 // writing pass into the data parts, and the catalogue part last.
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "kvor/archive/archive.h"
 #include "kvor/archive/archive_access.h"
@@ -44,6 +47,23 @@ std::string criticalWriteMessage(const rt::ArrayRef& control) {
          ": mogła zostać uszkodzona;i powinna zostać sprawdzona za pomocą CHKDSK;przed ponownym użyciem!"_cp852;
 }
 
+bool closeHandleOf(const rt::ArrayRef& control) {
+  const int handle = int(number(control, kCtlHandle, -1));
+  if (handle < 0) return true;
+  setMember(control, kCtlHandle, -1);
+  return os::closeHandle(handle);
+}
+
+// The next data part, created through its dialog; false when the user gave up.
+bool openNextPart(const rt::Value& control) {
+  rt::ArrayRef ctl = arrayOf(control);
+  setNumber(ctl, kCtlPart, number(ctl, kCtlPart) + 1);
+  setMember(ctl, kCtlPosition, 0);
+  if (!CFILE(control, "ARCHIWACJA - faza " + archive::digits(number(ctl, kCtlPart)), {}, false, false))
+    return false;
+  return number(ctl, kCtlHandle, -1) >= 0;
+}
+
 // The buttons of a file problem; the answer 1 (and Esc) tries again.
 enum FileAnswer { kRetry = 1, kSkip = 2, kAbort = 3 };
 FileAnswer fileQuestion(const std::string& message, const char* skip = nullptr) {
@@ -52,6 +72,35 @@ FileAnswer fileQuestion(const std::string& message, const char* skip = nullptr) 
                              rt::Value("Przerwij")});
   return answer == 2 ? kSkip : answer == 3 ? kAbort : kRetry;
 }
+
+// Chunk records made but not yet written: they go into the part in large writes, not one by one.
+// A write the medium cuts short leaves its cut record behind and moves that record, with every
+// record after it, to the next part; the files whose first record moved are pointed there.
+constexpr size_t kPendingLimit = size_t{1} << 20;
+// The source files are read in blocks of whole chunks.
+constexpr size_t kReadBlock = 256 * kChunkSize;
+
+struct Pending {
+  std::string bytes;          // the records one after the other
+  std::vector<size_t> sizes;  // the length of each record
+  // File entries whose first record is the one at that index (or would be: an empty file's index is
+  // that of the next record).
+  std::vector<std::pair<size_t, rt::ArrayRef>> starts;
+  void clear() {
+    bytes.clear();
+    sizes.clear();
+    starts.clear();
+  }
+};
+
+Pending& pending() {
+  static Pending p;
+  return p;
+}
+
+// Writes the pending records into the current part and, when its medium takes only some of them,
+// the rest into the next parts; false when the user gave up or a full part could not be closed.
+bool flushPending(const rt::Value& control);
 
 bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
@@ -235,6 +284,7 @@ bool writeFile(Run& run, const rt::ArrayRef& group, const rt::ArrayRef& file, st
   }
   setNumber(file, kFilePart, std::max(1.0, number(run.control, kCtlPart)));
   setNumber(file, kFilePosition, number(run.control, kCtlPosition));
+  pending().starts.emplace_back(pending().sizes.size(), file);
   setMember(file, kFileStored, 0);
   setMember(file, kFileChunks, 0);
   double stored = 0, chunks = 0;
@@ -245,9 +295,10 @@ bool writeFile(Run& run, const rt::ArrayRef& group, const rt::ArrayRef& file, st
     ODOMETER1(title + archive::digits(number(run.control, kCtlPart)), "Archiwacja zbioru: "_cp852 + path,
               run.total, run.done);
   };
+  uint64_t offset = 0;
   for (;;) {
-    buffer.resize(kChunkSize);
-    auto got = in.read(buffer.data(), kChunkSize);
+    buffer.resize(kReadBlock);
+    auto got = in.readAt(offset, buffer.data(), kReadBlock);
     if (!got.ok()) {
       FileAnswer answer = fileQuestion("Błąd odczytu zbioru: "_cp852 + path + ";" + ERRDOSDESC(got.error));
       if (answer == kRetry) continue;
@@ -257,17 +308,20 @@ bool writeFile(Run& run, const rt::ArrayRef& group, const rt::ArrayRef& file, st
       return true;
     }
     if (got.value == 0) break;
-    buffer.resize(got.value);
-    stored += double(got.value);
-    chunks += 1;
-    setNumber(file, kFileStored, stored);
-    setNumber(file, kFileChunks, chunks);
-    if (!WRITETO(buffer, rt::Value(run.control), identifier)) {
-      (void)in.close();
-      return false;
+    offset += got.value;
+    for (size_t at = 0; at < got.value; at += kChunkSize) {
+      const size_t size = std::min(kChunkSize, got.value - at);
+      stored += double(size);
+      chunks += 1;
+      setNumber(file, kFileStored, stored);
+      setNumber(file, kFileChunks, chunks);
+      if (!WRITETO(std::string_view(buffer).substr(at, size), rt::Value(run.control), identifier)) {
+        (void)in.close();
+        return false;
+      }
+      run.done += double(size);
+      if (pace.due()) draw();
     }
-    run.done += double(got.value);
-    if (pace.due()) draw();
   }
   draw();
   (void)in.close();
@@ -330,11 +384,9 @@ void releaseDirectories(rt::Value& locks) {
 }
 
 bool closePart(const rt::Value& control) {
-  rt::ArrayRef ctl = arrayOf(control);
-  const int handle = int(number(ctl, kCtlHandle, -1));
-  if (handle < 0) return true;
-  setMember(ctl, kCtlHandle, -1);
-  return os::closeHandle(handle);
+  // Records not yet written belong to a run that is given up.
+  pending().clear();
+  return closeHandleOf(arrayOf(control));
 }
 
 bool RECOVER(const rt::Value&, const rt::Value& control, const rt::Value& locks, std::string_view message,
@@ -351,25 +403,60 @@ bool RECOVER(const rt::Value&, const rt::Value& control, const rt::Value& locks,
 
 bool WRITETO(std::string_view chunk, const rt::Value& control, uint32_t identifier) {
   rt::ArrayRef ctl = arrayOf(control);
-  const std::string record = chunkRecord(chunk, identifier, int(number(ctl, kCtlCompression)) == kPackRuns);
-  for (;;) {
+  if (number(ctl, kCtlHandle, -1) < 0 && !openNextPart(control)) return false;
+  Pending& p = pending();
+  const size_t before = p.bytes.size();
+  appendChunkRecord(p.bytes, chunk, identifier, int(number(ctl, kCtlCompression)) == kPackRuns);
+  p.sizes.push_back(p.bytes.size() - before);
+  setNumber(ctl, kCtlPosition, number(ctl, kCtlPosition) + double(p.sizes.back()));
+  return p.bytes.size() < kPendingLimit || flushPending(control);
+}
+
+namespace {
+bool flushPending(const rt::Value& control) {
+  rt::ArrayRef ctl = arrayOf(control);
+  Pending& p = pending();
+  size_t first = 0;  // the first record not yet written whole
+  size_t from = 0;   // where it begins
+  while (first < p.sizes.size()) {
     if (number(ctl, kCtlHandle, -1) < 0) {
-      setNumber(ctl, kCtlPart, number(ctl, kCtlPart) + 1);
-      setMember(ctl, kCtlPosition, 0);
-      if (!CFILE(control, "ARCHIWACJA - faza " + archive::digits(number(ctl, kCtlPart)), {}, false, false))
-        return false;
-      if (number(ctl, kCtlHandle, -1) < 0) return false;
+      if (!openNextPart(control)) return false;
+      setNumber(ctl, kCtlPosition, double(p.bytes.size() - from));
+      // A file that begins with the cut record points at its cut copy, where a reader finds it too
+      // short and goes on here; files that begin after it begin in this part.
+      const double part = number(ctl, kCtlPart);
+      size_t offset = from;
+      size_t i = first;
+      for (const auto& [index, entry] : p.starts) {
+        if (index <= first) continue;
+        for (; i < index; ++i) offset += p.sizes[i];
+        setNumber(entry, kFilePart, part);
+        setNumber(entry, kFilePosition, double(offset - from));
+      }
     }
-    const size_t written = os::writeHandle(int(number(ctl, kCtlHandle)), record);
-    setNumber(ctl, kCtlPosition, number(ctl, kCtlPosition) + double(written));
-    if (written == record.size()) return true;
+    const double end = number(ctl, kCtlPosition);
+    const size_t left = p.bytes.size() - from;
+    os::File* file = os::fileOfHandle(int(number(ctl, kCtlHandle)));
+    const size_t written =
+        file ? file->writePieces(std::string_view(p.bytes).substr(from), std::span(p.sizes).subspan(first))
+                   .value
+             : 0;
+    if (written == left) break;
     // The medium is full: the cut copy stays behind, where a reader finds it too short.
-    if (!closePart(control)) {
+    setNumber(ctl, kCtlPosition, end - double(left - written));
+    for (size_t taken = 0; taken + p.sizes[first] <= written; ++first) {
+      taken += p.sizes[first];
+      from += p.sizes[first];
+    }
+    if (!closeHandleOf(ctl)) {
       MYALERT(rt::Value(criticalWriteMessage(ctl)), rt::arrayOf({rt::Value("Przerwij")}));
       return false;
     }
   }
+  p.clear();
+  return true;
 }
+}  // namespace
 
 bool CFILE(const rt::Value& control, std::string_view title, const rt::Value&, bool noQuestion,
            bool skipDialog) {
@@ -433,13 +520,13 @@ bool ARCHIVE(const rt::Value& catalogueValue, const rt::Value& controlValue) {
     return false;
   }
   if (!measure(run)) return endRun(run, screen);
+  pending().clear();
   std::string buffer;
-  buffer.reserve(kChunkSize);
   bool ended = false;
   forEachFile(run.catalogue, [&](const rt::ArrayRef& group, const rt::ArrayRef& file) {
     if (!ended && toArchive(file) && !writeFile(run, group, file, buffer)) ended = true;
   });
-  if (ended) return endRun(run, screen);
+  if (ended || !flushPending(controlValue)) return endRun(run, screen);
   RSCREEN(screen);
   if (!closePart(controlValue)) {
     MYALERT(rt::Value(criticalWriteMessage(run.control)), rt::arrayOf({rt::Value("Przerwij")}));

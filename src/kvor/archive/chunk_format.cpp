@@ -1,35 +1,61 @@
 #include "kvor/archive/chunk_format.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "rt/little_endian.h"
 
 namespace kvor {
 
-uint32_t chunkChecksum(std::string_view chunk) {
-  // Every byte counts once by itself and once, times 256, as the follower of the byte before it.
-  uint64_t sum = 0;
-  uint64_t followers = 0;
-  for (size_t i = 0; i < chunk.size(); ++i) {
-    const unsigned char b = static_cast<unsigned char>(chunk[i]);
-    sum += b;
-    if (i > 0) followers += b;
+namespace {
+// The sum of the bytes, eight at a time: each 64-bit word adds its bytes into four 16-bit lanes,
+// which 128 words cannot overflow (128 x 2 x 255 < 65,536).
+uint64_t byteSum(const unsigned char* bytes, size_t n) {
+  constexpr uint64_t kLow = 0x00FF00FF00FF00FFULL;
+  uint64_t total = 0;
+  size_t i = 0;
+  while (n - i >= 8) {
+    uint64_t lanes = 0;
+    for (size_t words = std::min<size_t>((n - i) / 8, 128); words > 0; --words, i += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      lanes += (word & kLow) + ((word >> 8) & kLow);
+    }
+    total += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
   }
+  for (; i < n; ++i) total += bytes[i];
+  return total;
+}
+}  // namespace
+
+uint32_t chunkChecksum(std::string_view chunk) {
+  // Every byte counts once by itself and once, times 256, as the follower of the byte before it: all
+  // but the first are followers.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
+  const uint64_t sum = byteSum(bytes, chunk.size());
+  const uint64_t followers = chunk.empty() ? 0 : sum - bytes[0];
   const uint64_t s = (sum + 256 * followers) & 0xFFFFFF;
   return static_cast<uint32_t>(((chunk.size() & 0xFF) << 24) | s);
 }
 
-std::string packRuns(std::string_view chunk) {
-  std::string packed;
-  packed.reserve(2 + 3 * chunk.size());
-  packed.push_back(static_cast<char>(kPackMark));
-  packed.push_back(static_cast<char>(kPackMark));
+namespace {
+void appendRuns(std::string& out, std::string_view chunk) {
+  out.push_back(static_cast<char>(kPackMark));
+  out.push_back(static_cast<char>(kPackMark));
   for (size_t i = 0; i < chunk.size();) {
     size_t run = 1;
     while (i + run < chunk.size() && run < 255 && chunk[i + run] == chunk[i]) ++run;
-    packed.push_back('\0');
-    packed.push_back(static_cast<char>(run));
-    packed.push_back(chunk[i]);
+    const char triple[3] = {'\0', static_cast<char>(run), chunk[i]};
+    out.append(triple, 3);
     i += run;
   }
+}
+}  // namespace
+
+std::string packRuns(std::string_view chunk) {
+  std::string packed;
+  packed.reserve(2 + 3 * chunk.size());
+  appendRuns(packed, chunk);
   return packed;
 }
 
@@ -57,17 +83,27 @@ bool unpackChunk(uint8_t method, std::string_view data, std::string& out) {
 }
 
 std::string chunkRecord(std::string_view chunk, uint32_t identifier, bool pack) {
-  std::string packed = pack ? packRuns(chunk) : std::string();
-  const bool shorter = pack && packed.size() < chunk.size();
-  std::string_view data = shorter ? std::string_view(packed) : chunk;
-  std::string record(kChunkHeaderSize, '\0');
-  rt::storeLE32(&record[0], static_cast<uint32_t>(data.size()));
-  rt::storeLE32(&record[4], identifier);
-  record[8] = static_cast<char>(shorter ? kMethodPacked : kMethodStored);
-  rt::storeLE32(&record[9], static_cast<uint32_t>(chunk.size()));
-  rt::storeLE32(&record[13], chunkChecksum(chunk));
-  record.append(data);
+  std::string record;
+  appendChunkRecord(record, chunk, identifier, pack);
   return record;
+}
+
+void appendChunkRecord(std::string& out, std::string_view chunk, uint32_t identifier, bool pack) {
+  const size_t at = out.size();
+  out.resize(at + kChunkHeaderSize);
+  bool packed = false;
+  if (pack) {
+    appendRuns(out, chunk);
+    packed = out.size() - at - kChunkHeaderSize < chunk.size();
+    if (!packed) out.resize(at + kChunkHeaderSize);
+  }
+  if (!packed) out.append(chunk);
+  char* header = out.data() + at;
+  rt::storeLE32(header, static_cast<uint32_t>(out.size() - at - kChunkHeaderSize));
+  rt::storeLE32(header + 4, identifier);
+  header[8] = static_cast<char>(packed ? kMethodPacked : kMethodStored);
+  rt::storeLE32(header + 9, static_cast<uint32_t>(chunk.size()));
+  rt::storeLE32(header + 13, chunkChecksum(chunk));
 }
 
 ChunkHeader decodeChunkHeader(std::string_view header) {
@@ -86,9 +122,22 @@ bool plausibleChunkHeader(const ChunkHeader& header) {
 }
 
 bool decodeChunk(const ChunkHeader& header, std::string_view data, std::string& out) {
+  std::string_view chunk;
+  if (!decodeChunkView(header, data, out, chunk)) return false;
+  if (chunk.data() != out.data()) out.assign(chunk);
+  return true;
+}
+
+bool decodeChunkView(const ChunkHeader& header, std::string_view data, std::string& scratch,
+                     std::string_view& chunk) {
   if (!plausibleChunkHeader(header) || data.size() != header.dataLength) return false;
-  if (!unpackChunk(header.method, data, out)) return false;
-  return out.size() == header.unpackedLength && chunkChecksum(out) == header.checksum;
+  if (header.method != kMethodPacked || !marked(data)) {
+    chunk = data;
+  } else {
+    if (!unpackChunk(header.method, data, scratch)) return false;
+    chunk = scratch;
+  }
+  return chunk.size() == header.unpackedLength && chunkChecksum(chunk) == header.checksum;
 }
 
 }  // namespace kvor

@@ -43,6 +43,8 @@ struct ChunkHeader {
 // The whole record of a chunk; with `pack` the data are the packed form when that is shorter, and
 // the record says method 2 only then.
 std::string chunkRecord(std::string_view chunk, uint32_t identifier, bool pack);
+// The same record appended to `out`, which a writer keeps from record to record.
+void appendChunkRecord(std::string& out, std::string_view chunk, uint32_t identifier, bool pack);
 // The header at the start of 17 bytes.
 ChunkHeader decodeChunkHeader(std::string_view header);
 // True when a header's lengths are within what any writer makes (the data length at most
@@ -51,5 +53,9 @@ bool plausibleChunkHeader(const ChunkHeader& header);
 // The chunk of a record's data under its header: false when the data are damaged, unpack to another
 // length than the header says, or fail the checksum.
 bool decodeChunk(const ChunkHeader& header, std::string_view data, std::string& out);
+// As decodeChunk, without copying data that hold the chunk as it is: `chunk` is then a view into
+// `data`, otherwise into `scratch`.
+bool decodeChunkView(const ChunkHeader& header, std::string_view data, std::string& scratch,
+                     std::string_view& chunk);
 
 }  // namespace kvor

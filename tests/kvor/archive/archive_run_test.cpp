@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "archive_fixture.h"
 #include "kvor/archive/chunk_format.h"
 #include "kvor/data/path_lock.h"
 #include "os/dos_error.h"
 #include "support/child_holder.h"
+#include "support/child_wait.h"
 
 namespace kvor::testing {
 namespace {
@@ -75,6 +81,117 @@ TEST_F(ArchiveTest, ThreePartsOnAFullMediumRestoreWhole) {
   EXPECT_EQ(member(file(read, 2)->at(kFileRestore).array(), kRestBytes), 5000);
   for (const auto& entry : std::filesystem::directory_iterator(dir_ + "/DANE"))
     EXPECT_TRUE(entry.path().filename().string().find('$') == std::string::npos) << entry.path();
+}
+
+// Media whose free space ends inside one large write of many records: the system takes each part
+// up to `room` bytes and cuts the write there, in the middle of a record and with more records
+// behind it in the same write.  What the parts and the catalogue must hold is worked out record by
+// record: a record that does not fit leaves its cut copy and begins the next part whole, a file
+// whose first record was cut points at the cut copy, and a file beginning later points into the
+// next part.
+TEST_F(ArchiveTest, MediumFullInsideALargeWrite) {
+  struct Case {
+    const char* name;
+    size_t room;  // bytes each medium takes
+    std::vector<size_t> sizes;
+  };
+  const Case cases[] = {
+      // Many cuts in one write, files beginning after a cut and an empty file.
+      {"three files over many small media", 300007, {1300000, 5000, 0, 611111, 77}},
+      // Parts filled exactly, so that the next record leaves an empty cut copy, and a file whose
+      // first record is that record.
+      {"a file beginning with the cut record",
+       2 * (kChunkHeaderSize + kChunkSize),
+       {2 * kChunkSize, 3 * kChunkSize + 1, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ + "/drives/A");
+    std::filesystem::create_directories(dir_ + "/drives/A");
+    rt::Value cat;
+    ARCCREATE(cat);
+    ARCADDGROUP(cat, rt::Value("Cennik"), rt::Value("C:\\DANE\\"), 12, rt::Value("00_CEN"));
+    std::vector<std::string> contents;
+    struct Start {
+      double part, position, chunks;
+    };
+    std::vector<Start> expected;
+    std::vector<size_t> parts = {0};  // the bytes of each part; [0] unused
+    for (size_t i = 0; i < c.sizes.size(); ++i) {
+      const std::string name = "F" + std::to_string(i) + ".DBF";
+      contents.push_back(noisyBytes(c.sizes[i], unsigned(40 + i)));
+      put("DANE/" + name, contents.back());
+      ARCADDFILE(cat, rt::Value(name), kFileRequired);
+      expected.push_back({double(std::max<size_t>(1, parts.size() - 1)),
+                          double(parts.size() > 1 ? parts.back() : 0), double((c.sizes[i] + 4095) / 4096)});
+      for (size_t at = 0; at < c.sizes[i]; at += kChunkSize) {
+        const size_t record = kChunkHeaderSize + std::min(kChunkSize, c.sizes[i] - at);
+        if (parts.size() == 1) parts.push_back(0);
+        if (parts.back() + record > c.room) {
+          parts.back() = c.room;
+          parts.push_back(0);
+        }
+        parts.back() += record;
+      }
+    }
+    const size_t partCount = parts.size() - 1;
+    ASSERT_GT(partCount, 2u);
+
+    // The archive runs in a child whose files cannot grow past the room of a medium.
+    pid_t pid = fork();
+    if (pid == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit room = {c.room, c.room};
+      setrlimit(RLIMIT_FSIZE, &room);
+      for (size_t part = 0; part < partCount; ++part) script().key(K_PGDN);
+      script().untilScreenShows("Archiwacja zakończona poprawnie!").key(K_ESC);
+      bool done = false;
+      try {
+        done = ARCHIVE(cat, rt::Value(ARCCONTROL(rt::Value("ARCH"), {}, rt::Value("A"))));
+      } catch (...) {
+      }
+      _exit(done && script().pendingSteps() == 0 ? 0 : 1);
+    }
+    ASSERT_EQ(kvor_test::waitChild(pid), 0);
+
+    for (size_t part = 1; part <= partCount; ++part) {
+      char name[16];
+      std::snprintf(name, sizeof name, "/ARCH.%03zu", part);
+      EXPECT_EQ(std::filesystem::file_size(dir_ + "/drives/A" + name), parts[part]) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/drives/A/ARCH." + std::to_string(partCount + 1)));
+    rt::Value control, read;
+    script().key(K_ENTER).key(K_ENTER);
+    ASSERT_TRUE(RESTGETDIR(control, read));
+    EXPECT_EQ(member(read.array(), kCatParts), double(partCount));
+    // State, stored bytes, first part, position there and chunk count of each file.
+    for (size_t i = 0; i < c.sizes.size(); ++i) {
+      rt::ArrayRef f = file(read, i + 1);
+      const std::vector<double> entry = {member(f, kFileState), member(f, kFileStored), member(f, kFilePart),
+                                         member(f, kFilePosition), member(f, kFileChunks)};
+      EXPECT_EQ(entry, (std::vector<double>{kStateArchived, double(c.sizes[i]), expected[i].part,
+                                            expected[i].position, expected[i].chunks}))
+          << "file " << i;
+    }
+
+    const std::string out = dir_ + "/out";
+    std::filesystem::remove_all(out);
+    const std::string reader = std::string("/usr/bin/python3 ") + KVOR_ARCHIVE_READER + " '" + dir_ +
+                               "/drives/A' ARCH '" + out + "' > '" + dir_ + "/reader.log' 2>&1";
+    EXPECT_EQ(std::system(reader.c_str()), 0) << slurp("reader.log");
+    for (size_t i = 0; i < c.sizes.size(); ++i) {
+      const std::string name = "F" + std::to_string(i) + ".DBF";
+      EXPECT_EQ(slurp("out/12/" + name), contents[i]) << name;
+      put("DANE/" + name, "changed");
+    }
+    chooseAll(read);
+    script().untilScreenShows("Odtwarzanie poprawne!").key(K_ESC);
+    EXPECT_TRUE(RESTORE(control, read));
+    for (size_t i = 0; i < c.sizes.size(); ++i) {
+      const std::string name = "F" + std::to_string(i) + ".DBF";
+      EXPECT_TRUE(slurp("DANE/" + name) == contents[i]) << name;
+    }
+  }
 }
 
 TEST_F(ArchiveTest, PackedArchiveRestores) {

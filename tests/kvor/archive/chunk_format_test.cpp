@@ -37,6 +37,30 @@ TEST(ChunkChecksum, KnownValues) {
   EXPECT_EQ(chunkChecksum(std::string(256, '\xFF')), (255u * 256 + 255u * 256 * 255) & 0xFFFFFF);
 }
 
+// The checksum against its definition, summed byte by byte with b(n) = 0, for lengths around the
+// word and block sizes of a fast sum, with bytes at their largest and bytes without a pattern.
+TEST(ChunkChecksum, AgreesWithTheDefinitionAtEveryLength) {
+  auto definition = [](const std::string& chunk) {
+    uint64_t s = 0;
+    for (size_t i = 0; i < chunk.size(); ++i) {
+      const uint64_t next = i + 1 < chunk.size() ? static_cast<unsigned char>(chunk[i + 1]) : 0;
+      s += static_cast<unsigned char>(chunk[i]) + 256 * next;
+    }
+    return static_cast<uint32_t>(((chunk.size() % 256) << 24) + (s % (1 << 24)));
+  };
+  std::string noisy(kChunkSize + 9, '\0');
+  unsigned seed = 7;
+  for (char& c : noisy) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  for (size_t n : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{15}, size_t{17}, size_t{1023},
+                   size_t{1024}, size_t{1025}, size_t{2049}, kChunkSize - 1, kChunkSize, kChunkSize + 9}) {
+    SCOPED_TRACE(n);
+    const std::string full(n, '\xFF');
+    EXPECT_EQ(chunkChecksum(full), definition(full));
+    EXPECT_EQ(chunkChecksum(noisy.substr(0, n)), definition(noisy.substr(0, n)));
+    EXPECT_EQ(chunkChecksum(noisy.substr(3, n - 1)), definition(noisy.substr(3, n - 1)));
+  }
+}
+
 TEST(ChunkPacking, RunsAndLengths) {
   const std::string equal(4096, 'A');
   const std::string packed = packRuns(equal);

@@ -160,6 +160,50 @@ TEST_F(RestoreMediaTest, HugeDataLengthIsDamage) {
   EXPECT_EQ(slurp("DANE/B.DBF"), original("B.DBF"));
 }
 
+// The rebuilt file's write fails half-way through its second chunk: "Powtórz" writes the rest again
+// and the file comes back whole; "Pomiń zbiór" drops only the rest of that chunk, the next chunk
+// follows, and what was written takes the file's place once the user accepts a part.
+TEST_F(RestoreMediaTest, WriteErrorInTheCopyRetriesOrDropsTheRestOfTheChunk) {
+  rt::Value cat = archiveOnePart();
+  const std::string a = original("A.DBF");
+  struct Case {
+    const char* name;
+    bool skip;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"again", false, a},
+      {"rest of the chunk dropped", true,
+       a.substr(0, kChunkSize + kChunkSize / 2) + a.substr(2 * kChunkSize)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    changeOriginals();
+    rt::Value copy = cat.deepCopy();
+    chooseAll(copy);
+    int writes = 0;
+    os::setFaultHook([&](os::FaultPoint point, const std::string& host) {
+      return point == os::FaultPoint::Write && host.ends_with(".$$$") && ++writes == 2 ? os::dos::kDiskFull
+                                                                                       : 0;
+    });
+    script().untilScreenShows("Błąd zapisu zbioru: C:\\DANE\\A.DBF");
+    if (c.skip)
+      script()
+          .key(K_RIGHT)
+          .key(K_ENTER)
+          .untilScreenShows("Odtworzyć część (7952B z 10000B) zbioru ?")
+          .key('t');
+    else
+      script().key(K_ENTER);
+    script().untilScreenShows("Odtwarzanie poprawne!").key(K_ESC);
+    EXPECT_TRUE(RESTORE(restoreControl(), copy));
+    os::setFaultHook({});
+    EXPECT_EQ(slurp("DANE/A.DBF"), c.expected);
+    EXPECT_EQ(member(file(copy, 1)->at(kFileRestore).array(), kRestBytes), double(c.expected.size()));
+    EXPECT_EQ(slurp("DANE/B.DBF"), original("B.DBF"));
+  }
+}
+
 // A restore killed while it copies or renames leaves every file, or its backup, whole: old or new.
 TEST_F(RestoreMediaTest, KilledRestoreLeavesOriginalOrBackupWhole) {
   rt::Value cat = archiveOnePart();
