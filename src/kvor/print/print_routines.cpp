@@ -3,6 +3,7 @@
 #include "kvor/print/print_files.h"
 #include "kvor/print/print_loop.h"
 #include "kvor/print/printer_definitions.h"
+#include "kvor/print/printer_dialogs.h"
 #include "rt/routines.h"
 
 namespace kvor {
@@ -26,6 +27,7 @@ void registerPrintRoutines() {
     return rt::Value();
   });
   registerPrintLoopRoutines();
+  registerPrinterDialogRoutines();
 }
 
 }  // namespace kvor
