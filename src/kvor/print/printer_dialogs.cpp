@@ -152,6 +152,8 @@ void confirmList(ListDialog& d) {
 }  // namespace
 
 int WINPRNSET(int mode) {
+  // Which printers the server knows decides what the dialog offers: it is asked now, not at start.
+  readServerPrinters();
   if (GETDEFPRINTERNAME().empty() && records().size() == 0) {
     const int answer = MYALERT(rt::Value("Brak zdefiniowanych drukarek."),
                                rt::arrayOf({rt::Value("Przepisz z Windows"), rt::Value("Rezygnacja")}));

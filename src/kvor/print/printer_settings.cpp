@@ -362,7 +362,7 @@ void pagePrinterForm(rt::Array& form, const std::string& name) {
   form.add(dropDownButton("                         Czcionka: ", fonts, recordField(13), 2, 0)->self());
   form.add(dropDownButton("  Czcionka dla wydruku formularzy: ", oemFonts, recordField(21), 3, 0)->self());
   form.add(numberField(15, "99", "   Wielkość czcionki (w punktach): "_cp852, 4, 0, refreshing(name, "")));
-  form.add(numberField(16, "99", "Szerokość czcionki (znaki na cal): ", 5, 0, refreshing(name, "")));
+  form.add(numberField(16, "99", "Szerokość czcionki (znaki na cal): "_cp852, 5, 0, refreshing(name, "")));
   form.add(dropDownButton("                   Rodzaj papieru: ", shared(paperFormList()), recordField(18), 6,
                           0, {}, refreshing(name, ""))
                ->self());

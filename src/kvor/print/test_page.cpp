@@ -59,7 +59,7 @@ std::string station() {
 
 std::string charSetName(double value) {
   const rt::Value list = pageCharSetList();
-  const int at = DDARPOSITION(rt::Value(static_cast<int>(value)), rt::Value(list.array()->get(2)));
+  const int at = DDARPOSITION(rt::Value(static_cast<int>(value)), list);
   return at > 0 ? std::string(list.array()->get(1).array()->get(static_cast<std::size_t>(at)).textOr())
                 : std::string(17, '*');
 }
@@ -123,11 +123,11 @@ class TestPage {
     if (page_ == nullptr) return;
     // The margins stand beside those lines, from just after the character set's line.
     const int column = static_cast<int>(charSetLine.size()) + 5;
-    const char* const names[] = {
-        " Margines lewy: ", "Margines prawy: ", "Margines górny: ", "Margines dolny: "};
+    const char* const names[] = {" Margines lewy: ", "Margines prawy: ", "Margines górny: "_cp852,
+                                 "Margines dolny: "};
     for (int m = 0; m < 4; ++m) {
       WINSETPRC(charSetRow + m, column);
-      WINDEVOUT(rt::utf8ToCp852(names[m]) + rt::TRANSFORM(PRNCONFGET(23 + m), "9999"));
+      WINDEVOUT(std::string(names[m]) + rt::TRANSFORM(PRNCONFGET(23 + m), "9999"));
     }
   }
 
@@ -239,7 +239,8 @@ std::vector<std::string> rulerLines(int columns) {
 }
 
 void TSTDEVOUT(int n, const std::string& line) {
-  WINDEVPOS(n - 1, 0);
+  // A density code written at the start of the row goes before the number, on the same row.
+  if (WINPROW().value_or(-1) != n - 1) WINDEVPOS(n - 1, 0);
   WINDEVOUT(rt::PADL(std::to_string(n), 3, '0') + ") " + line);
 }
 
@@ -282,7 +283,8 @@ void WINASSISTRPT(const std::string& name) {
     return;
   }
   double asked[4] = {1, static_cast<double>(page->MaxCol() + 1), 1, static_cast<double>(page->MaxRow() + 1)};
-  const char* const prompts[] = {" Lewa kolumna: ", "Prawa kolumna: ", " Górny wiersz: ", " Dolny wiersz: "};
+  const char* const prompts[] = {" Lewa kolumna: ", "Prawa kolumna: ", " Górny wiersz: "_cp852,
+                                 " Dolny wiersz: "};
   rt::ArrayRef form = rt::Array::make();
   for (int i = 0; i < 4; ++i) {
     double* value = &asked[i];
@@ -290,9 +292,8 @@ void WINASSISTRPT(const std::string& name) {
       if (a.count() > 0 && a[0].isNumber()) *value = a[0].num();
       return rt::Value::number(*value);
     });
-    form->add(
-        rt::Value(ALERTGET(block, rt::Value("nAssist" + std::to_string(i)), "999", nullptr, nullptr,
-                           rt::Value(rt::utf8ToCp852(prompts[i])), {}, {}, {}, rt::Value(i), rt::Value(0))));
+    form->add(rt::Value(ALERTGET(block, rt::Value("nAssist" + std::to_string(i)), "999", nullptr, nullptr,
+                                 rt::Value(prompts[i]), {}, {}, {}, rt::Value(i), rt::Value(0))));
   }
   const bool answered =
       MYALERT(
@@ -306,11 +307,11 @@ void WINASSISTRPT(const std::string& name) {
     const double mm[4] = {
         std::ceil((asked[0] - 1) * cw / dpi * 25.4), std::ceil((across - asked[1]) * cw / dpi * 25.4),
         std::ceil((asked[2] - 1) * lh / dpi * 25.4), std::ceil((down - asked[3]) * lh / dpi * 25.4)};
-    const char* const names[] = {
-        " Lewy margines: ", "Prawy margines: ", "Górny margines: ", "Dolny margines: "};
+    const char* const names[] = {" Lewy margines: ", "Prawy margines: ", "Górny margines: "_cp852,
+                                 "Dolny margines: "};
     rt::ArrayRef shown = rt::Array::make();
     for (int i = 0; i < 4; ++i) {
-      const std::string line = rt::utf8ToCp852(names[i]) + rt::TRANSFORM(rt::Value::number(mm[i]), "9999");
+      const std::string line = std::string(names[i]) + rt::TRANSFORM(rt::Value::number(mm[i]), "9999");
       shown->add(labelButton([line] { return line; }, i, 0)->self());
     }
     shown->add(
