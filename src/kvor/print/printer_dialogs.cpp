@@ -113,7 +113,10 @@ rt::ArrayRef listForm(ListDialog& d, int mode) {
     form->add(pushButton("Test raportu", button(WINTSTRPT), 6, 21, shownKnown)->self());
     form->add(pushButton("Test formularza", button(WINTSTFRM), 6, 36, shownKnown)->self());
     form->add(pushButton("Zastąp systemowymi"_cp852, button([&d] {
+                           const rt::ArrayRef before = printerList().array();
                            WINPRNFROMWIN();
+                           // Refused, the list and the shown record stay as they were.
+                           if (printerList().array() == before) return;
                            d.position = records().size() > 0 ? 1 : 0;
                            PRNCONFSG(d.position > 0 ? records().get(1) : newPrinterRecord());
                            rebuildNames(d);

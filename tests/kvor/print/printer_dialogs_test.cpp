@@ -383,9 +383,10 @@ TEST_F(TestPages, PagePrinter) {
     for (const char* expected :
          {"001) Początek testu", "003) Drukarka: Laser, użytkownik: ", ", stanowisko: STANOWISKO7",
           "004) Zestaw znaków: EASTEUROPE_CHARSET", "Margines dolny:", "     Czcionka: DejaVu Sans Mono",
-          "Wyliczona maksymalna szerokość strony:", "ąćęłńóśżź   ", "ĄĆĘŁŃÓŚŻŹ   ",
-          "123456789012345678901234567890", "Poniżej znajduje się fragment wydrukowany bez marginesów",
-          ">>>Ustawiony górny margines", " Szerokość strony dla trybu 20 CPI",
+          "009) symulacja wydruku w", "014) Wyliczona maksymalna szerokość strony:", "ąćęłńóśżź   ",
+          "ĄĆĘŁŃÓŚŻŹ   ", "123456789012345678901234567890",
+          "Poniżej znajduje się fragment wydrukowany bez marginesów", ">>>Ustawiony górny margines",
+          " Szerokość strony dla trybu 20 CPI",
           "symulacja wydruku w pogrubionym oraz pochylonym trybie 17 CPI"}) {
       EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
@@ -573,6 +574,31 @@ TEST(FontLists, FamiliesHoldingTheLettersOfTheSet) {
   std::filesystem::remove_all(dir);
   EXPECT_EQ(status, 0) << log;
   EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
+}
+
+// --- conversions for report code ---
+
+// Margins in millimetres become device units of the open page printer (A4 at 600 dots an inch, a
+// left margin of 10 mm and a top one of 5 mm); with no object asked about, everything is 0.
+TEST_F(Margins, ConversionsOnTheOpenPagePrinter) {
+  rt::Value r = record("Laser");
+  r.array()->at(20) = rt::Value(600);
+  r.array()->at(23) = rt::Value(10);
+  r.array()->at(25) = rt::Value(5);
+  PRNCONFSG(r);
+  setDefPrinterName("Laser");
+  ASSERT_TRUE(WININITPRN());
+  const rt::Value object(1);
+  // A4 is 4960.6 by 7015.7 dots; 10 mm are 236 dots, 5 mm 118, an inch 600.
+  EXPECT_EQ(RECALCLEFTMARGIN(object, 25.4), 600);
+  EXPECT_EQ(RECALCTOPMARGIN(object, 12.7), 300);
+  EXPECT_EQ(RECALCRIGHTMARGIN(object, 25.4), 4960 - 600 - 236 + 1);
+  EXPECT_EQ(RECALCBOTTOMMARGIN(object, 25.4), 7015 - 600 - 118 + 1);
+  EXPECT_EQ(RECALCWIDTH(object), 10);
+  for (const int value : {RECALCLEFTMARGIN({}, 25.4), RECALCTOPMARGIN({}, 25.4), RECALCRIGHTMARGIN({}, 25.4),
+                          RECALCBOTTOMMARGIN({}, 25.4), RECALCWIDTH({})})
+    EXPECT_EQ(value, 0);
+  WINENDPRN();
 }
 
 // --- the ruler ---
