@@ -25,6 +25,11 @@ SystemVersion systemVersion() {
   return out;
 }
 
+std::string hostName() {
+  utsname u{};
+  return uname(&u) == 0 ? std::string(u.nodename) : std::string();
+}
+
 bool isWow64Process() { return false; }
 
 bool is64BitSystem() {

@@ -18,6 +18,9 @@ struct SystemVersion {
 };
 SystemVersion systemVersion();
 
+// The machine's name on the network (the system's node name); empty when it cannot be read.
+std::string hostName();
+
 // Whether this process is a 32-bit one emulated on a 64-bit system.  A Linux build runs natively, so
 // this is always false.
 bool isWow64Process();

@@ -152,12 +152,7 @@ bool Win_StdPrn::Create() {
   MinLeftMargin = MinTopMargin = 0;
   MaxRightMargin = pageW_;
   MaxBottomMargin = pageH_;
-  left_ = dotsFromMm(settings_.margins[0]);
-  top_ = dotsFromMm(settings_.margins[2]);
-  right_ = MaxRightMargin;
-  bottom_ = MaxBottomMargin;
-  if (pageW_ - dotsFromMm(settings_.margins[1]) > left_) right_ = pageW_ - dotsFromMm(settings_.margins[1]);
-  if (pageH_ - dotsFromMm(settings_.margins[3]) > top_) bottom_ = pageH_ - dotsFromMm(settings_.margins[3]);
+  SetMargins(settings_.margins);
   family_ = monospaceFamily(settings_.fontName);
   selectFont();
   cairo_font_extents_t fe;
@@ -247,6 +242,17 @@ bool Win_StdPrn::DrawBitmap(const Bitmap& bitmap, double left, double top, doubl
     return fail(cairoError("Błąd zapisu wydruku "_cp852 + output_, cairo_status(cr_)));
   }
   return true;
+}
+
+void Win_StdPrn::SetMargins(const double (&mm)[4]) {
+  std::copy(std::begin(mm), std::end(mm), std::begin(settings_.margins));
+  left_ = dotsFromMm(mm[0]);
+  top_ = dotsFromMm(mm[2]);
+  right_ = MaxRightMargin;
+  bottom_ = MaxBottomMargin;
+  if (pageW_ - dotsFromMm(mm[1]) > left_) right_ = pageW_ - dotsFromMm(mm[1]);
+  if (pageH_ - dotsFromMm(mm[3]) > top_) bottom_ = pageH_ - dotsFromMm(mm[3]);
+  if (col_ == 0) x_ = left_;
 }
 
 double Win_StdPrn::charWidth() const { return dpi_ / cpi_ * (dblWidth_ ? 2 : 1); }

@@ -51,6 +51,13 @@ class Win_StdPrn final : public PrinterObject {
 
   int MaxCol() const;
   int MaxRow() const;
+  // The margins in millimetres (left, right, top, bottom) move the text area on the page; a right or
+  // bottom margin that would leave no room is taken as none.
+  void SetMargins(const double (&mm)[4]);
+  const double (&margins() const)[4] { return settings_.margins; }
+  double pageWidth() const { return pageW_; }  // device units
+  double pageHeight() const { return pageH_; }
+  double dpi() const { return dpi_; }
   // Page width in inches: the page width in characters over the density, cut to one decimal.
   double pageInches() const;
   double charWidth() const;  // device units

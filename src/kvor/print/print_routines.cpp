@@ -4,6 +4,7 @@
 #include "kvor/print/print_files.h"
 #include "kvor/print/print_loop.h"
 #include "kvor/print/printer_definitions.h"
+#include "kvor/print/printer_dialogs.h"
 #include "kvor/print/report_objects.h"
 #include "rt/routines.h"
 
@@ -30,6 +31,7 @@ void registerPrintRoutines() {
   registerPrintLoopRoutines();
   registerFormRoutines();
   registerReportObjectRoutines();
+  registerPrinterDialogRoutines();
 }
 
 }  // namespace kvor

@@ -39,22 +39,6 @@ double number(int field, double fallback) {
 }
 bool logical(int field, bool fallback) { return PRNCONFGET(field).logicalOr(fallback); }
 
-PrinterSettings settingsFromRecord() {
-  PrinterSettings s;
-  s.pageLength = static_cast<int>(number(3, 66));
-  s.pageWidth = static_cast<int>(number(4, 80));
-  s.ejectAtEnd = logical(6, true);
-  s.charSet = static_cast<int>(number(14, 238));
-  s.fontName = std::string(PRNCONFGET(13).textOr("Courier New CE"));
-  s.fontSize = static_cast<int>(number(15, 14));
-  s.cpi = static_cast<int>(number(16, 10));
-  s.paperForm = static_cast<int>(number(18, 9));
-  s.landscape = logical(19, false);
-  s.quality = static_cast<int>(number(20, 300));
-  for (int m = 0; m < 4; ++m) s.margins[m] = number(23 + m, 0);
-  return s;
-}
-
 bool serverKnows(const std::vector<std::string>& printers, const std::string& name) {
   return std::find(printers.begin(), printers.end(), name) != printers.end();
 }
@@ -129,6 +113,22 @@ bool openRawPrinter(const std::string& name) {
 }
 
 }  // namespace
+
+PrinterSettings settingsFromRecord() {
+  PrinterSettings s;
+  s.pageLength = static_cast<int>(number(3, 66));
+  s.pageWidth = static_cast<int>(number(4, 80));
+  s.ejectAtEnd = logical(6, true);
+  s.charSet = static_cast<int>(number(14, 238));
+  s.fontName = std::string(PRNCONFGET(13).textOr("Courier New CE"));
+  s.fontSize = static_cast<int>(number(15, 14));
+  s.cpi = static_cast<int>(number(16, 10));
+  s.paperForm = static_cast<int>(number(18, 9));
+  s.landscape = logical(19, false);
+  s.quality = static_cast<int>(number(20, 300));
+  for (int m = 0; m < 4; ++m) s.margins[m] = number(23 + m, 0);
+  return s;
+}
 
 bool pagePrinterReachable() {
   const OpenPrinter& p = opened();

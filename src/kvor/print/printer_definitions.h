@@ -22,6 +22,9 @@ void KVORPARSEXC();
 // The dialog of the mouse: which button chooses, and whether its movement is handled.
 void SETMOUSEPAR();
 
+// The settings a printer object is opened with, from the current record.
+PrinterSettings settingsFromRecord();
+
 // Position of the default printer in the user's list, or 0; when found its record becomes current.
 int PRNSGETDEFAULT();
 // Opens the current printer's object; false when it cannot be used (the user has been told why).

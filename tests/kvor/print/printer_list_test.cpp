@@ -157,7 +157,11 @@ TEST_F(PrintersTest, NoDefaultPrinterQuestion) {
     ASSERT_TRUE(UPDATEVALPRM("PRINTERS", {}, rt::arrayOf({record("Biuro"), record("Faktury")})));
     script().untilScreenShows("Przyjąć domyślną drukarkę z systemu Windows ?");
     for (int k : c.keys) script().key(k);
-    if (c.askedAgain) script().untilScreenShows("Nie zdefiniowano drukarki domyślnej").key(term::K_ENTER);
+    if (c.askedAgain) {
+      // The printer list dialog left by Esc keeps the list without a default.
+      script().untilScreenShows("Parametry wydruków").key(term::K_ESC);
+      script().untilScreenShows("Nie zdefiniowano drukarki domyślnej").key(term::K_ENTER);
+    }
     CZYT_PAR_DRUK();
     EXPECT_EQ(GETDEFPRINTERNAME(), c.current);
     EXPECT_EQ(PRNCONFGET(11).text(), c.current);
