@@ -1,11 +1,12 @@
 // The print-file manager: its list lines, the list shown again after each action until Esc, viewing
-// and erasing a file, and print files with awkward names or gone before they were chosen.
+// and erasing a file, and print files with awkward names or gone before they were chosen.  Its
+// viewer is the registers' text viewer, which it reaches by name.
 #include <gtest/gtest.h>
 
+#include "../print/printers_fixture.h"
 #include "kvor/print/print_files.h"
 #include "kvor/registers/register_routines.h"
 #include "os/files.h"
-#include "printers_fixture.h"
 #include "rt/cp852_literal.h"
 #include "rt/dates.h"
 #include "rt/routines.h"
