@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ class PrintoutsInTmux : public kvor_test::TmuxTest {
     keys("1");
     ASSERT_TRUE(waitFor("Wydrukuj")) << screen();
   }
+  // A private print server whose default printer is "Drukarka", the one the demo's printer list
+  // names.
+  static void startPrintServer(std::unique_ptr<kvor_test::PrivateCups>& cups) {
+    cups = std::make_unique<kvor_test::PrivateCups>();
+    ASSERT_EQ(cups->error(), "");
+    ASSERT_TRUE(cups->addPrinter("Drukarka")) << cups->log();
+    ASSERT_TRUE(cups->run("/usr/sbin/lpadmin -d Drukarka")) << cups->log();
+  }
   // From the register out of the program, which ends with exit code 0.
   void endFromThePriceList() {
     keys("Z");
@@ -51,12 +60,9 @@ class PrintoutsInTmux : public kvor_test::TmuxTest {
 TEST_F(PrintoutsInTmux, ThePriceListGoesToThePreviewAndToAPrinter) {
   if (!std::filesystem::exists(kvor_test::kCupsd))
     GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
-  kvor_test::PrivateCups cups;
-  ASSERT_EQ(cups.error(), "");
-  // The demo's printer list names one printer, "Drukarka", the default.
-  ASSERT_TRUE(cups.addPrinter("Drukarka")) << cups.log();
-  ASSERT_TRUE(cups.run("/usr/sbin/lpadmin -d Drukarka")) << cups.log();
-  ASSERT_NO_FATAL_FAILURE(openThePriceList(cups.socket()));
+  std::unique_ptr<kvor_test::PrivateCups> cups;
+  ASSERT_NO_FATAL_FAILURE(startPrintServer(cups));
+  ASSERT_NO_FATAL_FAILURE(openThePriceList(cups->socket()));
 
   keys("W");
   ASSERT_TRUE(waitFor("Drukarki...")) << screen();
@@ -85,8 +91,8 @@ TEST_F(PrintoutsInTmux, ThePriceListGoesToThePreviewAndToAPrinter) {
   keys("Right Enter");  // "Drukarka"
   ASSERT_TRUE(waitFor("Ustawianie warunków")) << screen();
   keys("4");
-  const std::vector<std::string> jobs = cups.jobs(1);
-  ASSERT_EQ(jobs.size(), 1u) << screen() << cups.log();
+  const std::vector<std::string> jobs = cups->jobs(1);
+  ASSERT_EQ(jobs.size(), 1u) << screen() << cups->log();
   ASSERT_TRUE(waitFor("Drukarki...")) << screen();
   keys("Escape");
   ASSERT_TRUE(waitForGone("Drukarki...")) << screen();
@@ -141,11 +147,9 @@ TEST_F(PrintoutsInTmux, ThePriceListGoesToAPrintFileWithoutAPrintServer) {
 TEST_F(PrintoutsInTmux, PrintFilesAreListedViewedReprintedAndErased) {
   if (!std::filesystem::exists(kvor_test::kCupsd))
     GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
-  kvor_test::PrivateCups cups;
-  ASSERT_EQ(cups.error(), "");
-  ASSERT_TRUE(cups.addPrinter("Drukarka")) << cups.log();
-  ASSERT_TRUE(cups.run("/usr/sbin/lpadmin -d Drukarka")) << cups.log();
-  ASSERT_NO_FATAL_FAILURE(openThePriceList(cups.socket()));
+  std::unique_ptr<kvor_test::PrivateCups> cups;
+  ASSERT_NO_FATAL_FAILURE(startPrintServer(cups));
+  ASSERT_NO_FATAL_FAILURE(openThePriceList(cups->socket()));
 
   for (int run = 1; run <= 3; ++run) {
     SCOPED_TRACE(run);
@@ -185,8 +189,8 @@ TEST_F(PrintoutsInTmux, PrintFilesAreListedViewedReprintedAndErased) {
   keys("Right Right Enter");  // "Drukuj strony"
   ASSERT_TRUE(waitFor("Wydruk stron zbioru: WYDRUK.PRN")) << screen();
   keys("Enter Enter");  // from page 1 to page 9999
-  const std::vector<std::string> jobs = cups.jobs(1);
-  ASSERT_EQ(jobs.size(), 1u) << screen() << cups.log();
+  const std::vector<std::string> jobs = cups->jobs(1);
+  ASSERT_EQ(jobs.size(), 1u) << screen() << cups->log();
   ASSERT_TRUE(waitFor("Wybierz zbiór:")) << screen();
   keys("Enter");
   ASSERT_TRUE(waitFor("Wybrany zbiór: WYDRUK.PRN")) << screen();

@@ -2,13 +2,13 @@
 // on a page printer of a private print server (its PDF read back page by page), the density of a
 // long first line, a read failing midway, and files a report never writes (a lone FF, a very long
 // line).
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "cups_fixture.h"
 #include "kvor/print/device_output.h"
 #include "kvor/print/print_files.h"
 #include "kvor/print/print_server.h"
@@ -200,19 +200,12 @@ TEST_F(ReprintOnARawPrinter, FilesThatCannotBeOpened) {
 
 // The page printer of a real print server: pages 2 and 3 of five arrive as a PDF of two pages,
 // each holding its own page of the file, their 120-column lines whole on one line each.
-class ReprintOnAPrintServer : public testing::PrintTest {
+class ReprintOnAPrintServer : public testing::CupsTest {
  protected:
+  ReprintOnAPrintServer() : CupsTest({"Laser"}) {}
   void SetUp() override {
-    PrintTest::SetUp();
-    if (!std::filesystem::exists(kvor_test::kCupsd))
-      GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
-    cups_ = std::make_unique<kvor_test::PrivateCups>();
-    ASSERT_EQ(cups_->error(), "");
-    ASSERT_TRUE(cups_->addPrinter("Laser")) << cups_->log();
-    // libcups keeps the server it found first; this test's is named outright.
-    cupsSetServer(cups_->socket().c_str());
-    installPrintServer(makeCupsServer());
-    resetPrinters();
+    CupsTest::SetUp();
+    if (!serverUp()) return;
     rt::Value r = newPrinterRecord();
     r.array()->at(1) = r.array()->at(11) = rt::Value("Laser");
     r.array()->at(5) = rt::Value(true);
@@ -221,13 +214,8 @@ class ReprintOnAPrintServer : public testing::PrintTest {
   }
   void TearDown() override {
     WINENDPRN();
-    resetPrinters();
-    installPrintServer(nullptr);
-    cupsSetServer(nullptr);
-    cups_.reset();
-    PrintTest::TearDown();
+    CupsTest::TearDown();
   }
-  std::unique_ptr<kvor_test::PrivateCups> cups_;
 };
 
 TEST_F(ReprintOnAPrintServer, TwoPagesOfFiveArriveAsTwoSheets) {
