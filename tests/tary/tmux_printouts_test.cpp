@@ -3,8 +3,10 @@
 // private print server, whose PDF job is read back as text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,14 @@ class PrintoutsInTmux : public kvor_test::TmuxTest {
     keys("1");
     ASSERT_TRUE(waitFor("Wydrukuj")) << screen();
   }
+  // A private print server whose default printer is "Drukarka", the one the demo's printer list
+  // names.
+  static void startPrintServer(std::unique_ptr<kvor_test::PrivateCups>& cups) {
+    cups = std::make_unique<kvor_test::PrivateCups>();
+    ASSERT_EQ(cups->error(), "");
+    ASSERT_TRUE(cups->addPrinter("Drukarka")) << cups->log();
+    ASSERT_TRUE(cups->run("/usr/sbin/lpadmin -d Drukarka")) << cups->log();
+  }
   // From the register out of the program, which ends with exit code 0.
   void endFromThePriceList() {
     keys("Z");
@@ -50,12 +60,9 @@ class PrintoutsInTmux : public kvor_test::TmuxTest {
 TEST_F(PrintoutsInTmux, ThePriceListGoesToThePreviewAndToAPrinter) {
   if (!std::filesystem::exists(kvor_test::kCupsd))
     GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
-  kvor_test::PrivateCups cups;
-  ASSERT_EQ(cups.error(), "");
-  // The demo's printer list names one printer, "Drukarka", the default.
-  ASSERT_TRUE(cups.addPrinter("Drukarka")) << cups.log();
-  ASSERT_TRUE(cups.run("/usr/sbin/lpadmin -d Drukarka")) << cups.log();
-  ASSERT_NO_FATAL_FAILURE(openThePriceList(cups.socket()));
+  std::unique_ptr<kvor_test::PrivateCups> cups;
+  ASSERT_NO_FATAL_FAILURE(startPrintServer(cups));
+  ASSERT_NO_FATAL_FAILURE(openThePriceList(cups->socket()));
 
   keys("W");
   ASSERT_TRUE(waitFor("Drukarki...")) << screen();
@@ -84,8 +91,8 @@ TEST_F(PrintoutsInTmux, ThePriceListGoesToThePreviewAndToAPrinter) {
   keys("Right Enter");  // "Drukarka"
   ASSERT_TRUE(waitFor("Ustawianie warunków")) << screen();
   keys("4");
-  const std::vector<std::string> jobs = cups.jobs(1);
-  ASSERT_EQ(jobs.size(), 1u) << screen() << cups.log();
+  const std::vector<std::string> jobs = cups->jobs(1);
+  ASSERT_EQ(jobs.size(), 1u) << screen() << cups->log();
   ASSERT_TRUE(waitFor("Drukarki...")) << screen();
   keys("Escape");
   ASSERT_TRUE(waitForGone("Drukarki...")) << screen();
@@ -132,6 +139,77 @@ TEST_F(PrintoutsInTmux, ThePriceListGoesToAPrintFileWithoutAPrintServer) {
   keys("Escape");
   ASSERT_TRUE(waitForGone("Drukarki...")) << screen();
   ASSERT_NO_FATAL_FAILURE(endFromThePriceList());
+}
+
+// Three printouts of the price list appended to one print file, then Ctrl+P: the file is listed and
+// viewed, its page reaches the print server, and it is erased.  A printout into a file ends without
+// a page end, so the three fill one page of the file.
+TEST_F(PrintoutsInTmux, PrintFilesAreListedViewedReprintedAndErased) {
+  if (!std::filesystem::exists(kvor_test::kCupsd))
+    GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
+  std::unique_ptr<kvor_test::PrivateCups> cups;
+  ASSERT_NO_FATAL_FAILURE(startPrintServer(cups));
+  ASSERT_NO_FATAL_FAILURE(openThePriceList(cups->socket()));
+
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    keys("W");
+    ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+    keys("Right Right Enter");  // "Zbiór"
+    ASSERT_TRUE(waitFor("chcesz skierować wydruk:")) << screen();
+    keys("Enter");  // the name offered, WYDRUK
+    if (run > 1) {
+      ASSERT_TRUE(waitFor("Zbiór wydruków WYDRUK.PRN istnieje")) << screen();
+      keys("Right Enter");  // "Dopisywanie"
+    }
+    ASSERT_TRUE(waitFor("Ustawianie warunków")) << screen();
+    keys("4");
+    ASSERT_TRUE(waitFor("Obsługa zbiorów wydrukowych")) << screen();
+    keys("Escape");
+    ASSERT_TRUE(waitForGone("Drukarki...")) << screen();
+    ASSERT_TRUE(waitFor("Wydrukuj")) << screen();
+  }
+  const std::string file = (dir_ / "demo" / "WYDRUK.PRN").string();
+  const std::string printed = kvor_test::PrivateCups::slurp(file);
+  ASSERT_EQ(std::count(printed.begin(), printed.end(), '\f'), 0) << printed;
+
+  keys("C-p");
+  ASSERT_TRUE(waitFor("Wybierz zbiór:")) << screen();
+  EXPECT_NE(screen().find("WYDRUK.PRN   "), std::string::npos) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("Wybrany zbiór: WYDRUK.PRN")) << screen();
+  EXPECT_NE(screen().find("rozmiar: " + std::to_string(printed.size())), std::string::npos) << screen();
+  keys("Enter");  // "Przeglądaj"
+  ASSERT_TRUE(waitFor("Przeglądanie zbioru: WYDRUK.PRN")) << screen();
+  EXPECT_NE(screen().find("Cennik detaliczny"), std::string::npos) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("Wybierz zbiór:")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("Wybrany zbiór: WYDRUK.PRN")) << screen();
+  keys("Right Right Enter");  // "Drukuj strony"
+  ASSERT_TRUE(waitFor("Wydruk stron zbioru: WYDRUK.PRN")) << screen();
+  keys("Enter Enter");  // from page 1 to page 9999
+  const std::vector<std::string> jobs = cups->jobs(1);
+  ASSERT_EQ(jobs.size(), 1u) << screen() << cups->log();
+  ASSERT_TRUE(waitFor("Wybierz zbiór:")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("Wybrany zbiór: WYDRUK.PRN")) << screen();
+  keys("Right Enter");  // "Usuń"
+  ASSERT_TRUE(waitForGone("Wybierz zbiór:")) << screen();
+  EXPECT_FALSE(std::filesystem::exists(file));
+  ASSERT_TRUE(waitFor("Wydrukuj")) << screen();
+  ASSERT_NO_FATAL_FAILURE(endFromThePriceList());
+
+  // The three printouts, each whole, in the order they were made.
+  const std::string text = kvor_test::PrivateCups::pdfText(jobs[0]);
+  size_t at = 0;
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    for (const char* wanted : {"Cennik detaliczny", "A001", "C001", "KONIEC ZESTAWIENIA"}) {
+      at = text.find(wanted, at);
+      ASSERT_NE(at, std::string::npos) << wanted << "\n" << text;
+    }
+  }
 }
 
 }  // namespace

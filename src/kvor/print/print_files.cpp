@@ -40,7 +40,9 @@ int writable(const std::string& name) {
 
 }  // namespace
 
-void PRNVIEWPRN(const rt::Value&) {}
+bool insidePrintFolder(const std::string& file) {
+  return file.find_first_of("/\\:") == std::string::npos && file.find("..") == std::string::npos;
+}
 
 bool VALIDDEVICE(std::string& field) {
   std::string name = rt::ALLTRIM(field);

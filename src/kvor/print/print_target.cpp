@@ -1,6 +1,7 @@
 // The print target: the current printer, or a print file that printed text is appended to.
 #include "kvor/base/error_texts.h"
 #include "kvor/print/device_output.h"
+#include "kvor/print/print_files.h"
 #include "kvor/print/printer_definitions.h"
 #include "kvor/print/printer_list.h"
 #include "kvor/print/printer_record.h"
@@ -44,12 +45,6 @@ std::string fileForm(const std::string& name) {
   std::string file = rt::UPPER(rt::ALLTRIM(name));
   if (file.find('.') == std::string::npos) file += ".prn";
   return file;
-}
-
-// Only a print file of the print-file folder may be erased; a name that reaches elsewhere is
-// someone else's file.
-bool insidePrintFolder(const std::string& file) {
-  return file.find_first_of("/\\:") == std::string::npos && file.find("..") == std::string::npos;
 }
 
 // Printed text goes to the end of the file, also when another session appended meanwhile.  A

@@ -8,6 +8,7 @@
 #include "kvor/registers/search_conditions.h"
 #include "kvor/registers/table_list.h"
 #include "kvor/registers/table_lookups.h"
+#include "kvor/registers/text_viewer.h"
 #include "rt/routines.h"
 
 namespace kvor {
@@ -29,6 +30,10 @@ void registerRegisterRoutines() {
   registerSearchRoutines();
   rt::defineRoutine("MW_LINIA", [](rt::Args& a) {
     return rt::Value(MW_LINIA(a[0].isNumber() ? static_cast<int>(a[0].num()) : -1));
+  });
+  rt::defineRoutine("VIEWFILE", [](rt::Args& a) {
+    VIEWFILE(std::string(a[0].textOr()));
+    return rt::Value();
   });
   rt::defineRoutine("CHECKMTEWID", [](rt::Args&) { return rt::Value(CHECKMTEWID()); });
   rt::defineRoutine("KVORBROWSE", [](rt::Args& a) {

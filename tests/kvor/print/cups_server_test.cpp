@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "cups_fixture.h"
 #include "kvor/print/device_output.h"
 #include "kvor/print/print_server.h"
 #include "kvor/print/printer_definitions.h"
 #include "kvor/print/printer_list.h"
 #include "kvor/print/printer_record.h"
-#include "print_fixture.h"
 #include "rt/cp852_literal.h"
 #include "support/private_cups.h"
 #include "term/keys.h"
@@ -22,29 +22,9 @@ namespace {
 
 using namespace rt::cp852_literals;
 
-class CupsPrinters : public testing::PrintTest {
+class CupsPrinters : public testing::CupsTest {
  protected:
-  void SetUp() override {
-    PrintTest::SetUp();
-    if (!std::filesystem::exists(kvor_test::kCupsd))
-      GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
-    cups_ = std::make_unique<kvor_test::PrivateCups>();
-    ASSERT_EQ(cups_->error(), "");
-    ASSERT_TRUE(cups_->addPrinter("Laser")) << cups_->log();
-    ASSERT_TRUE(cups_->addPrinter("Igla")) << cups_->log();
-    ASSERT_TRUE(cups_->run("/usr/sbin/lpadmin -d Laser")) << cups_->log();
-    // libcups keeps the server it found first; this test's is named outright.
-    cupsSetServer(cups_->socket().c_str());
-    installPrintServer(makeCupsServer());
-    resetPrinters();
-  }
-  void TearDown() override {
-    resetPrinters();
-    installPrintServer(nullptr);
-    cupsSetServer(nullptr);
-    cups_.reset();
-    PrintTest::TearDown();
-  }
+  CupsPrinters() : CupsTest({"Laser", "Igla"}) {}
   static void choose(const std::string& name, int kind) {
     rt::Value r = newPrinterRecord();
     r.array()->at(1) = r.array()->at(11) = rt::Value(name);
@@ -52,8 +32,6 @@ class CupsPrinters : public testing::PrintTest {
     printerList() = rt::arrayOf({r});
     PRNSGETDEFAULT();
   }
-
-  std::unique_ptr<kvor_test::PrivateCups> cups_;
 };
 
 TEST_F(CupsPrinters, ListAndDefaultComeFromTheServer) {
