@@ -186,6 +186,15 @@ rt::Value& filterLines() {
 
 }  // namespace
 
+bool FilterRow::operator==(const FilterRow& o) const {
+  if (left != o.left || right != o.right || field != o.field || connective != o.connective ||
+      relation != o.relation || type != o.type || value.typeLetter() != o.value.typeLetter())
+    return false;
+  if (value.isNil()) return true;
+  const rt::Value same = rt::opIdentical(value, o.value);
+  return same.isLogical() && same.logical();
+}
+
 std::vector<FilterField> reportFilterFields() {
   const rt::Value expressions = rt::Variables::get("TNAZ");
   const rt::Value names = rt::Variables::get("TNAE");

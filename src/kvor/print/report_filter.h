@@ -35,7 +35,8 @@ struct FilterRow {
   char type = 'C';         // the field's type letter: C, M, N, D or L
   rt::Value value;         // typed like the field; a month number for a date with "$ "
 
-  bool operator==(const FilterRow&) const = default;
+  // Same parentheses, field, connective, relation, type and an identical value.
+  bool operator==(const FilterRow& other) const;
 };
 
 // The fields of the report's TNAZ, TNAE and TPIK.
