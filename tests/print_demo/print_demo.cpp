@@ -4,6 +4,7 @@
 // it names (the print-file dialog is not part of this program); without one the menu works with the
 // program's own printer operations and the print server's printers (CUPS_SERVER names the server).
 // Esc in the menu ends the program.
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -32,6 +33,11 @@
 #include "rt/variables.h"
 #include "term/terminal.h"
 #include "term/tty/tty_backend.h"
+
+namespace kvor_demo {
+// With KVOR_PRINT_OPTIONS set the report options come first (options_demo.cpp).
+void reportOptions();
+}  // namespace kvor_demo
 
 namespace {
 
@@ -136,6 +142,7 @@ int main(int argc, char** argv) {
     readPrinters();
   kvor::scr().put(0, 0, "Cennik - demo wydruku");
   rt::Variables::assign("NT", rt::Value("T"));
+  if (std::getenv("KVOR_PRINT_OPTIONS")) kvor_demo::reportOptions();
   kvor::WYDRUK({}, {}, rt::Value("Cennik"));
   kvor::workAreas().closeAllExcept({});
   term::removeTerminal();

@@ -124,7 +124,8 @@ const FilterField& fieldOf(const Dialog& d, const FilterRow& row) {
 }
 
 std::string rowText(const Dialog& d, const FilterRow& row) {
-  return rt::TRIM(fieldOf(d, row).name) + " " + row.relation + " " + rt::TRIM(rowValueText(row, fieldOf(d, row)));
+  return rt::TRIM(fieldOf(d, row).name) + " " + rt::TRIM(row.relation) + " " +
+         rt::ALLTRIM(rowValueText(row, fieldOf(d, row)));
 }
 
 void drawFilterBox(const Dialog& d) {
