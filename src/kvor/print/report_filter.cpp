@@ -155,24 +155,6 @@ bool knownRelation(std::string_view r) {
   return false;
 }
 
-// Whether the value may stand in a row of the type.
-bool fitsType(const FilterRow& row) {
-  if (monthRow(row)) return row.value.isNumber();
-  switch (row.type) {
-    case 'C':
-    case 'M':
-      return row.value.isText();
-    case 'N':
-      return row.value.isNumber();
-    case 'D':
-      return row.value.isDate();
-    case 'L':
-      return row.value.isLogical();
-    default:
-      return false;
-  }
-}
-
 // A value's type letter in an encoded row; a month counts as the number it is.
 char valueLetter(const FilterRow& row) {
   if (monthRow(row)) return 'N';
@@ -255,16 +237,16 @@ std::string filterText(const std::vector<FilterRow>& rows, const std::vector<Fil
   std::string text;
   for (size_t i = 0; i < rows.size(); ++i) {
     const FilterRow& row = rows[i];
-    const FilterField field = row.field >= 1 && size_t(row.field) <= fields.size() ? fields[size_t(row.field - 1)]
-                                                                                 : FilterField{};
+    const FilterField field =
+        row.field >= 1 && size_t(row.field) <= fields.size() ? fields[size_t(row.field - 1)] : FilterField{};
     text += row.left + comparisonText(row, field, caseSensitive) + row.right;
     if (i + 1 < rows.size()) text += row.connective == 'U' ? ".or." : ".and.";
   }
   return text;
 }
 
-std::function<bool()> filterPredicate(const std::vector<FilterRow>& rows, const std::vector<FilterField>& fields,
-                                      bool caseSensitive) {
+std::function<bool()> filterPredicate(const std::vector<FilterRow>& rows,
+                                      const std::vector<FilterField>& fields, bool caseSensitive) {
   if (rows.empty()) return nullptr;
   auto compiled = std::make_shared<std::vector<CompiledRow>>();
   for (const FilterRow& row : rows) {
@@ -273,7 +255,8 @@ std::function<bool()> filterPredicate(const std::vector<FilterRow>& rows, const 
     compiled->push_back({row, rt::compileOrRaise(fields[size_t(row.field - 1)].expression)});
   }
   std::shared_ptr<Node> tree = TreeBuilder(rows).build();
-  if (!tree) rt::throwError(rt::ErrorObject::make(rt::ErrorCode::Arg, "błędne ustawienie nawiasów"_cp852, "FILTR"));
+  if (!tree)
+    rt::throwError(rt::ErrorObject::make(rt::ErrorCode::Arg, "błędne ustawienie nawiasów"_cp852, "FILTR"));
   return [compiled, tree, caseSensitive] { return evaluate(*tree, *compiled, caseSensitive); };
 }
 
@@ -286,13 +269,13 @@ std::string rowValueText(const FilterRow& row, const FilterField& field) {
 rt::Value FLT2NPOCZ(const std::vector<FilterRow>& rows, const std::vector<FilterField>& fields) {
   rt::ArrayRef lines = rt::Array::make();
   for (const FilterRow& row : rows) {
-    const FilterField field = row.field >= 1 && size_t(row.field) <= fields.size() ? fields[size_t(row.field - 1)]
-                                                                                 : FilterField{};
+    const FilterField field =
+        row.field >= 1 && size_t(row.field) <= fields.size() ? fields[size_t(row.field - 1)] : FilterField{};
     std::string words;
     for (const RelationChoice& c : relationChoices(row.type))
       if (c.relation == row.relation) words = rt::ALLTRIM(c.text.substr(2));
-    std::string line = row.left + rt::TRIM(field.name) + " " + words + " " + rt::ALLTRIM(rowValueText(row, field)) +
-                       row.right;
+    std::string line = row.left + rt::TRIM(field.name) + " " + words + " " +
+                       rt::ALLTRIM(rowValueText(row, field)) + row.right;
     if (row.connective == '&') line += " i";
     if (row.connective == 'U') line += " lub";
     lines->add(rt::Value(line));
@@ -325,7 +308,8 @@ std::optional<FilterRow> decodeFilterRow(const rt::Value& encoded, const std::ve
   FilterRow row;
   row.left = rt::TRIM(s.substr(0, 2));
   row.right = rt::TRIM(s.substr(2, 2));
-  if (row.left.find_first_not_of('(') != std::string::npos || row.right.find_first_not_of(')') != std::string::npos)
+  if (row.left.find_first_not_of('(') != std::string::npos ||
+      row.right.find_first_not_of(')') != std::string::npos)
     return std::nullopt;
   const std::string number = rt::ALLTRIM(s.substr(4, 2));
   if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
@@ -356,7 +340,7 @@ std::optional<FilterRow> decodeFilterRow(const rt::Value& encoded, const std::ve
   }
   // The value must fit the field as it is now: a standard of another report is no filter here.
   if (row.relation == "$ " && !isText(row.type) && row.type != 'D') return std::nullopt;
-  if (valueLetter(row) != letter || !fitsType(row)) return std::nullopt;
+  if (valueLetter(row) != letter) return std::nullopt;
   return row;
 }
 

@@ -27,13 +27,13 @@ struct FilterField {
 
 // One condition row.
 struct FilterRow {
-  std::string left;        // "", "(" or "(("
-  std::string right;       // "", ")" or "))"
-  int field = 0;           // 1-based among the fields
-  char connective = ' ';   // '&' and, 'U' or, ' ' none
-  std::string relation;    // "= ", "# ", "> ", "< ", ">=", "<=", "$ "; "" not chosen yet
-  char type = 'C';         // the field's type letter: C, M, N, D or L
-  rt::Value value;         // typed like the field; a month number for a date with "$ "
+  std::string left;       // "", "(" or "(("
+  std::string right;      // "", ")" or "))"
+  int field = 0;          // 1-based among the fields
+  char connective = ' ';  // '&' and, 'U' or, ' ' none
+  std::string relation;   // "= ", "# ", "> ", "< ", ">=", "<=", "$ "; "" not chosen yet
+  char type = 'C';        // the field's type letter: C, M, N, D or L
+  rt::Value value;        // typed like the field; a month number for a date with "$ "
 
   // Same parentheses, field, connective, relation, type and an identical value.
   bool operator==(const FilterRow& other) const;
@@ -64,8 +64,8 @@ std::string filterText(const std::vector<FilterRow>& rows, const std::vector<Fil
                        bool caseSensitive);
 // The same filter, evaluated from the rows; nothing without rows.  The field expressions are the
 // report's and are compiled here; a run-time error of one goes to the error handler.
-std::function<bool()> filterPredicate(const std::vector<FilterRow>& rows, const std::vector<FilterField>& fields,
-                                      bool caseSensitive);
+std::function<bool()> filterPredicate(const std::vector<FilterRow>& rows,
+                                      const std::vector<FilterField>& fields, bool caseSensitive);
 
 // The value as the panel shows it: through the field's picture, a month through "99".
 std::string rowValueText(const FilterRow& row, const FilterField& field);

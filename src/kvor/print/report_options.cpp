@@ -90,7 +90,8 @@ struct AppliedFilter {
   std::function<bool()> predicate;
 };
 
-AppliedFilter joinedFilter(const std::string& master, const ReportSettings& s, const std::vector<FilterField>& fields) {
+AppliedFilter joinedFilter(const std::string& master, const ReportSettings& s,
+                           const std::vector<FilterField>& fields) {
   const std::string own = filterText(s.rows, fields, s.caseSensitive);
   std::function<bool()> ownTest = filterPredicate(s.rows, fields, s.caseSensitive);
   if (rt::ALLTRIM(master).empty()) return {own, ownTest};
@@ -131,11 +132,13 @@ std::string rowText(const Dialog& d, const FilterRow& row) {
 void drawFilterBox(const Dialog& d) {
   const term::Attr frame = variablePair("C_S");
   scr().clear(kPanelTop, kFilterLeft, kFilterBottom, kFilterRight, frame);
-  scr().box(kPanelTop, kFilterLeft, kFilterBottom, kFilterRight, std::string(term::kFrameSingle) + " ", frame);
+  scr().box(kPanelTop, kFilterLeft, kFilterBottom, kFilterRight, std::string(term::kFrameSingle) + " ",
+            frame);
   const std::string title = " F I L T R ";
   scr().put(kPanelTop, kFilterLeft + (kFilterRight - kFilterLeft + 1 - int(title.size())) / 2, title, frame);
-  scr().put(kPanelTop + 1, kFilterLeft + 2,
-            std::string(d.s.caseSensitive ? "[X]" : "[ ]") + " rozróżnianie wielkich i małych liter"_cp852, frame);
+  scr().put(kPanelTop + 1, kFilterLeft + 1,
+            std::string(d.s.caseSensitive ? "[X]" : "[ ]") + " rozróżnianie wielkich i małych liter"_cp852,
+            frame);
   for (size_t i = 0; i < d.s.rows.size(); ++i) {
     const FilterRow& row = d.s.rows[i];
     const int line = kFirstRowLine + static_cast<int>(i);
@@ -175,7 +178,8 @@ std::string panelText(const Dialog& d, int part) {
 void drawField(const Dialog& d, int part) {
   const int top = kPanelTop + 3 * (part - 2);
   scr().clear(top, kFieldsLeft, top + 2, kFieldsRight, variablePair("C_S"));
-  scr().box(top, kFieldsLeft, top + 2, kFieldsRight, std::string(term::kFrameSingle) + " ", variablePair("C_S"));
+  scr().box(top, kFieldsLeft, top + 2, kFieldsRight, std::string(term::kFrameSingle) + " ",
+            variablePair("C_S"));
   scr().put(top + 1, kFieldsLeft + 2, rt::PADR(panelText(d, part), 31), variablePair("C_1"));
 }
 
@@ -241,12 +245,14 @@ ValueField valueField(const FilterRow& row, const FilterField& field, int column
     f.picture = "L";
     return f;
   }
-  const std::string shown = field.picture.empty() ? std::string(current.textOr()) : rt::TRANSFORM(current, field.picture);
+  const std::string shown =
+      field.picture.empty() ? std::string(current.textOr()) : rt::TRANSFORM(current, field.picture);
   f.width = std::max<int>(1, static_cast<int>(shown.size()));
   std::string picture = field.picture.empty() ? std::string(size_t(f.width), 'X') : field.picture;
   if (column + f.width > 38) {
     const int room = std::max(1, 38 - column);
-    picture = "@" + std::string(1, picture.empty() ? 'X' : picture[0]) + "S" + std::to_string(room) + " " + picture;
+    picture =
+        "@" + std::string(1, picture.empty() ? 'X' : picture[0]) + "S" + std::to_string(room) + " " + picture;
   }
   f.picture = picture;
   return f;
@@ -269,7 +275,10 @@ rt::Value emptyValue(const FilterRow& row) {
 // Types the value of the row in the field "fil"; false after Esc.
 bool typeValue(Dialog& d, FilterRow& row, int line) {
   const FilterField& field = fieldOf(d, row);
-  const int column = 6 + static_cast<int>(rt::TRIM(field.name).size() + row.relation.size()) + 2;
+  const int column =
+      std::min(6 + static_cast<int>(rt::TRIM(field.name).size() + rt::TRIM(row.relation).size()) + 2, 38);
+  // The value is typed where the row shows it.
+  scr().clear(line, column, line, 39, variablePair("C_S"));
   ValueField shape = valueField(row, field, column);
   rt::Value value = row.value;
   const bool month = row.type == 'D' && row.relation == "$ ";
@@ -279,7 +288,7 @@ bool typeValue(Dialog& d, FilterRow& row, int line) {
     if (a.count() > 0) value = a[0];
     return value;
   });
-  BGetRef get = GETNEW(line, std::min(column, 40), block, "FIL", shape.picture);
+  BGetRef get = GETNEW(line, column, block, "FIL", shape.picture);
   GETCARGOPREPARE(*get, rt::Value("_WO_WARUNE"));
   showKeyLine("Strzałki Home End Del Backsp Ins ^Y ^U PgUp PgDn Enter Esc"_cp852);
   CMT("Wprowadź zawartość pola i zatwierdź klawiszem Enter."_cp852);
@@ -338,9 +347,9 @@ void filterMessage() {
 
 // The F6 menu of the editor: the key its choice stands for, 0 after Esc.
 int editorMenuKey() {
-  const std::vector<std::string> items = {"& łączone przez I"_cp852,  "U łączone przez LUB"_cp852,
-                                          "( Lewy nawias",             "  Kasowanie lewego nawiasu",
-                                          ") Prawy nawias",            "  Kasowanie prawego nawiasu"};
+  const std::vector<std::string> items = {"& łączone przez I"_cp852, "U łączone przez LUB"_cp852,
+                                          "( Lewy nawias",           "  Kasowanie lewego nawiasu",
+                                          ") Prawy nawias",          "  Kasowanie prawego nawiasu"};
   const int keysOf[] = {'&', '+', '(', '9', ')', '0'};
   const int choice = pickFrom("", items, 1);
   return choice > 0 ? keysOf[choice - 1] : 0;
@@ -379,7 +388,7 @@ void DEFWYDF(Dialog& d) {
       if (!editRow(d, at) && at > 0 && at >= d.s.rows.size()) --at;
     } else if (key == term::K_DEL && row) {
       d.s.rows.erase(d.s.rows.begin() + static_cast<long>(at));
-    } else if (row && (key == '(' || key == '9') ) {
+    } else if (row && (key == '(' || key == '9')) {
       if (key == '(' && row->left.size() < 2) row->left += "(";
       if (key == '9' && !row->left.empty()) row->left.pop_back();
     } else if (row && (key == ')' || key == '0')) {
@@ -444,7 +453,8 @@ int framedList(const std::vector<std::string>& items, int start, const ui::Choic
   int width = 0;
   for (const std::string& s : items) width = std::max(width, static_cast<int>(s.size()));
   const int rows = std::min<int>(static_cast<int>(items.size()), kFilterBottom - kPanelTop - 1);
-  const int top = kPanelTop + 1, bottom = top + rows + 1, right = std::min(scr().maxCol() - 1, left + width + 1);
+  const int top = kPanelTop + 1, bottom = top + rows + 1,
+            right = std::min(scr().maxCol() - 1, left + width + 1);
   const rt::Value region = SSCREEN(rt::Value(top), rt::Value(left), rt::Value(bottom), rt::Value(right));
   scr().clear(top, left, bottom, right, variablePair("C_R"));
   scr().box(top, left, bottom, right, term::kFrameDouble, variablePair("C_R"));
@@ -490,7 +500,8 @@ void DEFWYDZ(Dialog& d) {
   std::string name = rt::PADR(proposal, 6);
   const int row = 12, left = 20;
   const std::string prompt = "Nazwa standardu: ";
-  const rt::Value region = SSCREEN(rt::Value(row - 1), rt::Value(left), rt::Value(row + 1), rt::Value(left + 34));
+  const rt::Value region =
+      SSCREEN(rt::Value(row - 1), rt::Value(left), rt::Value(row + 1), rt::Value(left + 34));
   scr().clear(row - 1, left, row + 1, left + 34, variablePair("C_S"));
   scr().box(row - 1, left, row + 1, left + 34, term::kFrameDouble, variablePair("C_S"));
   scr().put(row, left + 2, prompt, variablePair("C_S"));
@@ -516,11 +527,13 @@ void DEFWYDZ(Dialog& d) {
 // The user function of the type list: the highlighted type's description beside it.  (PROGINFO)
 ui::ChoiceAnswer PROGINFO(ui::ChoiceState& state) {
   const std::vector<std::string> descriptions = texts("TINF");
-  const std::string text =
-      state.current >= 1 && size_t(state.current) <= descriptions.size() ? descriptions[size_t(state.current - 1)] : "";
+  const std::string text = state.current >= 1 && size_t(state.current) <= descriptions.size()
+                               ? descriptions[size_t(state.current - 1)]
+                               : "";
   const std::vector<std::string> lines = wrapText(text, 23);
   for (int i = 0; i < 8; ++i)
-    scr().put(11 + i, 20, rt::PADR(size_t(i) < lines.size() ? lines[size_t(i)] : "", 23), variablePair("C_S"));
+    scr().put(11 + i, 20, rt::PADR(size_t(i) < lines.size() ? lines[size_t(i)] : "", 23),
+              variablePair("C_S"));
   if (state.mode == ui::ChoiceMode::NoItem) return ui::ChoiceAnswer::Abort;
   if (state.mode != ui::ChoiceMode::KeyException) return ui::ChoiceAnswer::Continue;
   if (state.key == term::K_ENTER) return ui::ChoiceAnswer::Select;
@@ -625,7 +638,8 @@ ReportSettings defaultReportSettings() {
   return s;
 }
 
-int saveReportStandard(const std::string& fileName, const ReportSettings& s, const std::vector<FilterField>& fields) {
+int saveReportStandard(const std::string& fileName, const ReportSettings& s,
+                       const std::vector<FilterField>& fields) {
   rt::Scope scope;
   scope.declare("DEW_WERS", rt::Value(s.type));
   scope.declare("DEW_SORT", rt::Value(std::to_string(s.order)));
@@ -703,11 +717,18 @@ void OBWYDR(const std::string& prefix, const std::string& master) {
   d.fields = reportFilterFields();
   rt::Variables::assign("KONIEC", rt::Value(false));
 
-  std::vector<std::string> items = {"Wykonaj", "Standard", "Filtr", "Uporządkowanie"_cp852, "Typ", "Zapis",
-                                    d.printing ? "Parametry" : "Podsumowanie", "Waluta", "Rezygnacja"};
-  const rt::Value helpKeys = textArray({"_WO_WYKONA", "_WO_STANDA", "_WO_FILTR", "_WO_PORZĄD"_cp852, "_WO_TYP",
-                                        "_WO_ZAPIS", d.printing ? "_WO_PARAME" : "_WO_PODSUM", "_WO_WALUTA",
-                                        "_WO_REZYGN"});
+  std::vector<std::string> items = {"Wykonaj",
+                                    "Standard",
+                                    "Filtr",
+                                    "Uporządkowanie"_cp852,
+                                    "Typ",
+                                    "Zapis",
+                                    d.printing ? "Parametry" : "Podsumowanie",
+                                    "Waluta",
+                                    "Rezygnacja"};
+  const rt::Value helpKeys =
+      textArray({"_WO_WYKONA", "_WO_STANDA", "_WO_FILTR", "_WO_PORZĄD"_cp852, "_WO_TYP", "_WO_ZAPIS",
+                 d.printing ? "_WO_PARAME" : "_WO_PODSUM", "_WO_WALUTA", "_WO_REZYGN"});
 
   resetSettings(d);
   rt::Variables::assign("PAM_SORT", rt::Value(d.s.order));

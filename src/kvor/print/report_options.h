@@ -20,7 +20,7 @@ struct ReportSettings {
   bool caseSensitive = false;  // DEW_FCASE
   std::string sum = "NIE";     // DEW_SUM
   std::vector<FilterRow> rows;
-  std::string standard;        // the file name of the standard in use, 6 blanks for none
+  std::string standard;  // the file name of the standard in use, 6 blanks for none
 
   bool operator==(const ReportSettings&) const = default;
 };

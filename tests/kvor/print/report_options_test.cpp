@@ -1,6 +1,8 @@
 // The report options' filter rows: the filter text and the filter evaluated from the rows (which
 // must agree record by record, and whose literals must read back as what was typed), the
 // parenthesis and relation checks, and the standards kept in .DEW files, hostile ones included.
+#include "kvor/print/report_options.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include "../data/data_fixture.h"
 #include "db/work_areas.h"
 #include "kvor/print/report_filter.h"
-#include "kvor/print/report_options.h"
 #include "os/files.h"
 #include "os/mem_file.h"
 #include "rt/cp852_literal.h"
@@ -70,7 +71,8 @@ class ReportOptions : public DataTest {
   // The records (1-based numbers) the predicate keeps and those the compiled text keeps.
   std::pair<std::vector<long>, std::vector<long>> selections(const std::vector<FilterRow>& rows, bool fcase) {
     std::function<bool()> test = filterPredicate(rows, fields_, fcase);
-    rt::ExpressionRef compiled = rt::compileExpression(filterText(rows, fields_, fcase), rt::ExprMode::Restricted);
+    rt::ExpressionRef compiled =
+        rt::compileExpression(filterText(rows, fields_, fcase), rt::ExprMode::Restricted);
     EXPECT_TRUE(compiled) << filterText(rows, fields_, fcase);
     std::vector<long> byRows, byText;
     db::Table& t = workAreas().current();
@@ -85,7 +87,8 @@ class ReportOptions : public DataTest {
   }
 
   // A standard file made of the given variables only.
-  void writeStandard(const std::string& name, const std::vector<std::pair<std::string, rt::Value>>& variables) {
+  void writeStandard(const std::string& name,
+                     const std::vector<std::pair<std::string, rt::Value>>& variables) {
     rt::Scope scope;
     for (const auto& [n, v] : variables) scope.declare(n, v);
     ASSERT_EQ(os::saveMemFile(name, "dew_*"), 0);
@@ -113,11 +116,7 @@ TEST_F(ReportOptions, RowsGiveTheFilterTextAndTheSameRecordsAsThatText) {
        false,
        "upper(\"abc\")$ upper(NAZWA)",
        {2, 4}},
-      {"contains, letter case kept",
-       {row(1, "$ ", rt::Value("abc"), 'C')},
-       true,
-       "\"abc\"$ NAZWA",
-       {2}},
+      {"contains, letter case kept", {row(1, "$ ", rt::Value("abc"), 'C')}, true, "\"abc\"$ NAZWA", {2}},
       {"a month of a date", {row(3, "$ ", rt::Value(3), 'D')}, false, "3= month(DATA)", {1, 3, 5}},
       {"a date before another",
        {row(3, "< ", date(2024, 3, 20), 'D'), row(3, "# ", rt::Value(rt::Date()), 'D')},
@@ -129,8 +128,16 @@ TEST_F(ReportOptions, RowsGiveTheFilterTextAndTheSameRecordsAsThatText) {
        true,
        "NAZWA= \"abc\"+'\"x'+\"'y\"+\"]z\"",
        {2}},
-      {"a closing bracket alone", {row(1, "$ ", rt::Value("y]"), 'C')}, false, "upper(\"y]\")$ upper(NAZWA)", {2}},
-      {"an operator as the value", {row(1, "= ", rt::Value(".or."), 'C')}, false, "upper(NAZWA)= upper(\".or.\")", {3}},
+      {"a closing bracket alone",
+       {row(1, "$ ", rt::Value("y]"), 'C')},
+       false,
+       "upper(\"y]\")$ upper(NAZWA)",
+       {2}},
+      {"an operator as the value",
+       {row(1, "= ", rt::Value(".or."), 'C')},
+       false,
+       "upper(NAZWA)= upper(\".or.\")",
+       {3}},
       {"a negative number with decimals",
        {row(2, "<=", rt::Value(-1.5, 2), 'N')},
        false,
@@ -166,11 +173,31 @@ TEST_F(ReportOptions, ParenthesesAndRelationsAreCheckedOnAccepting) {
   };
   const std::vector<Case> cases = {
       {"a single left parenthesis", {r("(", "")}, FilterCheck::Parentheses, FilterCheck::Ok, " ", "(|"},
-      {"closed before it opens", {r("", ")"), r("(", "")}, FilterCheck::Parentheses, FilterCheck::Ok, "& ", "|)(|"},
+      {"closed before it opens",
+       {r("", ")"), r("(", "")},
+       FilterCheck::Parentheses,
+       FilterCheck::Ok,
+       "& ",
+       "|)(|"},
       {"a pair in one row cancels", {r("((", "))")}, FilterCheck::Ok, FilterCheck::Ok, " ", "|"},
-      {"two rows, two levels", {r("((", "", "= ", 'U'), r("", "))")}, FilterCheck::Ok, FilterCheck::Ok, "U ", "((||))"},
-      {"one row left open", {r("((", ""), r("", ")")}, FilterCheck::Parentheses, FilterCheck::Ok, "& ", "((||)"},
-      {"a row without a relation", {r("", ""), r("", "", "")}, FilterCheck::Ok, FilterCheck::Relations, "  ", "||"},
+      {"two rows, two levels",
+       {r("((", "", "= ", 'U'), r("", "))")},
+       FilterCheck::Ok,
+       FilterCheck::Ok,
+       "U ",
+       "((||))"},
+      {"one row left open",
+       {r("((", ""), r("", ")")},
+       FilterCheck::Parentheses,
+       FilterCheck::Ok,
+       "& ",
+       "((||)"},
+      {"a row without a relation",
+       {r("", ""), r("", "", "")},
+       FilterCheck::Ok,
+       FilterCheck::Relations,
+       "  ",
+       "||"},
       {"connectives filled, the last removed",
        {r("", "", "= ", 'U'), r("", ""), r("", "", "= ", '&')},
        FilterCheck::Ok,
@@ -197,7 +224,8 @@ ReportSettings twoRows() {
   s.type = "B";
   s.order = 2;
   s.sum = "TAK";
-  s.rows = {row(1, "$ ", rt::Value("ab\"c"), 'C', "(", "", 'U'), row(2, ">=", rt::Value(12.5, 2), 'N', "", ")")};
+  s.rows = {row(1, "$ ", rt::Value("ab\"c"), 'C', "(", "", 'U'),
+            row(2, ">=", rt::Value(12.5, 2), 'N', "", ")")};
   return s;
 }
 
@@ -206,28 +234,232 @@ TEST_F(ReportOptions, AStandardIsSavedAsTheseBytes) {
   // The settings in name order; the rows encoded and ended by "!", the order as text and the
   // filter text built from the rows.
   const std::string golden = std::string(
-      "DEW_FCASE" "\x00" "\x00" "\xcc" "\x00" "\x00" "\x00" "\x00"
-      "\x01" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00"
-      "\x00" "DEW_FIL1" "\x00" "\x00" "\x00" "\xc3" "\x00" "\x00" "\x00"
-      "\x00" "\x0f" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00"
-      "\x00" "(    1U$ Cab" "\x22" "c" "\x00"
-      "DEW_FIL2" "\x00" "\x00" "\x00" "\xc3" "\x00" "\x00" "\x00" "\x00"
-      "\x18" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00"
+      "DEW_FCASE"
+      "\x00"
+      "\x00"
+      "\xcc"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x01"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "DEW_FIL1"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\xc3"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x0f"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "(    1U$ Cab"
+      "\x22"
+      "c"
+      "\x00"
+      "DEW_FIL2"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\xc3"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x18"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
       "  )  2 >=N      "
-      "  12.50" "\x00" "DEW_FIL3"
-      "\x00" "\x00" "\x00" "\xc3" "\x00" "\x00" "\x00" "\x00" "\x02" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00"
-      "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "!" "\x00" "DEW_FI"
-      "LTR" "\x00" "\x00" "\xc3" "\x00" "\x00" "\x00" "\x00" "," "\x00" "\x00" "\x00" "\x00" "\x00"
-      "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "(upper"
-      "('ab" "\x22" "c')$ upper("
+      "  12.50"
+      "\x00"
+      "DEW_FIL3"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\xc3"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x02"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "!"
+      "\x00"
+      "DEW_FI"
+      "LTR"
+      "\x00"
+      "\x00"
+      "\xc3"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      ","
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "(upper"
+      "('ab"
+      "\x22"
+      "c')$ upper("
       "NAZWA).or.CENA>="
-      "12.5)" "\x00" "DEW_SORT" "\x00" "\x00"
-      "\x00" "\xc3" "\x00" "\x00" "\x00" "\x00" "\x02" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00"
-      "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "2" "\x00" "DEW_SUM" "\x00"
-      "\x00" "\x00" "\x00" "\xc3" "\x00" "\x00" "\x00" "\x00" "\x04" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00"
-      "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "TAK" "\x00" "DEW_"
-      "WERS" "\x00" "\x00" "\x00" "\xc3" "\x00" "\x00" "\x00" "\x00" "\x02" "\x00" "\x00" "\x00"
-      "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "\x00" "B" "\x00" "\x1a", 351);
+      "12.5)"
+      "\x00"
+      "DEW_SORT"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\xc3"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x02"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "2"
+      "\x00"
+      "DEW_SUM"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\xc3"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x04"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "TAK"
+      "\x00"
+      "DEW_"
+      "WERS"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\xc3"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x02"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "\x00"
+      "B"
+      "\x00"
+      "\x1a",
+      351);
   EXPECT_EQ(slurp("ABTEST.DEW"), golden);
   EXPECT_EQ(rt::Variables::find("DEW_FIL1"), nullptr);
 }
@@ -282,8 +514,10 @@ TEST_F(ReportOptions, HostileStandardsAreRefusedOrTakenAsData) {
     return rt::Value(true);
   });
   using Vars = std::vector<std::pair<std::string, rt::Value>>;
-  const Vars base = {{"DEW_WERS", rt::Value("A")}, {"DEW_SORT", rt::Value("1")},
-                     {"DEW_FCASE", rt::Value(false)}, {"DEW_SUM", rt::Value("NIE")}};
+  const Vars base = {{"DEW_WERS", rt::Value("A")},
+                     {"DEW_SORT", rt::Value("1")},
+                     {"DEW_FCASE", rt::Value(false)},
+                     {"DEW_SUM", rt::Value("NIE")}};
   auto with = [&base](Vars extra) {
     Vars all = base;
     for (auto& e : extra) {
@@ -296,21 +530,27 @@ TEST_F(ReportOptions, HostileStandardsAreRefusedOrTakenAsData) {
   };
   const rt::Value price(" 2 >=N        12.50");
   Vars thirty;
-  for (int n = 1; n <= 30; ++n) thirty.push_back({"DEW_FIL" + std::to_string(n), rt::Value("     2&>=N         1")});
+  for (int n = 1; n <= 30; ++n)
+    thirty.push_back({"DEW_FIL" + std::to_string(n), rt::Value("     2&>=N         1")});
   struct Case {
     const char* name;
     Vars variables;
     int rows;  // -1: the standard is refused
   };
   const std::vector<Case> cases = {
-      {"a planted filter text", with({{"DEW_FILTR", rt::Value("SLAD()")}, {"DEW_FIL1", rt::Value("    " + price.text())},
-                                      {"DEW_FIL2", rt::Value("!")}}), 1},
+      {"a planted filter text",
+       with({{"DEW_FILTR", rt::Value("SLAD()")},
+             {"DEW_FIL1", rt::Value("    " + price.text())},
+             {"DEW_FIL2", rt::Value("!")}}),
+       1},
       {"code as a typed value",
        with({{"DEW_FILTR", rt::Value("SLAD()")}, {"DEW_FIL1", rt::Value("     1 = C\"+SLAD()+\"")}}), 1},
       {"thirty rows without an end mark", with(thirty), kFilterRowsMax},
       {"three rows without an end mark",
-       with({{"DEW_FIL1", rt::Value("     1&= Ca")}, {"DEW_FIL2", rt::Value("     1U= Cb")},
-             {"DEW_FIL3", rt::Value("     1 = Cc")}}), 3},
+       with({{"DEW_FIL1", rt::Value("     1&= Ca")},
+             {"DEW_FIL2", rt::Value("     1U= Cb")},
+             {"DEW_FIL3", rt::Value("     1 = Cc")}}),
+       3},
       {"the order as a number", with({{"DEW_SORT", rt::Value(1)}}), -1},
       {"letter case as text", with({{"DEW_FCASE", rt::Value("T")}}), -1},
       {"a row that is a number", with({{"DEW_FIL1", rt::Value(5)}}), -1},

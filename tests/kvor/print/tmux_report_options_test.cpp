@@ -4,6 +4,7 @@
 // box.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -35,7 +36,7 @@ TEST_F(ReportOptionsInTmux, AFilterSavedAsAStandardIsLoadedAfterARestartAndDescr
 
   // "Filtr": with no rows the first row is edited at once: field, relation, value.
   keys("Right Right Enter");
-  ASSERT_TRUE(waitFor("Kod")) << screen();
+  ASSERT_TRUE(waitFor("Pole")) << screen();
   keys("Down Enter");
   ASSERT_TRUE(waitFor("zawiera")) << screen();
   keys("Down Down Down Down Down Down Enter");
@@ -45,7 +46,7 @@ TEST_F(ReportOptionsInTmux, AFilterSavedAsAStandardIsLoadedAfterARestartAndDescr
   // "or" to the next row, then the second row: the price above 5.
   keys("+");
   keys("Down Right");
-  ASSERT_TRUE(waitFor("Kod")) << screen();
+  ASSERT_TRUE(waitFor("Pole")) << screen();
   keys("Down Down Enter");
   ASSERT_TRUE(waitFor("mniejsze")) << screen();
   keys("Down Down Enter");
@@ -71,7 +72,11 @@ TEST_F(ReportOptionsInTmux, AFilterSavedAsAStandardIsLoadedAfterARestartAndDescr
   ASSERT_TRUE(waitForGone("Drukarki...")) << screen();
 
   // After a restart: "Standard" lists both; Del erases INNY, Enter loads TEST.
-  kvor_test::runCommand(tmux("kill-server") + " 2>/dev/null");
+  // The terminal closed with the program; a new one is started once its server has gone.
+  const auto running = [this] {
+    return std::system((tmux("has-session -t t") + " 2>/dev/null").c_str()) == 0;
+  };
+  for (int i = 0; i < 100 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   start(command);
   ASSERT_TRUE(waitFor("Rezygnacja")) << screen();
   EXPECT_EQ(screen().find("Nazwa $"), std::string::npos) << screen();
@@ -102,10 +107,13 @@ TEST_F(ReportOptionsInTmux, AFilterSavedAsAStandardIsLoadedAfterARestartAndDescr
   ASSERT_TRUE(waitForGone("Drukarki...")) << screen();
   EXPECT_TRUE(std::filesystem::exists(data / "CE.DEW"));
 
-  const auto has = [&text](const std::string& utf8) { return text.find(rt::utf8ToCp852(utf8)) != std::string::npos; };
-  EXPECT_TRUE(has("|Cennik towarów")) << text;
-  EXPECT_TRUE(has("|Nazwa zawiera bu lub")) << text;
-  EXPECT_TRUE(has("|Cena większe 5.00")) << text;
+  const auto has = [&text](const std::string& utf8) {
+    return text.find(rt::utf8ToCp852(utf8)) != std::string::npos;
+  };
+  // The title box of the report is 14 characters wide: the description lines are cut to it.
+  EXPECT_TRUE(has("|Cennik towarów|")) << text;
+  EXPECT_TRUE(has("|Nazwa zawiera |")) << text;
+  EXPECT_TRUE(has("|Cena większe 5|")) << text;
   // Names holding "bu" or "BU" (letter case ignored), or a price above 5.
   EXPECT_TRUE(has("B01    Buraki")) << text;
   EXPECT_TRUE(has("B02    Brukselka")) << text;
