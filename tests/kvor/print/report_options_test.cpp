@@ -581,6 +581,11 @@ TEST_F(ReportOptions, HostileStandardsAreRefusedOrTakenAsData) {
     }
   }
   EXPECT_FALSE(traced);
+  // A value of another type than the field's is refused by the decoding itself, before any filter
+  // is tried (the refusals above could also come from the filter failing on the record).
+  for (const char* encoded : {"     2 = C12", "     1 = N         3", "     3 = Cabc", "     3 $ D24.03.01"})
+    EXPECT_FALSE(decodeFilterRow(rt::Value(encoded), fields_)) << encoded;
+  EXPECT_TRUE(decodeFilterRow(rt::Value("     3 $ N         3"), fields_));
   rt::Scope scope;
   scope.declare("DEW_FIL1", rt::Value("     1 = C\"+SLAD()+\""));
   ASSERT_EQ(os::saveMemFile("CODE.DEW", "dew_*"), 0);
