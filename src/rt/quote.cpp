@@ -1,5 +1,9 @@
 #include "rt/quote.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 namespace rt {
 
 namespace {
@@ -25,6 +29,15 @@ std::string quoteText(std::string_view text) {
     start = end;
   }
   return out;
+}
+
+std::string quoteNumber(double value) {
+  char buffer[400];
+  for (int decimals = 0; decimals <= 20; ++decimals) {
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::abs(value));
+    if (std::strtod(buffer, nullptr) == std::abs(value)) break;
+  }
+  return value < 0 ? std::string("(-") + buffer + ")" : std::string(buffer);
 }
 
 }  // namespace rt

@@ -9,5 +9,8 @@ namespace rt {
 
 // A text literal (or a sum of literals) that the expression compiler reads back as text.
 std::string quoteText(std::string_view text);
+// A number literal with as many decimals as the value needs to read back as exactly that value
+// (a negative one in parentheses, so that it can follow any operator).
+std::string quoteNumber(double value);
 
 }  // namespace rt

@@ -7,6 +7,7 @@
 // the folder \FORMS of the directory instead and prints the chosen one over the table's first
 // record into FORM.PRN there, then waits for a key.  With "--obiekty" it prints through the report
 // objects instead (see report_objects_demo.h).
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -38,6 +39,11 @@
 #include "rt/variables.h"
 #include "term/terminal.h"
 #include "term/tty/tty_backend.h"
+
+namespace kvor_demo {
+// With KVOR_PRINT_OPTIONS set the report options come first (options_demo.cpp).
+void reportOptions();
+}  // namespace kvor_demo
 
 namespace {
 
@@ -204,6 +210,7 @@ int main(int argc, char** argv) {
     readPrinters();
   kvor::scr().put(0, 0, "Cennik - demo wydruku");
   rt::Variables::assign("NT", rt::Value("T"));
+  if (std::getenv("KVOR_PRINT_OPTIONS")) kvor_demo::reportOptions();
   kvor::WYDRUK({}, {}, rt::Value("Cennik"));
   kvor::workAreas().closeAllExcept({});
   term::removeTerminal();

@@ -377,6 +377,10 @@ void registerRateRoutines() {
   rt::defineRoutine("NAZWAWALUTY", [arg](rt::Args& a) { return rt::Value(NAZWAWALUTY(arg(a, 0).textOr())); });
   rt::defineRoutine("WALDOKUMENTU", [arg](rt::Args& a) { return rt::Value(WALDOKUMENTU(arg(a, 0))); });
   rt::defineRoutine("WALDOMYSLNA", [](rt::Args&) { return rt::Value(WALDOMYSLNA()); });
+  rt::defineRoutine("WALWYDRUKU", [arg](rt::Args& a) { return rt::Value(WALWYDRUKU(arg(a, 0))); });
+  rt::defineRoutine("WALUTYLISTA", [arg](rt::Args& a) {
+    return WALUTYLISTA(arg(a, 0), arg(a, 1).isLogical() && arg(a, 1).logical());
+  });
 }
 
 }  // namespace kvor

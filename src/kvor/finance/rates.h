@@ -84,8 +84,9 @@ bool READKURS(ui::Get& field, rt::Value& value, std::string_view code = {}, cons
 // True for a unit of 1, 10, 100, 1000 or 10000; otherwise says so and returns false.
 bool SPRAWDZJ(const rt::Value& unit);
 
-// Registers KURS_KURS, VALKURSKURS, FRMKURS, FRMNRTBL, FRMDATETBL, NAZWAWALUTY, WALDOKUMENTU and
-// WALDOMYSLNA in the routine registry (stored initial values and printed forms call them by name).
+// Registers KURS_KURS, VALKURSKURS, FRMKURS, FRMNRTBL, FRMDATETBL, NAZWAWALUTY, WALDOKUMENTU,
+// WALDOMYSLNA, WALWYDRUKU and WALUTYLISTA in the routine registry (stored initial values and printed
+// forms call them by name, the report options reach the print currency so).
 void registerRateRoutines();
 
 }  // namespace kvor

@@ -16,6 +16,7 @@
 #include "kvor/print/printer_definitions.h"
 #include "kvor/print/printer_handoff.h"
 #include "kvor/print/printer_record.h"
+#include "kvor/print/report_filter.h"
 #include "kvor/print/report_run.h"
 #include "kvor/print/screen_preview.h"
 #include "kvor/print/spreadsheet_export.h"
@@ -331,7 +332,7 @@ void WYDRUK(const rt::Value& exportBlock, const rt::Value& exportCaption, const 
     PRNCONFGET(17, rt::Value(false));
   }
   PRNSGETDEFAULT();
-  reportFilterDescription() = {};
+  JAKIFILTR(rt::Value(false));
   putTableBack(kept);
 }
 

@@ -12,6 +12,7 @@
 #include "kvor/print/device_output.h"
 #include "kvor/print/printer_definitions.h"
 #include "kvor/print/printer_record.h"
+#include "kvor/print/report_filter.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/messages.h"
@@ -70,7 +71,7 @@ std::vector<std::pair<std::string, std::string>> titleBox(const rt::Value& t1, c
   const rt::Value titles[3] = {t1, t2, t3};
   std::vector<std::string> texts, company;
   for (int k = 0; k < 3; ++k) company.push_back(rt::ALLTRIM(SETDRVRPAR(7 + k).textOr()));
-  const rt::Value& filter = reportFilterDescription();
+  const rt::Value filter = JAKIFILTR();
   if (filter.isArray()) {
     for (const rt::Value& t : titles)
       if (t.isText() && !rt::ALLTRIM(t.text()).empty()) texts.push_back(t.text());
@@ -287,11 +288,6 @@ bool PRNREADY(std::string_view device) {
 }
 
 void setPortReadyCheck(std::function<bool(std::string_view)> check) { portReadyCheck() = std::move(check); }
-
-rt::Value& reportFilterDescription() {
-  static rt::Value description;
-  return description;
-}
 
 void KTOREIND(bool restore) {
   KeptIndexes& kept = keptIndexes();

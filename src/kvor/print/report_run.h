@@ -69,10 +69,6 @@ bool PRNREADY(std::string_view device);
 // check is installed; nothing installs the default again.
 void setPortReadyCheck(std::function<bool(std::string_view device)> check);
 
-// The report-options filter description: a list of lines shown in the first page's title box, or
-// nothing.  The report options set it; the destination menu clears it when it ends.
-rt::Value& reportFilterDescription();
-
 // Keeps {area, index order, open indexes} (no argument) or puts them back and erases TMPfhs.NTX
 // (restore).  (KTOREIND)
 void KTOREIND(bool restore = false);

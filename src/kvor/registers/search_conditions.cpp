@@ -284,14 +284,7 @@ SearchCriteria scoreFields(const std::vector<ui::GetRef>& fields, const rt::Valu
 
 std::string textLiteral(std::string_view text) { return rt::quoteText(text); }
 
-std::string numberLiteral(double value) {
-  char buffer[400];
-  for (int decimals = 0; decimals <= 20; ++decimals) {
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::abs(value));
-    if (std::strtod(buffer, nullptr) == std::abs(value)) break;
-  }
-  return value < 0 ? std::string("(-") + buffer + ")" : std::string(buffer);
-}
+std::string numberLiteral(double value) { return rt::quoteNumber(value); }
 
 std::string toSecondArea(std::string_view text, std::string_view alias) {
   const std::string wanted = rt::UPPER(std::string(alias) + "->");

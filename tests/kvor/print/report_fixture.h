@@ -14,6 +14,7 @@
 #include "kvor/print/print_loop.h"
 #include "kvor/print/printer_handoff.h"
 #include "kvor/print/printer_record.h"
+#include "kvor/print/report_filter.h"
 #include "kvor/print/report_run.h"
 #include "kvor/print/screen_preview.h"
 #include "kvor/screen/alert.h"
@@ -47,7 +48,7 @@ class ReportTest : public DataTest {
     SETDEVICE("SCREEN");
     WINCHNG2PRN();
     restorePrinterHandOff();
-    reportFilterDescription() = {};
+    JAKIFILTR(rt::Value(false));
     for (const std::string& name : routines_) rt::removeRoutine(name);
     rt::Variables::clearGlobals();
     DataTest::TearDown();

@@ -252,7 +252,7 @@ TEST_F(ReportTest, StandardPageHeading) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    reportFilterDescription() = c.filter;
+    JAKIFILTR(c.filter.isArray() ? c.filter : rt::Value(false));
     rt::Scope scope;
     scope.declare("LW", rt::Value(0));
     scope.declare("LS", rt::Value(c.page));
