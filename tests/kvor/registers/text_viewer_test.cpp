@@ -124,6 +124,29 @@ TEST_F(TextViewer, SearchesBothWaysWithAndWithoutCase) {
   }
 }
 
+TEST_F(TextViewer, TheSearchFormCancelledKeepsTheSettingsItHad) {
+  putNumberedLines();
+  script_->untilScreenShows("│Linia 0001 ")
+      .key(term::K_F2)
+      .untilScreenShows("Łańcuch")
+      .untilScreenShows("[X] w przód")
+      .untilScreenShows("[ ] rozróżniaj małe/duże")
+      .text("znak")
+      .key(term::K_ENTER)
+      .key(term::K_SPACE)
+      .untilScreenShows("[ ] w przód")
+      .key(term::K_ESC)
+      // Nothing was searched, so F3 has no text yet and asks for it, with the boxes as they were.
+      .untilScreenShows(kLegend)
+      .key(term::K_F3)
+      .untilScreenShows("[X] w przód")
+      .key(term::K_ESC)
+      .untilScreenShows(kLegend)
+      .key(term::K_ESC);
+  VIEWFILE("\\DATA\\V.TXT");
+  EXPECT_EQ(script_->pendingSteps(), 0u);
+}
+
 TEST_F(TextViewer, NotFoundLeavesTheViewWhereItWas) {
   putNumberedLines();
   script_->untilScreenShows("│Linia 0001 ")
