@@ -170,6 +170,7 @@ void VIEWTXT(const std::string& fileName, int top, int left, int bottom, int rig
   b.attach(cursor);
   SearchSettings settings;
   showLegend();
+  const AllEvents mouse;
   for (;;) {
     b.forceStable();
     const int key = keys().waitEvent(0).key;

@@ -60,6 +60,17 @@ TEST_F(TextViewer, ShowsTheFileUnderItsTitleAndPutsTheScreenBack) {
   EXPECT_FALSE(script_->shows("Linia 0001"));
 }
 
+TEST_F(TextViewer, TheWheelMovesLineByLine) {
+  putNumberedLines();
+  script_->untilScreenShows("│Linia 0001 ");
+  for (int i = 0; i < 30; ++i) script_->mouse(term::K_MWBACKWARD, 10, 10);
+  script_->untilScreenShows("│Linia 0031 ");
+  for (int i = 0; i < 30; ++i) script_->mouse(term::K_MWFORWARD, 10, 10);
+  script_->untilScreenShows("│Linia 0001 ").key(term::K_ESC);
+  VIEWFILE("\\DATA\\V.TXT");
+  EXPECT_EQ(script_->pendingSteps(), 0u);
+}
+
 TEST_F(TextViewer, RightStopsWithinTenCharactersOfTheLinesEnd) {
   put("DATA/V.TXT", "AAAAAAAAAABBBBBBBBBBCCCCCCCCCC\r\n");
   script_->untilScreenShows("│AAAAAAAAAABBBBBBBBBBCCCCCCCCCC ");
