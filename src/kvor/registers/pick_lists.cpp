@@ -328,6 +328,16 @@ void clickInBrowse(ui::Browse& b, const Layout& layout, const term::Event& e) {
   for (; offset < 0; ++offset) b.up();
 }
 
+// A click of the mouse button in a list moves the highlight to the clicked row, a double click also
+// chooses; true when the event was one of them.
+bool clickedInList(ui::Browse& b, const Layout& layout, const term::Event& e) {
+  const bool twice = e.key == mouseCode("DODMOUSEDBL", term::K_LDBLCLK);
+  if (!twice && e.key != mouseCode("DODMOUSEBTN", term::K_LBUTTONDOWN)) return false;
+  clickInBrowse(b, layout, e);
+  if (twice) keys().stuff(term::K_ENTER);
+  return true;
+}
+
 bool commonMove(ui::Browse& b, int key) {
   switch (key) {
     case term::K_DOWN:
@@ -533,6 +543,7 @@ int KVORBROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bot
   const int cols = columns.isArray() ? static_cast<int>(columns.array()->size()) : 0;
   searchColumn = std::clamp(searchColumn, 1, std::max(cols, 1));
   const std::string searchPicture = cols ? textOf(member(columns.array()->get(size_t(searchColumn)), 3)) : "";
+  const AllEvents mouse;
   for (;;) {
     if (rebuild) {
       int colPos = b ? b->colPos() : searchColumn;
@@ -559,12 +570,7 @@ int KVORBROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bot
       break;
     }
     if (commonMove(*b, key)) continue;
-    if (key == mouseCode("DODMOUSEBTN", term::K_LBUTTONDOWN) ||
-        key == mouseCode("DODMOUSEDBL", term::K_LDBLCLK)) {
-      clickInBrowse(*b, layout, e);
-      if (key == mouseCode("DODMOUSEDBL", term::K_LDBLCLK)) keys().stuff(term::K_ENTER);
-      continue;
-    }
+    if (clickedInList(*b, layout, e)) continue;
     if (!ordered || table().eof()) continue;
     if (key == term::K_BS) {
       if (!typed.empty()) typed.pop_back();
@@ -677,6 +683,7 @@ int KVORABROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bo
     b.setRowPos(static_cast<int>(cursor.current()));
   std::string typed;
   int result = 0;
+  const AllEvents mouse;
   for (;;) {
     b.forceStable();
     syncCurrent();
@@ -702,12 +709,7 @@ int KVORABROWSE(const rt::Value& top, const rt::Value& left, const rt::Value& bo
       break;
     }
     if (commonMove(b, key)) continue;
-    if (key == mouseCode("DODMOUSEBTN", term::K_LBUTTONDOWN) ||
-        key == mouseCode("DODMOUSEDBL", term::K_LDBLCLK)) {
-      clickInBrowse(b, layout, e);
-      if (key == mouseCode("DODMOUSEDBL", term::K_LDBLCLK)) keys().stuff(term::K_ENTER);
-      continue;
-    }
+    if (clickedInList(b, layout, e)) continue;
     if (searchArrayColumn > 0 && (key == term::K_BS || isTypedCharacter(key))) {
       if (key == term::K_BS) {
         if (!typed.empty()) typed.pop_back();
@@ -900,6 +902,7 @@ rt::ArrayRef CHOSEBROWSE(const rt::Value& top, const rt::Value& left, const rt::
   b.attach(cursor);
   b.setColPos(searchColumn + 1);
   std::string typed;
+  const AllEvents mouse;
   for (;;) {
     b.forceStable();
     {
@@ -916,12 +919,6 @@ rt::ArrayRef CHOSEBROWSE(const rt::Value& top, const rt::Value& left, const rt::
     }
     if (key == term::K_ENTER) break;
     if (commonMove(b, key)) continue;
-    if (key == mouseCode("DODMOUSEBTN", term::K_LBUTTONDOWN) ||
-        key == mouseCode("DODMOUSEDBL", term::K_LDBLCLK)) {
-      clickInBrowse(b, layout, e);
-      if (key == mouseCode("DODMOUSEDBL", term::K_LDBLCLK)) keys().stuff(term::K_ENTER);
-      continue;
-    }
     if (key == term::K_SPACE) {
       if (!table().eof()) toggleMark(static_cast<long>(table().recNo()));
       b.refreshCurrent();

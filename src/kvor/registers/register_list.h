@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "kvor/screen/draw.h"
 #include "rt/value.h"
+#include "term/keyboard.h"
 
 namespace kvor {
 
@@ -75,6 +77,19 @@ int HITTEST(int top, int left, int bottom, int right, int row, int column, int c
 bool MOUSEINDOWN(int row, int column, int markRow = -1, int markColumn = -1);
 bool MOUSEINUP(int row, int column, int markRow = -1, int markColumn = -1);
 bool MOUSEINESC(int row, int column);
+// While it lives, the waits of a list get the mouse's events too, whatever the caller let through;
+// the caller's choice comes back afterwards.
+class AllEvents {
+ public:
+  AllEvents() : mask_(keys().setEventMask(term::kMaskAll)) {}
+  ~AllEvents() { keys().setEventMask(mask_); }
+  AllEvents(const AllEvents&) = delete;
+  AllEvents& operator=(const AllEvents&) = delete;
+
+ private:
+  int mask_;
+};
+
 // The configured code of a mouse action (DODMOUSEBTN ...), `fallback` when it is not set.
 int mouseCode(const char* name, int fallback);
 

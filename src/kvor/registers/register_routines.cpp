@@ -1,5 +1,8 @@
 #include "kvor/registers/register_routines.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "kvor/registers/engine.h"
 #include "kvor/registers/pick_lists.h"
 #include "kvor/registers/register_groups.h"
@@ -9,6 +12,7 @@
 #include "kvor/registers/table_list.h"
 #include "kvor/registers/table_lookups.h"
 #include "kvor/registers/text_viewer.h"
+#include "kvor/screen/draw.h"
 #include "rt/routines.h"
 
 namespace kvor {
@@ -30,10 +34,6 @@ void registerRegisterRoutines() {
   registerSearchRoutines();
   rt::defineRoutine("MW_LINIA", [](rt::Args& a) {
     return rt::Value(MW_LINIA(a[0].isNumber() ? static_cast<int>(a[0].num()) : -1));
-  });
-  rt::defineRoutine("VIEWFILE", [](rt::Args& a) {
-    VIEWFILE(std::string(a[0].textOr()));
-    return rt::Value();
   });
   rt::defineRoutine("CHECKMTEWID", [](rt::Args&) { return rt::Value(CHECKMTEWID()); });
   rt::defineRoutine("KVORBROWSE", [](rt::Args& a) {
@@ -84,6 +84,26 @@ void registerRegisterRoutines() {
   });
   rt::defineRoutine("MOUSEINESC", [number](rt::Args& a) {
     return rt::Value(MOUSEINESC(number(a, 0, -1), number(a, 1, -1)));
+  });
+  // The viewer is also reached by name from texts; a name that is not text opens nothing and is
+  // reported as a file that cannot be opened.
+  rt::defineRoutine("VIEWFILE", [](rt::Args& a) {
+    VIEWFILE(std::string(arg(a, 0).textOr()));
+    return rt::Value();
+  });
+  // The area is cut to the screen above the legend's row (a co-ordinate that is not a number stands
+  // at that edge); an area left with no cell shows nothing.
+  rt::defineRoutine("VIEWTXT", [](rt::Args& a) {
+    const double lastRow = scr().maxRow() - 1, lastCol = scr().maxCol();
+    auto within = [&a](size_t i, double low, double high, double fallback) {
+      const rt::Value v = arg(a, i);
+      const double n = v.isNumber() && !std::isnan(v.num()) ? v.num() : fallback;
+      return static_cast<int>(std::clamp(n, low, high));
+    };
+    const int top = within(1, 0, lastRow, 0), left = within(2, 0, lastCol, 0);
+    const int bottom = within(3, 0, lastRow, lastRow), right = within(4, 0, lastCol, lastCol);
+    if (top <= bottom && left <= right) VIEWTXT(std::string(arg(a, 0).textOr()), top, left, bottom, right);
+    return rt::Value();
   });
 }
 

@@ -6,9 +6,9 @@
 
 namespace kvor {
 
-// Registers MW_LINIA, VIEWFILE, CHECKMTEWID, KVORBROWSE, KVORABROWSE, SZUKLIT, SECSETT, SECUNSETT, FKEYDESC, ISE_F, the
-// scope test (ISINSCOPE, SCOPEHOME), the list moves and the search dialog's MYLIKE, CZYSTE, MAXTRIM and
-// PR_WYP in the routine registry.
+// Registers MW_LINIA, CHECKMTEWID, KVORBROWSE, KVORABROWSE, SZUKLIT, SECSETT, SECUNSETT, FKEYDESC, ISE_F, the
+// scope test (ISINSCOPE, SCOPEHOME), the list moves, the text viewer (VIEWFILE, VIEWTXT) and the search
+// dialog's MYLIKE, CZYSTE, MAXTRIM and PR_WYP in the routine registry.
 void registerRegisterRoutines();
 
 }  // namespace kvor

@@ -65,8 +65,9 @@ struct SearchSettings {
   bool matchCase = false;
 };
 
+// The box, then its caption (which starts with a blank).
 BGetRef checkBox(const std::string& caption, bool& on, int row) {
-  auto shown = rt::makeBlock([caption, &on](rt::Args&) { return rt::Value(caption + (on ? "[X]" : "[ ]")); });
+  auto shown = rt::makeBlock([caption, &on](rt::Args&) { return rt::Value((on ? "[X]" : "[ ]") + caption); });
   auto toggle = rt::makeBlock([&on](rt::Args&) {
     on = !on;
     return rt::Value(true);
@@ -169,6 +170,7 @@ void VIEWTXT(const std::string& fileName, int top, int left, int bottom, int rig
   b.attach(cursor);
   SearchSettings settings;
   showLegend();
+  const AllEvents mouse;
   for (;;) {
     b.forceStable();
     const int key = keys().waitEvent(0).key;

@@ -75,6 +75,35 @@ TEST_F(MarkList, MarksByKey) {
   }
 }
 
+// The wheel moves; the mouse button neither moves the highlight nor ends the list (the window from
+// row 2, column 10 shows A03 on screen row 6).
+TEST_F(MarkList, TheWheelMovesAndClicksDoNothing) {
+  struct Event {
+    int code, row, col;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Event> events;  // then Space and Enter
+    std::vector<long> marked;
+  };
+  const std::vector<Case> cases = {
+      {"wheel back", {{term::K_MWBACKWARD, 6, 20}, {term::K_MWBACKWARD, 6, 20}}, {3}},
+      {"wheel back and forward", {{term::K_MWBACKWARD, 6, 20}, {term::K_MWFORWARD, 6, 20}}, {1}},
+      {"a click on another row", {{term::K_LBUTTONDOWN, 6, 20}}, {1}},
+      {"a double click", {{term::K_LDBLCLK, 6, 20}}, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script_->untilScreenShows("A03");
+    for (const Event& e : c.events) script_->mouse(e.code, e.row, e.col);
+    script_->key(' ').key(term::K_ENTER);
+    rt::ArrayRef chosen = MYLISTCHOOSE(rt::Value(2), rt::Value(10), rt::Value(14), rt::Value(50), columns(),
+                                       {}, rt::Value("Ceny"));
+    EXPECT_EQ(numbers(chosen), c.marked);
+    EXPECT_EQ(script_->pendingSteps(), 0u);
+  }
+}
+
 TEST_F(MarkList, PrefilledMarksShowAndAreKept) {
   rt::ArrayRef copy = SETCHECK(rt::Value(rt::Array::of({3, 5})));
   EXPECT_EQ(copy->size(), 2u);

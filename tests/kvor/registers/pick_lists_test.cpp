@@ -116,6 +116,48 @@ TEST_F(PickLists, AnArrayBrowseWithoutASearchColumnIgnoresLetters) {
   EXPECT_EQ(KVORABROWSE({}, {}, {}, {}, cols, setup, rt::Value("Lista"), rows), 1);
 }
 
+// Both lists in a window from row 2, column 10 to row 14, column 50: the rows of the list from
+// screen row 4 (under the headings on row 3), the scroll marks in column 49 on rows 3 and 12.
+TEST_F(PickLists, TheMouseButtonMovesTheHighlightAndADoubleClickChooses) {
+  struct Click {
+    int code, row, col;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Click> clicks;
+    std::vector<int> keys;  // after the clicks
+    int chosen;             // the record; the array's row is the same number
+  };
+  const int click = term::K_LBUTTONDOWN, twice = term::K_LDBLCLK;
+  const std::vector<Case> cases = {
+      {"a click on the third row", {{click, 6, 20}}, {term::K_ENTER}, 3},
+      {"a double click chooses the fifth", {{twice, 8, 20}}, {}, 5},
+      {"the mark on the last row moves one down", {{click, 12, 49}}, {term::K_ENTER}, 2},
+      {"a click on the last row", {{click, 12, 48}}, {term::K_ENTER}, 9},
+      {"the mark on the first row moves one up", {{click, 7, 20}, {click, 3, 49}}, {term::K_ENTER}, 3},
+      {"a click outside the list moves nothing", {{click, 20, 20}}, {term::K_ENTER}, 1},
+  };
+  rt::ArrayRef rows = rt::Array::make();
+  for (int i = 1; i <= 12; ++i) rows->add(rt::Value(rt::Array::of({"Wiersz " + std::to_string(i)})));
+  const rt::Value arrayColumns(rt::Array::of({rt::Value(rt::Array::of({"Nazwa", "1", ""}))}));
+  const rt::Value top(2), left(10), bottom(14), right(50);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool array : {false, true}) {
+      SCOPED_TRACE(array ? "array" : "table");
+      script_->untilScreenShows(array ? "Wiersz 9" : "A09");
+      for (const Click& k : c.clicks) script_->mouse(k.code, k.row, k.col);
+      for (int k : c.keys) script_->key(k);
+      workAreas().current().goTop();
+      rt::Value setup(rt::Array::of({"", ""})), copy(rows);
+      EXPECT_EQ(array ? KVORABROWSE(top, left, bottom, right, arrayColumns, setup, rt::Value("Lista"), copy)
+                      : KVORBROWSE(top, left, bottom, right, columns(), seek({}), rt::Value("Ceny")),
+                c.chosen);
+      EXPECT_EQ(script_->pendingSteps(), 0u);
+    }
+  }
+}
+
 TEST_F(PickLists, TheCentredWindowOfFortyRecords) {
   int width = 0;
   bool tooWide = false;

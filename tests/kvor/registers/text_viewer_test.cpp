@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "register_fixture.h"
+#include "rt/expression.h"
 #include "term/keys.h"
 
 namespace kvor {
@@ -56,6 +58,17 @@ TEST_F(TextViewer, ShowsTheFileUnderItsTitleAndPutsTheScreenBack) {
   VIEWFILE("\\DATA\\V.TXT");
   EXPECT_EQ(script_->pendingSteps(), 0u);
   EXPECT_FALSE(script_->shows("Linia 0001"));
+}
+
+TEST_F(TextViewer, TheWheelMovesLineByLine) {
+  putNumberedLines();
+  script_->untilScreenShows("│Linia 0001 ");
+  for (int i = 0; i < 30; ++i) script_->mouse(term::K_MWBACKWARD, 10, 10);
+  script_->untilScreenShows("│Linia 0031 ");
+  for (int i = 0; i < 30; ++i) script_->mouse(term::K_MWFORWARD, 10, 10);
+  script_->untilScreenShows("│Linia 0001 ").key(term::K_ESC);
+  VIEWFILE("\\DATA\\V.TXT");
+  EXPECT_EQ(script_->pendingSteps(), 0u);
 }
 
 TEST_F(TextViewer, RightStopsWithinTenCharactersOfTheLinesEnd) {
@@ -122,6 +135,29 @@ TEST_F(TextViewer, SearchesBothWaysWithAndWithoutCase) {
   }
 }
 
+TEST_F(TextViewer, TheSearchFormCancelledKeepsTheSettingsItHad) {
+  putNumberedLines();
+  script_->untilScreenShows("│Linia 0001 ")
+      .key(term::K_F2)
+      .untilScreenShows("Łańcuch")
+      .untilScreenShows("[X] w przód")
+      .untilScreenShows("[ ] rozróżniaj małe/duże")
+      .text("znak")
+      .key(term::K_ENTER)
+      .key(term::K_SPACE)
+      .untilScreenShows("[ ] w przód")
+      .key(term::K_ESC)
+      // Nothing was searched, so F3 has no text yet and asks for it, with the boxes as they were.
+      .untilScreenShows(kLegend)
+      .key(term::K_F3)
+      .untilScreenShows("[X] w przód")
+      .key(term::K_ESC)
+      .untilScreenShows(kLegend)
+      .key(term::K_ESC);
+  VIEWFILE("\\DATA\\V.TXT");
+  EXPECT_EQ(script_->pendingSteps(), 0u);
+}
+
 TEST_F(TextViewer, NotFoundLeavesTheViewWhereItWas) {
   putNumberedLines();
   script_->untilScreenShows("│Linia 0001 ")
@@ -161,6 +197,52 @@ TEST_F(TextViewer, AFileThatCannotBeOpenedIsReported) {
         .key(term::K_ENTER);
     VIEWFILE(c.file);
     EXPECT_EQ(script_->pendingSteps(), 0u);
+  }
+}
+
+TEST_F(TextViewer, CalledByNameWithItsArguments) {
+  struct Case {
+    const char* name;
+    const char* call;
+    std::vector<std::string> waits;   // each waited for, then Esc (or Enter after a message)
+    std::map<int, std::string> rows;  // screen rows once the call has returned (trailing blanks aside)
+  };
+  const std::string hashes(80, '#');
+  auto row = [&](int from, const std::string& text, int width) {
+    return hashes.substr(0, size_t(from)) + rt::PADR(text, width) + hashes.substr(size_t(from + width));
+  };
+  const std::vector<Case> cases = {
+      {"the whole screen",
+       "VIEWFILE('\\DATA\\V.TXT')",
+       {"Przeglądanie zbioru: \\DATA\\V.TXT", "│Linia 0001 "},
+       {{5, hashes}, {24, hashes}}},
+      {"an area",
+       "VIEWTXT('\\DATA\\V.TXT', 5, 10, 9, 40)",
+       {"Linia 0001"},
+       {{4, hashes},
+        {5, row(10, "Linia 0001", 31)},
+        {9, row(10, "Linia 0005", 31)},
+        {10, hashes},
+        {24, kLegend}}},
+      {"co-ordinates off the screen or not numbers",
+       "VIEWTXT('\\DATA\\V.TXT', -5, 'a', 99, 99999)",
+       {"Linia 0001"},
+       {{0, rt::PADR("Linia 0001", 80)}, {23, rt::PADR("Linia 0024", 80)}, {24, kLegend}}},
+      {"an area with no cell", "VIEWTXT('\\DATA\\V.TXT', 9, 0, 5, 79)", {}, {{5, hashes}, {24, hashes}}},
+      {"a name that is not text",
+       "VIEWFILE(12)",
+       {"Brak dostępu do zbioru:", "Błędny parametr."},
+       {{5, hashes}}},
+  };
+  putNumberedLines();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int r = 0; r <= scr().maxRow(); ++r) scr().put(r, 0, hashes);
+    for (const std::string& w : c.waits) script_->untilScreenShows(w);
+    if (!c.waits.empty()) script_->key(c.rows.size() == 1 ? term::K_ENTER : term::K_ESC);
+    rt::evalText(c.call);
+    EXPECT_EQ(script_->pendingSteps(), 0u);
+    for (const auto& [r, text] : c.rows) EXPECT_EQ(rt::TRIM(script_->rowText(r)), rt::TRIM(text)) << r;
   }
 }
 

@@ -79,6 +79,25 @@ TEST_F(PickAndViewInTmux, MarksRecordsThenShowsAFiveMegabyteFile) {
   keys("Down Down Right");  // ten characters to the right on the long line's first piece
   ASSERT_TRUE(waitForRow(5, cells(longLine, 10))) << screen();
   keys("Left");
+  ASSERT_TRUE(waitForRow(5, cells(longLine, 0))) << screen();
+
+  // A page down starts with the line after the last one shown (the 21st row of the file's pieces),
+  // and a page up comes back to the first page.
+  keys("Up Up PageDown");
+  ASSERT_TRUE(waitForRow(3, cells(lines[18], 0))) << screen();
+  for (int row = 3; row <= 22; ++row) EXPECT_EQ(inside(row), cells(lines[size_t(row + 15)], 0)) << row;
+  keys("PageUp");
+  ASSERT_TRUE(waitForRow(3, cells(lines[0], 0))) << screen();
+  EXPECT_EQ(inside(22), cells(lines[17], 0));
+
+  // Line by line up from the second page: the long line comes back in the same three pieces.
+  keys("PageDown");
+  ASSERT_TRUE(waitForRow(3, cells(lines[18], 0))) << screen();
+  for (int i = 0; i < 18; ++i) keys("Up");
+  ASSERT_TRUE(waitForRow(3, cells(longLine, 0))) << screen();
+  EXPECT_EQ(inside(4), cells(longLine, 1024));
+  EXPECT_EQ(inside(5), cells(longLine, 2048));
+  for (int row = 6; row <= 22; ++row) EXPECT_EQ(inside(row), cells(lines[size_t(row - 3)], 0)) << row;
 
   keys("End");  // the file's last twenty lines
   ASSERT_TRUE(waitForRow(22, cells(lines.back(), 0))) << screen();
