@@ -112,6 +112,22 @@ class PrivateSmtp {
     return out;
   }
 
+  // The attachments of a message, one a line: the name as the recipient sees it and the bytes in hex.
+  std::string attachments(int message = 1) const {
+    return inspect("for a in m.iter_attachments(): print(a.get_filename(), a.get_payload(decode=True).hex())",
+                   message);
+  }
+  // The line attachments() gives for a file of that name and content.
+  static std::string attachmentLine(const std::string& name, const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out = name + " ";
+    for (unsigned char c : bytes) {
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    }
+    return out + "\n";
+  }
+
   static std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -202,6 +202,7 @@ bool askMessage(std::string& recipients, std::string& subject, std::string& body
   form->add(rt::Value(BUTTONNEW(rt::Value(" Normalna"), {}, {}, rt::Value(3), rt::Value(12), kButtonLabel)));
   form->add(rt::Value(buttons[1]));
   form->add(rt::Value(BUTTONNEW(rt::Value(" Wysoka"), {}, {}, rt::Value(4), rt::Value(12), kButtonLabel)));
+  form->add(rt::Value(BUTTONOK({}, {}, rt::Value(6), rt::Value(10))));
   for (;;) {
     if (MYALERT(rt::Value("Przygotowanie wiadomości"_cp852), rt::Value(form)) != 1) return false;
     if (!rt::ALLTRIM(recipients).empty()) return true;
@@ -263,7 +264,7 @@ rt::Value KVORSENDMAIL(const rt::Value& recipientsArg, const rt::Value& subjectA
   CMT("Proszę czekać, trwa wysyłanie poczty..."_cp852);
   keys().clear();
   if (!askMessage(recipients, subject, body, priority)) {
-    MYALERT(rt::Value("Rezygnacja z wysłania poczty."));
+    MYALERT(rt::Value("Rezygnacja z wysłania poczty."_cp852));
     CMT("");
     return {};
   }

@@ -182,6 +182,8 @@ struct OpenListing {
 
   OpenListing(const std::string& folder, const OpenFilter& filter)
       : listing(listFolder(folder, filter.mask)), up(!atRoot(folder)) {
+    std::sort(listing.folders.begin(), listing.folders.end());
+    std::sort(listing.files.begin(), listing.files.end());
     rows.push_back(filterRow(filter));
     if (up) rows.push_back("..");
     for (const std::string& f : listing.folders) rows.push_back("[" + f + "]");

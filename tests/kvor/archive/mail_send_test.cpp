@@ -30,16 +30,6 @@ std::string printBytes() {
 }
 const std::string kTextBytes = rt::utf8ToCp852("Zażółć gęślą jaźń\r\n");
 
-std::string hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
 class MailSend : public testing::DialogTest {
  protected:
   void SetUp() override {
@@ -115,9 +105,8 @@ TEST_F(MailSend, DeliversOneMessageWithBothFiles) {
     EXPECT_EQ(server.inspect("print(m.get_body(('plain',))['content-type'].params['charset'])"),
               "ISO-8859-2\n");
     EXPECT_EQ(server.inspect("print(m['x-priority'])"), c.priority == 1 ? "1 (Highest)\n" : "3 (Normal)\n");
-    EXPECT_EQ(server.inspect(
-                  "for a in m.iter_attachments(): print(a.get_filename(), a.get_payload(decode=True).hex())"),
-              "RAPORT.PRN " + hex(printBytes()) + "\nŁÓDŹ.TXT " + hex(kTextBytes) + "\n");
+    EXPECT_EQ(server.attachments(), kvor_test::PrivateSmtp::attachmentLine("RAPORT.PRN", printBytes()) +
+                                        kvor_test::PrivateSmtp::attachmentLine("ŁÓDŹ.TXT", kTextBytes));
     EXPECT_FALSE(os::exists(files_[0]));
     EXPECT_FALSE(os::exists(files_[1]));
   }
