@@ -27,6 +27,8 @@
 #include "rt/utf8_literal.h"
 #include "term/hot_keys.h"
 #include "term/keys.h"
+#include "term/terminal.h"
+#include "term/window.h"
 #include "ui/memo_editor.h"
 
 namespace kvor {
@@ -85,13 +87,11 @@ rt::BlockRef mustBeFilled() {
   });
 }
 
-// A password that the scrambling can give back: its first byte must not look scrambled, and the
-// scrambled text must hold no control byte, which would break the line of WPARVAL.INI.
+// A password whose scrambled form holds a control byte would break its line of WPARVAL.INI.
 bool storablePassword(const std::string& plain) {
   const std::string scrambled = CODEPASSWD(plain);
-  return CODEPASSWD(scrambled) == plain && std::none_of(scrambled.begin(), scrambled.end(), [](char c) {
-           return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-         });
+  return std::none_of(scrambled.begin(), scrambled.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 // The register keys put aside while a mail dialog is open, when a register has them.
@@ -187,21 +187,22 @@ bool askMessage(std::string& recipients, std::string& subject, std::string& body
         bodyField->display();
       },
       2, 63)));
-  auto radio = [&](const std::string& caption, int value, int row) {
+  // Each radio button shows its prompt, its marker and its description.
+  auto radio = [&](const std::string& prompt, int value, const char* description, int row) {
     return markedButton(
-        caption, [&priority, value] { return std::string(priority == value ? "(■)"_cp852 : "( )"); },
+        prompt,
+        [&priority, value, description] {
+          return std::string(priority == value ? "(■)"_cp852 : "( )") + description;
+        },
         [&priority, value, &buttons] {
           priority = value;
           for (const BGetRef& b : buttons) b->display();
         },
         row, kButtonRadio);
   };
-  buttons.push_back(radio("Ważność: "_cp852, 3, 3));
-  buttons.push_back(radio("         ", 1, 4));
-  form->add(rt::Value(buttons[0]));
-  form->add(rt::Value(BUTTONNEW(rt::Value(" Normalna"), {}, {}, rt::Value(3), rt::Value(12), kButtonLabel)));
-  form->add(rt::Value(buttons[1]));
-  form->add(rt::Value(BUTTONNEW(rt::Value(" Wysoka"), {}, {}, rt::Value(4), rt::Value(12), kButtonLabel)));
+  buttons.push_back(radio("Ważność: "_cp852, 3, " Normalna", 3));
+  buttons.push_back(radio("         ", 1, " Wysoka", 4));
+  for (const BGetRef& b : buttons) form->add(rt::Value(b));
   form->add(rt::Value(BUTTONOK({}, {}, rt::Value(6), rt::Value(10))));
   for (;;) {
     if (MYALERT(rt::Value("Przygotowanie wiadomości"_cp852), rt::Value(form)) != 1) return false;
@@ -221,16 +222,24 @@ std::vector<std::string> GETFILETOSEND() {
 }
 
 void MOREBODY(std::string& body) {
-  const int top = 4, bottom = 20, right = scr().maxCol();
-  rt::Value region = SSCREEN(rt::Value(top), rt::Value(0), rt::Value(bottom), rt::Value(right));
-  scr().clear(top, 0, bottom, right);
-  scr().box(top, 0, bottom, right, term::kFrameSingle);
-  scr().put(top + 1, 1, "Ctrl+W - wyjście z zapisem; Esc - rezygnacja");
+  // A window of its own over the screen's rows: the message dialog below it is too small to hold it.
+  term::WindowSpec shape;
+  shape.row = 5;
+  shape.col = 0;
+  shape.rows = 15;
+  shape.cols = term::kScreenCols;
+  shape.titleBar = false;
+  shape.onTerminal = true;
+  term::terminal().openWindow(shape);
+  const int last = scr().maxRow(), right = scr().maxCol();
+  scr().clearAll();
+  scr().box(0, 0, last, right, term::kFrameSingle);
+  scr().put(1, 1, "Ctrl+W - wyjście z zapisem; Esc - rezygnacja"_cp852);
   const std::string colour = scr().setColour(colourVariable("C_I1"));
-  ui::MemoEditor editor(top + 2, 1, bottom - 1, right - 1, rt::ALLTRIM(body), true);
+  ui::MemoEditor editor(2, 1, last - 1, right - 1, rt::ALLTRIM(body), true);
   const bool kept = editor.run();
   scr().setColour(colour);
-  RSCREEN(region);
+  term::terminal().closeWindow();
   if (!kept) return;
   body = rt::ALLTRIM(editor.text());
   if (body.size() < 60) body = rt::PADR(body, kBodyLength);
@@ -297,8 +306,7 @@ void KVORPARSMAIL() {
         const rt::Value typed = H_GETBOXED("Hasło dostępu do serwera"_cp852, {}, {}, 20);
         if (!typed.isText()) return;
         if (!storablePassword(typed.text())) {
-          MYALERT(rt::Value(
-              "Tego hasła nie można zapisać w parametrach;(pierwszy znak lub znaki spoza ASCII)."_cp852));
+          MYALERT(rt::Value("Tego hasła nie można zapisać w parametrach."_cp852));
           return;
         }
         password = typed.text();
@@ -307,7 +315,7 @@ void KVORPARSMAIL() {
   form->add(rt::Value(textField(sender, "cNadawca", "@S30", "                 Adres nadawcy: ", 4,
                                 whileActive, mustBeFilled())));
   form->add(rt::Value(checkBox("       Kopia poczty do nadawcy: ", copy, 5)));
-  form->add(rt::Value(checkBox("Zapis historii wysyłki do logu: ", trace, 6)));
+  form->add(rt::Value(checkBox("Zapis historii wysyłki do logu: "_cp852, trace, 6)));
   auto portBlock = rt::makeBlock([&port](rt::Args& args) {
     if (args.count() > 0 && args[0].isNumber()) port = args[0];
     return port;

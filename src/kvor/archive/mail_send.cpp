@@ -96,6 +96,8 @@ bool sendDraft(const MailDraft& draft) {
   m.priority = draft.priority == 1 ? 1 : 3;
   if (r->get(5).logicalOr(false)) m.traceFile = kMailTraceFile;
 
+  // The form's help line took the message line's place; the wait for the server is told again.
+  CMT("Proszę czekać, trwa wysyłanie poczty..."_cp852);
   const os::MailResult result = os::sendMail(m);
   if (result.sent) {
     MYALERT(rt::Value("Poczta została wysłana."_cp852));
