@@ -236,7 +236,8 @@ void MOREBODY(std::string& body) {
   scr().box(0, 0, last, right, term::kFrameSingle);
   scr().put(1, 1, "Ctrl+W - wyjście z zapisem; Esc - rezygnacja"_cp852);
   const std::string colour = scr().setColour(colourVariable("C_I1"));
-  ui::MemoEditor editor(2, 1, last - 1, right - 1, rt::ALLTRIM(body), true);
+  // Lines wrap one column short of the window so that the cursor after a full line stays in view.
+  ui::MemoEditor editor(2, 1, last - 1, right - 1, rt::ALLTRIM(body), true, right - 2);
   const bool kept = editor.run();
   scr().setColour(colour);
   term::terminal().closeWindow();

@@ -11,6 +11,7 @@
 #include "kvor/base/typed_text.h"
 #include "kvor/screen/dialog_fixture.h"
 #include "kvor/start/parameters.h"
+#include "mail_user.h"
 #include "term/keys.h"
 
 namespace kvor {
@@ -20,18 +21,12 @@ class MailParameterDialog : public testing::DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    resetParameters();
-    put("QZ/INSTAL/WPARDEF.INI", "[MAIL]\r\nPOZIOM=U\r\nUPRAWNIENIA=5\r\nTYP_DANYCH=A\r\nWARTOSC=\r\n");
+    testing::becomeMailUser(dir_);
     put("QZ/INSTAL/WPARVAL.INI", "");
     INITDEFPRMS();
-    rt::ArrayRef user = noUserRecord();
-    user->at(2) = rt::Value("JAN");
-    H_SETGET(rt::Value(user));
   }
   void TearDown() override {
-    H_SETGET(rt::Value(noUserRecord()));
-    GETKVORMAIL(rt::Value(defaultMailRecord()));
-    resetParameters();
+    testing::leaveMailUser();
     DialogTest::TearDown();
   }
   // The MAIL value stored for the user, as typed text ("" when none).

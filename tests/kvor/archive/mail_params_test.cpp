@@ -9,6 +9,7 @@
 #include "kvor/base/password_mask.h"
 #include "kvor/base/typed_text.h"
 #include "kvor/start/parameters.h"
+#include "mail_user.h"
 #include "os/files.h"
 #include "os/temp_root.h"
 
@@ -58,16 +59,10 @@ class MailValues : public os::testing::TempRoot {
  protected:
   void SetUp() override {
     TempRoot::SetUp();
-    resetParameters();
-    put("QZ/INSTAL/WPARDEF.INI", "[MAIL]\r\nPOZIOM=U\r\nUPRAWNIENIA=5\r\nTYP_DANYCH=A\r\nWARTOSC=\r\n");
-    rt::ArrayRef user = noUserRecord();
-    user->at(2) = rt::Value("JAN");
-    H_SETGET(rt::Value(user));
+    testing::becomeMailUser(dir_);
   }
   void TearDown() override {
-    H_SETGET(rt::Value(noUserRecord()));
-    GETKVORMAIL(rt::Value(defaultMailRecord()));
-    resetParameters();
+    testing::leaveMailUser();
     TempRoot::TearDown();
   }
   std::string recordText() { return A2S(GETKVORMAIL()); }
