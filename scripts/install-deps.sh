@@ -16,6 +16,8 @@ run_packages=(
   libcups2-dev
   # the spreadsheet export writes .xlsx files; produced files are opened with the desktop's program
   libxlsxwriter-dev xdg-utils
+  # mail is sent through libcurl's SMTP client
+  libcurl4-openssl-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev googletest
@@ -29,6 +31,8 @@ test_packages=(
   poppler-utils
   # the XML export checked by an XML parser, the .xlsx export read back
   libxml2-utils python3-openpyxl
+  # a private mail server (with AUTH and STARTTLS) and the test certificate made for it
+  python3-aiosmtpd openssl
 )
 bench_packages=(
   libbenchmark-dev

@@ -6,13 +6,19 @@
 #include "kvor/base/error_texts.h"
 #include "kvor/base/module_identity.h"
 #include "kvor/screen/alert.h"
+#include "kvor/screen/alert_kinds.h"
 #include "kvor/screen/bget.h"
+#include "kvor/screen/colours.h"
+#include "kvor/screen/dialog_window.h"
+#include "kvor/screen/draw.h"
 #include "os/directory.h"
 #include "os/file.h"
 #include "os/files.h"
 #include "os/path_mapper.h"
 #include "rt/cp852_literal.h"
 #include "rt/strings.h"
+#include "term/keys.h"
+#include "ui/choice_list.h"
 
 namespace kvor {
 
@@ -148,6 +154,112 @@ std::string chooseFileToSave(const SaveDialog& dialog, const std::string& propos
     if (typed.empty()) continue;
     name = typed;
     if (std::string file = takeName(dialog, folder, name); !file.empty()) return file;
+  }
+}
+
+namespace {
+
+std::string filterRow(const OpenFilter& filter) { return "Pliki: " + filter.name + " (" + filter.mask + ")"; }
+std::string fileRow(const std::string& name, bool marked) { return (marked ? "> " : "  ") + name; }
+
+// The filter chosen from the list; the current one when the list is left by Esc.
+size_t chooseFilter(const std::vector<OpenFilter>& filters, size_t current) {
+  rt::ArrayRef items = rt::Array::make();
+  for (const OpenFilter& f : filters) items->add(rt::Value(f.name + " (" + f.mask + ")"));
+  AlertOptions options;
+  options.fifth = rt::Value(static_cast<int>(current) + 1);
+  const int chosen = MYALERT(rt::Value("Rodzaj plików"_cp852), rt::Value(items), options);
+  return chosen > 0 ? static_cast<size_t>(chosen) - 1 : current;
+}
+
+// The rows of one folder in the open mode, with the marks Space sets on its files.
+struct OpenListing {
+  Listing listing;
+  bool up = false;
+  std::vector<std::string> rows;
+  std::vector<bool> marked;  // per file
+  size_t firstFile = 0;      // the row index of the first file
+
+  OpenListing(const std::string& folder, const OpenFilter& filter)
+      : listing(listFolder(folder, filter.mask)), up(!atRoot(folder)) {
+    std::sort(listing.folders.begin(), listing.folders.end());
+    std::sort(listing.files.begin(), listing.files.end());
+    rows.push_back(filterRow(filter));
+    if (up) rows.push_back("..");
+    for (const std::string& f : listing.folders) rows.push_back("[" + f + "]");
+    firstFile = rows.size();
+    for (const std::string& f : listing.files) rows.push_back(fileRow(f, false));
+    marked.assign(listing.files.size(), false);
+  }
+  // The file of a 1-based row, or -1 for a row that is no file.
+  long fileAt(int row) const {
+    const long at = static_cast<long>(row) - 1 - static_cast<long>(firstFile);
+    return at >= 0 && at < static_cast<long>(listing.files.size()) ? at : -1;
+  }
+};
+
+// Runs the list of the folder; the chosen row (1-based), 0 after Esc.
+int runOpenList(const std::string& text, OpenListing& shown) {
+  int width = 0;
+  for (const std::string& row : shown.rows) width = std::max(width, static_cast<int>(row.size()));
+  AlertOptions options;
+  options.footer = rt::Value("Spacja - zaznaczenie pliku"_cp852);
+  const AlertBoxLayout box = MYALERTBOX(
+      alert::boxRequest(rt::Value(text), options).withChoices(static_cast<int>(shown.rows.size()), width));
+  ui::ChoiceList list(box.contentTop, box.contentLeft, box.contentTop + std::max(box.contentRows, 1) - 1,
+                      box.contentRight, shown.rows);
+  list.setUserFunction([&](ui::ChoiceState& state) {
+    if (state.mode == ui::ChoiceMode::NoItem) return ui::ChoiceAnswer::Abort;
+    if (state.mode != ui::ChoiceMode::KeyException) return ui::ChoiceAnswer::Continue;
+    if (state.key == term::K_SPACE) {
+      const long file = shown.fileAt(state.current);
+      if (file >= 0) {
+        shown.marked[size_t(file)] = !shown.marked[size_t(file)];
+        list.setItem(state.current, fileRow(shown.listing.files[size_t(file)], shown.marked[size_t(file)]));
+      }
+      return ui::ChoiceAnswer::Continue;
+    }
+    if (state.key == term::K_ENTER) return ui::ChoiceAnswer::Select;
+    if (state.key == term::K_ESC) return ui::ChoiceAnswer::Abort;
+    return ui::ChoiceAnswer::GoToLetter;
+  });
+  const std::string colour = scr().setColour(colourVariable("C_R"));
+  const int chosen = list.run();
+  scr().setColour(colour);
+  DLGALERTEPILOG();
+  return chosen;
+}
+
+}  // namespace
+
+std::vector<std::string> chooseFilesToOpen(const std::string& title, const std::vector<OpenFilter>& filters,
+                                           const std::string& startFolder) {
+  if (filters.empty()) return {};
+  std::string folder = wholeFolder(startFolder);
+  if (startFolder.empty() || !os::exists(folder)) folder = currentFolder();
+  size_t filter = 0;
+  for (;;) {
+    OpenListing shown(folder, filters[filter]);
+    const int chosen = runOpenList(title + ";" + folder, shown);
+    if (chosen <= 0) return {};
+    if (chosen == 1) {
+      filter = chooseFilter(filters, filter);
+      continue;
+    }
+    size_t at = static_cast<size_t>(chosen) - 2;
+    if (shown.up && at-- == 0) {
+      folder = parentOf(folder);
+      continue;
+    }
+    if (at < shown.listing.folders.size()) {
+      folder += shown.listing.folders[at] + "\\";
+      continue;
+    }
+    std::vector<std::string> files;
+    for (size_t i = 0; i < shown.marked.size(); ++i)
+      if (shown.marked[i]) files.push_back(folder + shown.listing.files[i]);
+    if (files.empty()) files.push_back(folder + shown.listing.files[at - shown.listing.folders.size()]);
+    return files;
   }
 }
 
