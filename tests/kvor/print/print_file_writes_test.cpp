@@ -22,6 +22,7 @@ class PrintFileWrites : public PrintersTest {
     PrintersTest::SetUp();
     // The printer parameters dialog ("Inny") leaves the list's default current: a file of its own.
     useList({record("INNY.PRN", true)});
+    PRNSSAVECONFIG();  // the dialog's Esc reads the stored list again
     PRNCONFGET(1, rt::Value("RAPORT.PRN"));
   }
   void TearDown() override {
@@ -34,6 +35,12 @@ class PrintFileWrites : public PrintersTest {
     script().untilScreenShows(text);
     for (int i = 1; i < n; ++i) script().key(term::K_RIGHT);
     script().key(term::K_ENTER);
+  }
+  // "Inny" of the question showing `text` (its n-th button); the printer parameters dialog it opens
+  // is left by Esc, which keeps the stored list and its default.
+  void answerOther(const char* text, int n) {
+    answer(text, n);
+    script().untilScreenShows("Parametry wydruków").key(term::K_ESC);
   }
   // Opens, writes "nowe" and closes; what the open gave.
   int openAndWrite() {
@@ -69,7 +76,10 @@ TEST_F(PrintFileWrites, AnExistingFile) {
     put("RAPORT.PRN", "stare");
     (void)os::eraseFile("INNY.PRN");
     PRNCONFGET(1, rt::Value("RAPORT.PRN"));
-    answer("Raport: Zbiór RAPORT.PRN istnieje.", c.button);
+    if (c.button == 3)
+      answerOther("Raport: Zbiór RAPORT.PRN istnieje.", c.button);
+    else
+      answer("Raport: Zbiór RAPORT.PRN istnieje.", c.button);
     EXPECT_EQ(openAndWrite() >= 0, c.opened);
     EXPECT_EQ(slurp("RAPORT.PRN"), c.raport);
     EXPECT_EQ(os::exists("INNY.PRN") ? slurp("INNY.PRN") : "-", c.inny);
@@ -105,7 +115,7 @@ TEST_F(PrintFileWrites, NoAccess) {
     SCOPED_TRACE(name);
     PRNCONFGET(1, rt::Value(name));
     answer((std::string("Raport: Zbiór ") + name + " istnieje.").c_str(), 2);
-    answer((std::string("Raport: Brak dostępu do: ") + name).c_str(), 2);  // Inny
+    answerOther((std::string("Raport: Brak dostępu do: ") + name).c_str(), 2);
     EXPECT_GE(openAndWrite(), 0);
     EXPECT_EQ(slurp("INNY.PRN"), "nowe");
     (void)os::eraseFile("INNY.PRN");
@@ -138,7 +148,10 @@ TEST_F(PrintFileWrites, AFailedWrite) {
                  ? os::dos::kWriteFault
                  : 0;
     });
-    answer("Raport: Błąd zapisu do: RAPORT.PRN", c.button);
+    if (c.button == 2)
+      answerOther("Raport: Błąd zapisu do: RAPORT.PRN", c.button);
+    else
+      answer("Raport: Błąd zapisu do: RAPORT.PRN", c.button);
     EXPECT_EQ(WRITETO(handle_, "0123456789", "Raport: "), c.written);
     os::setFaultHook({});
     EXPECT_EQ(handle_ >= 0, c.handleKept);
