@@ -14,6 +14,7 @@
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/menus.h"
 #include "kvor/start/data_set.h"
+#include "kvor/start/help.h"
 #include "kvor/start/starter.h"
 #include "os/temp_root.h"
 #include "os/virtual_clock.h"
@@ -65,6 +66,8 @@ class StartTest : public os::testing::TempRoot {
     rt::resetSettings();
     kvor::resetStarter();
     kvor::resetModuleIdentity();
+    // A run without the help table turns help off for the rest of its process.
+    kvor::resetHelp();
     kvor::H_SETGET(rt::Value(kvor::noUserRecord()));
     kvor::USER_SYSTEM(rt::Value(0));
     kvor::SETDRVRNEW(rt::Value(kvor::emptyDescriptor()));
