@@ -50,9 +50,14 @@ bool workstation(const char* reg, const char* client, double amount, int count) 
   // A loaded machine may keep the other workstation inside its lock longer than the default wait.
   rt::Variables::assign("PRNTR", rt::Value(120));
   rt::Variables::assign("PRNTF", rt::Value(120));
+  // A refusal names its step on standard error: the parent only sees the exit code.
+  const auto refused = [client](const std::string& step) {
+    std::fprintf(stderr, "workstation %s refused at %s\n", client, step.c_str());
+    return false;
+  };
   if (!KVOROPEN(kIdentifiersTable, {}, "HP") || !KVOROPEN(kDocumentsTable, {}, "HP") ||
       !KVOROPEN(kReportsTable, {}, "HP"))
-    return false;
+    return refused("the opening of the tables");
   for (int i = 0; i < count; ++i) {
     CashDocument doc;
     doc.document = std::string(client) + std::to_string(i);
@@ -63,7 +68,7 @@ bool workstation(const char* reg, const char* client, double amount, int count) 
     doc.amount = amount;
     doc.currency = "ZLN";
     doc.rate = 1;
-    if (!DOKADD(doc)) return false;
+    if (!DOKADD(doc)) return refused("document " + std::to_string(i));
   }
   return true;
 }
