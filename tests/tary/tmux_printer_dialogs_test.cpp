@@ -1,7 +1,7 @@
 // The printer parameters of the administration menu in the real program, on a fresh demo
 // installation with a private print server of two printers: the second printer is added, its paper
-// and left margin set, its test page printed, the list kept after a restart, and the destination
-// menu's "Drukarki..." then prints on it.
+// and left margin set, its test page and the installation's test form printed, the list kept after a
+// restart, and the destination menu's "Drukarki..." then prints on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "db/table.h"
+#include "os/files.h"
+#include "os/path_mapper.h"
+#include "rt/memfile.h"
+#include "rt/variables.h"
 #include "support/private_cups.h"
 #include "support/tmux_session.h"
 
@@ -66,6 +71,32 @@ class PrinterDialogsInTmux : public kvor_test::TmuxTest {
   }
 };
 
+// The installation's test form, as a user would add it: four lines 30 wide and three fields, each
+// filled from an expression whose text differs from its value (the printer the form is printed on,
+// a date a week on, a literal through the "@!" picture), so that a field printed as its text shows.
+void layOutTestForm(const std::string& demo) {
+  os::setRoot(demo);
+  const std::string lines = "\\QZ\\INSTAL\\{frmtest.dbf";
+  db::Table::create(lines, {{"LINIA", 'C', 30, 0}, {"NRLINII", 'N', 4, 0}, {"ZNAKI", 'C', 42, 0}});
+  auto t = db::Table::open(lines, db::OpenOptions{false, false});
+  const char* const texts[] = {"Formularz testowy", "Drukarka:", "Termin:", "Stan:"};
+  for (int n = 1; n <= 4; ++n) {
+    ASSERT_TRUE(t->appendBlank());
+    t->put(0, rt::Value(texts[n - 1]));
+    t->put(1, rt::Value(n));
+  }
+  t->close();
+  rt::Scope scope;
+  scope.declare("F_ZMMAX", rt::Value("3"));
+  scope.declare("F_ZM", rt::Value("UPPER(ALLTRIM(FOPRN))\x01"
+                                  "DTOS(STOD(\"20251224\")+7)\x01"
+                                  "\"sprawna \"+\"i gotowa\"\x01"));
+  scope.declare("F_PI", rt::Value("\x01\x01@!\x01"));
+  scope.declare("F_WI", rt::Value("002003004"));
+  scope.declare("F_KO", rt::Value("011011011"));
+  ASSERT_EQ(os::writeFile("\\QZ\\INSTAL\\{frmtest.mem", rt::encodeMem("F_*")), 0);
+}
+
 TEST_F(PrinterDialogsInTmux, TheSecondPrinterIsAddedSetTestedKeptAndChosen) {
   if (!std::filesystem::exists(kvor_test::kCupsd))
     GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
@@ -79,6 +110,7 @@ TEST_F(PrinterDialogsInTmux, TheSecondPrinterIsAddedSetTestedKeptAndChosen) {
   ASSERT_TRUE(cups.run("/usr/sbin/lpadmin -p Laser -E -v testfile:" + laserJobs.string())) << cups.log();
   ASSERT_TRUE(cups.run("/usr/sbin/lpadmin -d Drukarka")) << cups.log();
   ASSERT_EQ(std::system((std::string(KVOR_WTARY_DEMO) + " " + (dir_ / "demo").string()).c_str()), 0);
+  ASSERT_NO_FATAL_FAILURE(layOutTestForm((dir_ / "demo").string()));
 
   ASSERT_NO_FATAL_FAILURE(startProgram(cups.socket(), true));
   ASSERT_NO_FATAL_FAILURE(openPrinterParameters());
@@ -114,8 +146,18 @@ TEST_F(PrinterDialogsInTmux, TheSecondPrinterIsAddedSetTestedKeptAndChosen) {
         "014) Wyliczona maksymalna szerokość strony: 52", "015) Wyliczona maksymalna wysokość strony: 36"})
     EXPECT_NE(page.find(wanted), std::string::npos) << wanted << "\n" << page;
 
+  // "Test formularza" prints the test form on Laser with its fields filled in.
+  keys("Down Enter");
+  const std::vector<std::string> forms = jobsIn(laserJobs, 2);
+  ASSERT_EQ(forms.size(), 2u) << screen() << cups.log();
+  const std::string form = kvor_test::PrivateCups::pdfText(forms[1]);
+  for (const char* wanted :
+       {"Formularz testowy", "Drukarka: LASER", "Termin:   20251231", "Stan:     SPRAWNA I GOTOWA"})
+    EXPECT_NE(form.find(wanted), std::string::npos) << wanted << "\n" << form;
+  EXPECT_TRUE(waitFor("Zastąp systemowymi")) << screen();
+
   // "Zapisz" stores the list.
-  keys("Down Down Down Down Down Enter");
+  keys("Down Down Down Down Enter");
   ASSERT_TRUE(waitForGone("Zastąp systemowymi")) << screen();
   ASSERT_TRUE(waitFor("3 Parametry drukarki")) << screen();
   keys("Escape");
@@ -157,9 +199,9 @@ TEST_F(PrinterDialogsInTmux, TheSecondPrinterIsAddedSetTestedKeptAndChosen) {
   keys("Left Left Enter");
   ASSERT_TRUE(waitFor("Ustawianie warunków")) << screen();
   keys("4");
-  const std::vector<std::string> jobs = jobsIn(laserJobs, 2);
-  ASSERT_EQ(jobs.size(), 2u) << screen() << cups.log();
-  EXPECT_NE(kvor_test::PrivateCups::pdfText(jobs[1]).find("Cennik detaliczny"), std::string::npos);
+  const std::vector<std::string> jobs = jobsIn(laserJobs, 3);
+  ASSERT_EQ(jobs.size(), 3u) << screen() << cups.log();
+  EXPECT_NE(kvor_test::PrivateCups::pdfText(jobs[2]).find("Cennik detaliczny"), std::string::npos);
   ASSERT_TRUE(waitFor("Drukarki...")) << screen();
   keys("Escape");
   ASSERT_TRUE(waitForGone("Drukarki...")) << screen();
