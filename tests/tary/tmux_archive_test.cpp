@@ -106,7 +106,9 @@ TEST_F(TmuxArchive, PriceListArchivedOnDriveAAndRestoredAfterDamage) {
   keys("Escape");
   ASSERT_TRUE(waitFor("Administracja systemu")) << screen();
   keys("Escape");
-  ASSERT_TRUE(waitFor("1 Obsługa cennika")) << screen();
+  // The main menu shows behind the administration menu: wait for that one to close, or the next
+  // key follows the Escape closely enough to be read as Alt+1.
+  ASSERT_TRUE(waitForGone("1 Parametry systemu")) << screen();
   keys("1");
   ASSERT_TRUE(waitFor("Wiertarka udarowa 600W")) << screen();
 }
