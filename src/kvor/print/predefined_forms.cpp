@@ -50,7 +50,7 @@ namespace {
 constexpr int kLineArea = 10;
 constexpr int kPreparedArea = 11;
 constexpr int kBitmapTable = 248;
-constexpr char kDriverCode = '\xFF';
+constexpr char kDriverCode = static_cast<char>(0xFF);
 constexpr int kNewPageCode = 6;
 // Margins and free lines come from a file: beyond these they would only feed blank lines and blanks
 // to the printer by the million.

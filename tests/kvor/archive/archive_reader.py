@@ -18,7 +18,7 @@ import sys
 HEADER = 17
 CHUNK = 4096
 MAX_DATA = 2 + 3 * CHUNK
-MARK = b"\x9e\x9e"
+MARK = bytes([0x9E, 0x9E])
 
 # Members (1-based) of the catalogue, a group and a file entry.
 CAT_ID, CAT_PARTS, CAT_GROUPS = 1, 6, 8

@@ -34,7 +34,8 @@ TEST(ChunkChecksum, KnownValues) {
   EXPECT_EQ(chunkChecksum(bytes({1, 2, 3})), 50332934u);
   EXPECT_EQ(chunkChecksum(""), 0u);
   // 256 bytes of 255: the count wraps to 0 and the sum 255 * 256 + 255 * 256 * 255 keeps 24 bits.
-  EXPECT_EQ(chunkChecksum(std::string(256, '\xFF')), (255u * 256 + 255u * 256 * 255) & 0xFFFFFF);
+  EXPECT_EQ(chunkChecksum(std::string(256, static_cast<char>(0xFF))),
+            (255u * 256 + 255u * 256 * 255) & 0xFFFFFF);
 }
 
 // The checksum against its definition, summed byte by byte with b(n) = 0, for lengths around the
@@ -54,7 +55,7 @@ TEST(ChunkChecksum, AgreesWithTheDefinitionAtEveryLength) {
   for (size_t n : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{15}, size_t{17}, size_t{1023},
                    size_t{1024}, size_t{1025}, size_t{2049}, kChunkSize - 1, kChunkSize, kChunkSize + 9}) {
     SCOPED_TRACE(n);
-    const std::string full(n, '\xFF');
+    const std::string full(n, static_cast<char>(0xFF));
     EXPECT_EQ(chunkChecksum(full), definition(full));
     EXPECT_EQ(chunkChecksum(noisy.substr(0, n)), definition(noisy.substr(0, n)));
     EXPECT_EQ(chunkChecksum(noisy.substr(3, n - 1)), definition(noisy.substr(3, n - 1)));

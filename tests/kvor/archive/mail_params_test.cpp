@@ -12,9 +12,12 @@
 #include "mail_user.h"
 #include "os/files.h"
 #include "os/temp_root.h"
+#include "rt/cp852_literal.h"
 
 namespace kvor {
 namespace {
+
+using namespace rt::cp852_literals;
 
 // The scrambled form by the rule itself: byte i exclusive-or'ed with key byte i (the key repeated)
 // and with the mask.
@@ -48,9 +51,7 @@ TEST(CodePasswd, ScramblesAndGivesBack) {
 
 TEST(CodePasswd, AFirstByteWithTheHighBitCountsAsScrambled) {
   // "Ą" (code page 852 0xA4) first: the text is unscrambled, not scrambled.
-  const std::string text =
-      "\xA4"
-      "bc";
+  const std::string text = "Ąbc"_cp852;
   EXPECT_EQ(CODEPASSWD(text), scrambledByRule(text));
   EXPECT_FALSE(static_cast<unsigned char>(CODEPASSWD(text)[0]) & 0x80);
 }

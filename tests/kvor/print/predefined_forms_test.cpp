@@ -62,7 +62,7 @@ class FormTest : public testing::ReportTest {
     workAreas().current().goTop();
     rt::Variables::assign("PICNAZ", rt::Value("@!"));
     define("LSPEC", [](rt::Args& a) {
-      return rt::Value("SPEC" + rt::ALLTRIM(rt::STR(a[2])) + "/" + rt::ALLTRIM(rt::STR(a[0])));
+      return rt::Value("SPE" + rt::ALLTRIM(rt::STR(a[2])) + "/" + rt::ALLTRIM(rt::STR(a[0])));
     });
   }
   void TearDown() override {
@@ -126,7 +126,7 @@ class FormTest : public testing::ReportTest {
   }
   // The invoice in mode 1 into a print file: its first page, and all of it.
   static std::string invoicePage1() {
-    return "\r\n\r\n  Faktura nr: A1\r\n  Nazwa: NAZWA A1\r\n  Kwota:   SPEC1/4\r\n  \x1b"
+    return "\r\n\r\n  Faktura nr: A1\r\n  Nazwa: NAZWA A1\r\n  Kwota:   SPE1/4\r\n  \x1b"
            "E\x1b"
            "FRazem\r\n  Koniec strony\f\r";
   }
@@ -180,7 +180,7 @@ TEST_F(FormTest, ModesIntoAPrintFile) {
       {"text and fields", "1", false, invoicePrinted()},
       {"the same through EMIFORM", "1", true, invoicePrinted()},
       {"fields alone", "2", false,
-       "\r\n\r\n              A1\r\n         NAZWA A1\r\n           SPEC1/4\r\n  \x1b"
+       "\r\n\r\n              A1\r\n         NAZWA A1\r\n           SPE1/4\r\n  \x1b"
        "E\x1b"
        "F\f\r\r\n"},
       {"text alone", "3", false,
@@ -523,7 +523,7 @@ TEST_F(FormTest, PagePrinterPlacesTextAndBitmaps) {
   const testing::PdfWord* invoice = testing::findPdfWord(words, "Faktura");
   const testing::PdfWord* code = testing::findPdfWord(words, "A1");
   const testing::PdfWord* name = testing::findPdfWord(words, "NAZWA");
-  const testing::PdfWord* amount = testing::findPdfWord(words, "SPEC1/4");
+  const testing::PdfWord* amount = testing::findPdfWord(words, "SPE1/4");
   const testing::PdfWord* last = testing::findPdfWord(words, "Koniec");
   const testing::PdfWord* next = testing::findPdfWord(words, "Strona");
   ASSERT_TRUE(invoice && code && name && amount && last && next);

@@ -174,8 +174,8 @@ TEST_F(MarkList, ListBoxWritesTheChosenValueIntoTheField) {
     BGetRef get = GETNEW(5, 5, block, "POLE");
     get->setFocus();  // the list is opened from the field being edited
     for (int k : c.keys) script_->key(k);
-    const rt::Value spec(rt::Array::of({"", {}, 1, {}, c.member5, c.member6}));
-    MYLISTBOX(*get, {}, {}, {}, {}, columns(), spec, 10);
+    const rt::Value listBox(rt::Array::of({"", {}, 1, {}, c.member5, c.member6}));
+    MYLISTBOX(*get, {}, {}, {}, {}, columns(), listBox, 10);
     EXPECT_EQ(variable.textOr(), std::string(c.value));
     EXPECT_EQ(script_->pendingSteps(), 0u);
   }
