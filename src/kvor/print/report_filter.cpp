@@ -370,9 +370,8 @@ rt::Value JAKIFILTR(const rt::Value& lines) {
 
 bool WYDLIBSUM(const rt::Value& flag) {
   static bool summing = false;
-  const bool before = summing;
   if (flag.isLogical()) summing = flag.logical();
-  return before;
+  return summing;
 }
 
 std::string SETFONT(const rt::Value& setting) {

@@ -84,7 +84,7 @@ std::optional<std::vector<FilterRow>> decodeFilterRows(const std::vector<rt::Mem
 // The filter-description lines of the report heading: an array stores a copy, a logical clears
 // them, nothing only reads; the lines before either way.  (JAKIFILTR)
 rt::Value JAKIFILTR(const rt::Value& lines = {});
-// The summary flag of the screen report; set when a logical is given.  (WYDLIBSUM)
+// The summary flag of the screen report, as it stands after a logical given sets it.  (WYDLIBSUM)
 bool WYDLIBSUM(const rt::Value& flag = {});
 // A text setting kept for callers ("N" at start); set when a text is given; the value before.
 // (SETFONT)

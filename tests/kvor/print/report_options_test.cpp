@@ -6,19 +6,37 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "../data/data_fixture.h"
 #include "db/work_areas.h"
+#include "fake_print_server.h"
+#include "kvor/base/current_user.h"
+#include "kvor/data/catalogue.h"
+#include "kvor/finance/rates.h"
+#include "kvor/print/print_server.h"
+#include "kvor/print/printer_definitions.h"
+#include "kvor/print/printer_list.h"
+#include "kvor/print/printer_record.h"
 #include "kvor/print/report_filter.h"
+#include "kvor/screen/colours.h"
+#include "kvor/screen/draw.h"
+#include "kvor/start/parameters.h"
+#include "os/directory.h"
 #include "os/files.h"
 #include "os/mem_file.h"
+#include "rt/codepage852.h"
 #include "rt/cp852_literal.h"
 #include "rt/dates.h"
 #include "rt/expression.h"
+#include "rt/memfile.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
+#include "term/headless/headless_backend.h"
+#include "term/keys.h"
 
 namespace kvor::testing {
 namespace {
@@ -602,5 +620,309 @@ TEST_F(ReportOptions, AStandardThatIsNoFileOrIsCutShortIsNotUsed) {
   EXPECT_FALSE(DEFWYD("PIPE.DEW", fields_));
 }
 
+// The dialog itself on a head-less screen with a print server of the test's own: what the buttons
+// "Podsumowanie", "Waluta" and "Parametry" leave in their panel rows and what "Wykonaj" then does.
+class OptionsDialog : public ReportOptions {
+ protected:
+  void SetUp() override {
+    ReportOptions::SetUp();
+    script_ = &headless();
+    colourRoles() = defaultColourRoles();
+    composeColourVariables(colourRoles());
+    ASSERT_EQ(os::makeDirectory("\\QZ"), 0);
+    ASSERT_EQ(os::makeDirectory("\\QZ\\INSTAL"), 0);
+    resetParameters();
+    INITDEFPRMS();
+    server_.printers = {"Laser", "Biuro"};
+    installPrintServer(std::make_unique<FakePrintServer>(server_));
+    resetPrinters();
+    resetPrintCurrency();
+    registerRateRoutines();
+    WYDLIBSUM(rt::Value(false));
+    rt::Variables::assign("TOPTYP", rt::arrayOf({rt::Value("Pierwszy"), rt::Value("Drugi")}));
+    rt::Variables::assign("TSORT", rt::arrayOf({rt::Value("Nazwa")}));
+  }
+  void TearDown() override {
+    for (const char* name : {"PROGSUMA", "KURS_KURS", "VALKURSKURS", "FRMKURS", "FRMNRTBL", "FRMDATETBL",
+                             "NAZWAWALUTY", "WALDOKUMENTU", "WALDOMYSLNA", "WALWYDRUKU", "WALUTYLISTA"})
+      rt::removeRoutine(name);
+    WYDLIBSUM(rt::Value(false));
+    resetPrintCurrency();
+    resetPrinters();
+    installPrintServer(nullptr);
+    resetParameters();
+    ReportOptions::TearDown();
+  }
+
+  // The dialog for a report printed ("D") or shown ("E"), played by the script.
+  void run(const char* destination, const std::function<void()>& steps) {
+    rt::Variables::assign("T", rt::Value(destination));
+    script_->untilScreenShows("Rezygnacja");
+    steps();
+    OBWYDR("CE");
+    EXPECT_EQ(script_->pendingSteps(), 0u);
+  }
+  // n presses of a key.
+  void press(int key, int n = 1) {
+    for (int i = 0; i < n; ++i) script_->key(key);
+  }
+  // The text of a framed field of the panel: 2 the destination ... 6 the summing or the printer, 7
+  // the currency.
+  static std::string panelRow(int part) {
+    const std::string row = scr().rowText(4 + 3 * (part - 2) + 1);
+    return rt::TRIM(rt::cp852ToUtf8(row.size() > 46 ? row.substr(46, 31) : ""));
+  }
+  // The printers "Laser" (the default) and "Biuro" stored as the user's list and read back.
+  static void twoPrinters() {
+    rt::ArrayRef list = rt::Array::make();
+    for (const char* name : {"Laser", "Biuro"}) {
+      rt::Value r = newPrinterRecord();
+      r.array()->at(1) = r.array()->at(11) = rt::Value(name);
+      r.array()->at(12) = rt::Value(std::string(name) == "Laser");
+      r.array()->at(14) = rt::Value(238);
+      list->add(r);
+    }
+    ASSERT_TRUE(UPDATEVALPRM("PRINTERS", rt::Value(USER_IDENT()), rt::Value(list)));
+    WINUPDATEPRN();
+    readServerPrinters();
+    PRNSGETDEFAULT();
+  }
+  // The currencies table holding USD and EUR.
+  static void currencies() {
+    ASSERT_TRUE(KVOROPEN(15, {}, "AEP"));
+    db::Table& t = workAreas().current();
+    for (const char* code : {"USD", "EUR"}) {
+      ASSERT_TRUE(t.appendBlank());
+      t.put(t.fieldIndex("WALUTA"), rt::Value(code));
+      t.put(t.fieldIndex("NAZWA"), rt::Value(std::string(code) == "USD" ? "Dolar" : "Euro"));
+      t.commit();
+    }
+    workAreas().close(15);
+    workAreas().select(1);
+  }
+  static rt::Value saved(const char* name) {
+    auto bytes = os::readFile("CE.DEW", os::kMemFileLimit);
+    if (!bytes.ok()) return {};
+    for (const auto& [n, v] : rt::decodeMem(bytes.value, "CE.DEW"))
+      if (n == name) return v;
+    return {};
+  }
+
+  term::HeadlessBackend* script_ = nullptr;
+  ServerLog server_;
+};
+
+// The summing hook, as a module supplies it: it sums the prices from the record it is given to the
+// end, and notes what it saw.
+struct SumHook {
+  int calls = 0;
+  std::string message;  // the message line at the last call
+  bool flag = false;    // the summary flag at the last call
+  double sum = 0;
+  void install() {
+    rt::defineRoutine("PROGSUMA", [this](rt::Args&) {
+      ++calls;
+      message = rt::ALLTRIM(rt::cp852ToUtf8(scr().rowText(scr().maxRow())));
+      flag = WYDLIBSUM({});
+      sum = 0;
+      db::Table& t = workAreas().current();
+      for (; !t.eof(); t.skip(1)) sum += t.get(1).numOr();
+      return rt::Value();
+    });
+  }
+};
+
+TEST(SummaryFlag, IsSetByALogicalAndReadOtherwise) {
+  struct Case {
+    rt::Value argument;
+    bool result;
+  };
+  const Case cases[] = {{rt::Value(true), true},   {rt::Value(), true},   {rt::Value("NIE"), true},
+                        {rt::Value(false), false}, {rt::Value(1), false}, {rt::Value(true), true}};
+  WYDLIBSUM(rt::Value(false));
+  for (const Case& c : cases) EXPECT_EQ(WYDLIBSUM(c.argument), c.result);
+  WYDLIBSUM(rt::Value(false));
+}
+
+TEST_F(OptionsDialog, PodsumowanieSwitchesTheSummingThatWykonajRunsForTheScreen) {
+  const int right = term::K_RIGHT, left = term::K_LEFT, enter = term::K_ENTER;
+  struct Case {
+    const char* name;
+    const char* destination;
+    const char* standardSum;  // a default standard holding this DEW_SUM (with the filter CENA > 1)
+    bool hook;
+    std::function<void()> steps;
+    bool left;  // KONIEC
+    int calls;
+    bool flag;          // the summary flag afterwards
+    const char* saved;  // DEW_SUM of the default standard afterwards
+    double sum;         // what the hook summed at its last call
+  };
+  // The row is looked at before "Wykonaj", which for the screen draws the title lines anew.
+  auto toggle = [=, this](int times, bool run, const char* row) {
+    return [=, this] {
+      press(right, 6);
+      press(enter, times);
+      script_->untilScreenShows(row);
+      if (run) {
+        press(left, 6);
+        press(enter);
+      } else {
+        press(term::K_ESC);
+      }
+    };
+  };
+  auto execute = [=, this](const char* row) {
+    return [=, this] {
+      script_->untilScreenShows(row);
+      press(enter);
+    };
+  };
+  const Case cases[] = {
+      {"switched on and left", "E", nullptr, true, toggle(1, false, "Podsumowanie: TAK"), true, 1, false,
+       nullptr, 5.1},
+      {"switched on and run", "E", nullptr, true, toggle(1, true, "Podsumowanie: TAK"), false, 2, true, "TAK",
+       5.1},
+      {"switched on and off again", "E", nullptr, true, toggle(2, true, "Podsumowanie: NIE"), false, 1, false,
+       "NIE", 5.1},
+      {"run without a hook", "E", nullptr, false, toggle(1, true, "Podsumowanie: TAK"), false, 0, true, "TAK",
+       0},
+      {"a summing standard run for the screen sums the filtered records", "E", "TAK", true,
+       execute("Podsumowanie: TAK"), false, 2, true, "TAK", 6.5},
+      {"a summing standard run for the printer does not sum", "D", "TAK", true, execute("Zbiór:"), false, 1,
+       false, "TAK", 5.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_ + "/CE.DEW");
+    if (c.standardSum) {
+      ReportSettings s = defaultReportSettings();
+      s.sum = c.standardSum;
+      s.rows = {row(2, "> ", rt::Value(1), 'N')};
+      ASSERT_EQ(saveReportStandard("CE.DEW", s, fields_), 0);
+    }
+    SumHook hook;
+    if (c.hook) hook.install();
+    WYDLIBSUM(rt::Value(false));
+    workAreas().setFilter("");
+    workAreas().current().goTop();
+    run(c.destination, c.steps);
+    rt::removeRoutine("PROGSUMA");
+    EXPECT_EQ(rt::Variables::get("KONIEC").logicalOr(false), c.left);
+    EXPECT_EQ(hook.calls, c.calls);
+    EXPECT_EQ(WYDLIBSUM({}), c.flag);
+    // The hook ran before the dialog was shown, and again after "Wykonaj" under "Sumowanie...".
+    if (c.calls == 2) {
+      EXPECT_EQ(hook.message, "Sumowanie...");
+      EXPECT_TRUE(hook.flag);
+    }
+    EXPECT_NEAR(hook.sum, c.sum, 1e-9);
+    EXPECT_EQ(saved("DEW_SUM").textOr(), c.saved ? c.saved : "");
+    // The report starts from the top again, whatever the hook left.
+    if (!c.left) {
+      EXPECT_EQ(workAreas().current().recNo(), 1u);
+    }
+  }
+}
+
+TEST_F(OptionsDialog, WalutaChoosesThePrintCurrencyFromTheList) {
+  const int enter = term::K_ENTER, esc = term::K_ESC;
+  struct Case {
+    const char* name;
+    bool table;
+    const char* current;    // the print currency before, nothing for the home currency
+    std::vector<int> keys;  // in the currency list
+    const char* row;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"the second of the table (in code order)", true, nullptr, {term::K_DOWN, enter}, "Waluta: USD", "USD"},
+      {"the current one preselected", true, "USD", {enter}, "Waluta: USD", "USD"},
+      {"the first preselected when the current one is not listed",
+       true,
+       "GBP",
+       {enter},
+       "Waluta: EUR",
+       "EUR"},
+      {"cancelled", true, "USD", {term::K_UP, esc}, "Waluta: USD", "USD"},
+      {"without a currencies table the two zloty units",
+       false,
+       nullptr,
+       {term::K_UP, enter},
+       "Waluta: ZLS",
+       "ZLS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    workAreas().close(15);
+    std::filesystem::remove(dir_ + "/WALUTY.DBF");
+    std::filesystem::remove(dir_ + "/WALUTY.NTX");
+    if (c.table) currencies();
+    resetPrintCurrency();
+    if (c.current) WALWYDRUKU(rt::Value(c.current));
+    run("D", [&] {
+      press(term::K_LEFT, 2);
+      press(enter);
+      if (!c.table) {
+        // The opener says why the table is missing before the list falls back.
+        script_->untilScreenShows("Nie znaleziono zbioru.");
+        press(enter);
+      }
+      script_->untilScreenShows("Wybierz walutę wydruku:");
+      script_->untilScreenShows(c.table ? "USD Dolar" : "ZLN Nowy złoty");
+      for (int k : c.keys) press(k);
+      press(esc);
+    });
+    EXPECT_EQ(panelRow(7), c.row);
+    EXPECT_EQ(WALWYDRUKU(), c.after);
+    EXPECT_EQ(workAreas().selected(), 1);
+  }
+}
+
+// Without the currency service (a program that leaves it out) the row stays empty and the button
+// does nothing.
+TEST_F(OptionsDialog, WalutaWithoutTheCurrencyServiceDoesNothing) {
+  for (const char* name : {"WALWYDRUKU", "WALUTYLISTA"}) rt::removeRoutine(name);
+  run("E", [&] {
+    press(term::K_LEFT, 2);
+    press(term::K_ENTER);
+    press(term::K_ESC);
+  });
+  EXPECT_EQ(panelRow(7), "Waluta:");
+}
+
+TEST_F(OptionsDialog, ParametryOpensThePrinterListAndTheRowShowsTheDefaultPrinter) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // in the printer list dialog, from its drop-down
+    const char* row;
+  };
+  std::vector<int> biuroDefault = {term::K_SPACE, 0, term::K_DOWN, term::K_ENTER, term::K_DOWN,
+                                   term::K_SPACE};
+  for (int i = 0; i < 9; ++i) biuroDefault.push_back(term::K_DOWN);
+  biuroDefault.push_back(term::K_ENTER);
+  const Case cases[] = {
+      {"another default saved", biuroDefault, "Zbiór: Biuro"},
+      {"left by Esc", {term::K_SPACE, 0, term::K_DOWN, term::K_ENTER, term::K_ESC}, "Zbiór: Laser"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    twoPrinters();
+    run("D", [&] {
+      script_->untilScreenShows("Zbiór: Laser");
+      press(term::K_LEFT, 3);
+      press(term::K_ENTER);
+      script_->untilScreenShows("Parametry wydruków");
+      for (int k : c.keys) {
+        if (k == 0)
+          script_->untilScreenShows("Biuro");
+        else
+          press(k);
+      }
+      press(term::K_ESC);
+    });
+    EXPECT_EQ(panelRow(6), c.row);
+  }
+}
 }  // namespace
 }  // namespace kvor::testing
