@@ -59,6 +59,13 @@ class PrivateCups {
   bool addPrinter(const std::string& name) const {
     return run("/usr/sbin/lpadmin -p " + name + " -E -v testfile:" + out());
   }
+  // Two printers, the first the server's default; both write into the one output folder and
+  // `rejecting` (one of them) takes no jobs, so a job found there came to the other one.
+  bool addTwoPrinters(const std::string& first, const std::string& second,
+                      const std::string& rejecting) const {
+    return addPrinter(first) && addPrinter(second) && run("/usr/sbin/lpadmin -d " + first) &&
+           run("/usr/sbin/cupsreject " + rejecting);
+  }
 
   // The jobs that arrived, waiting (bounded) until `count` are there.
   std::vector<std::string> jobs(std::size_t count) const {

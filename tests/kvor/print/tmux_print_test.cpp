@@ -66,12 +66,8 @@ TEST_F(PrintInTmux, ReportToAPrinterOfThePrintServer) {
     GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
   kvor_test::PrivateCups cups;
   ASSERT_EQ(cups.error(), "");
-  ASSERT_TRUE(cups.addPrinter("Laser")) << cups.log();
-  ASSERT_TRUE(cups.addPrinter("Igla")) << cups.log();
-  ASSERT_TRUE(cups.run("/usr/sbin/lpadmin -d Laser")) << cups.log();
-  // Both printers write into one folder: the other one takes no jobs, so the job found came to the
-  // default printer.
-  ASSERT_TRUE(cups.run("/usr/sbin/cupsreject Igla")) << cups.log();
+  // The job found came to the default printer: the other one takes no jobs.
+  ASSERT_TRUE(cups.addTwoPrinters("Laser", "Igla", "Igla")) << cups.log();
   const std::string data = (dir_ / "data").string();
   std::filesystem::create_directories(data);
   start("CUPS_SERVER=" + cups.socket() + " " + KVOR_PRINT_DEMO + " " + data);

@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "rt/codepage852.h"
+#include "support/private_cups.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -20,6 +22,143 @@ std::string slurp(const std::filesystem::path& path) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// The print file with its date and time put as "RR.MM.DD" and "GG:MM:SS" (code page 852).
+std::string undated(const std::string& printed) {
+  return std::regex_replace(
+      std::regex_replace(printed, std::regex("[0-9]{2}\\.[0-9]{2}\\.[0-9]{2}"), "RR.MM.DD"),
+      std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"), "GG:MM:SS");
+}
+
+// The print file, once the report has ended in it.
+std::string printedReport(const std::filesystem::path& file) {
+  std::string text;
+  for (int i = 0; i < 200 && text.find("KONIEC ZESTAWIENIA") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    text = slurp(file);
+  }
+  return text;
+}
+
+const char* const kPriceLines =
+    "Kod    Nazwa                    Cena\r\n"
+    "A01    Jabłka                   1.25\r\n"
+    "A02    Gruszki                  2.75\r\n"
+    "B01    Buraki                   4.25\r\n"
+    "B02    Brukselka                5.75\r\n"
+    "B03    Bób                      7.25\r\n"
+    "C01    Cebula                   8.75\r\n"
+    "C02    Czosnek                 10.25\r\n";
+
+// "Waluta" offers the currencies table's rows with the print currency highlighted; Esc keeps it,
+// a choice replaces it, and the printed report (whose program ends it with the print currency)
+// then names the chosen one.
+TEST_F(ReportOptionsInTmux, WalutaSetsThePrintCurrencyOfThePrintedReport) {
+  const std::filesystem::path data = dir_ / "data";
+  const std::filesystem::path file = dir_ / "cennik.prn";
+  std::filesystem::create_directories(data);
+  start("KVOR_PRINT_OPTIONS=1 " + std::string(KVOR_PRINT_DEMO) + " " + data.string() + " " + file.string());
+  ASSERT_TRUE(waitFor("Waluta: ZLN")) << screen();
+
+  keys("Left Left Enter");
+  ASSERT_TRUE(waitFor("Wybierz walutę wydruku:")) << screen();
+  ASSERT_TRUE(waitFor("EUR Euro")) << screen();
+  ASSERT_TRUE(waitFor("USD Dolar")) << screen();
+  keys("Down Escape");
+  ASSERT_TRUE(waitForGone("Wybierz walutę wydruku:")) << screen();
+  EXPECT_NE(screen().find("Waluta: ZLN"), std::string::npos) << screen();
+
+  keys("Enter");  // the choice last made is "Waluta"
+  ASSERT_TRUE(waitFor("Wybierz walutę wydruku:")) << screen();
+  keys("Down Enter");
+  ASSERT_TRUE(waitFor("Waluta: USD")) << screen();
+  keys("Left Left Left Left Left Left Left Enter");  // "Wykonaj"
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+  keys("Right Right Enter");  // "Zbiór"
+  const std::string text = printedReport(file);
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitForGone("Drukarki...")) << screen();
+
+  const std::string expected =
+      rt::utf8ToCp852("\r\nDATA RR.MM.DD                                 Str. 1\r\n" + std::string(52, '=') +
+                      "\r\n|Cennik towarów|                                   |\r\n"
+                      "|              |                                   |\r\n"
+                      "|              |                                   |\r\n" +
+                      std::string(52, '-') + "\r\n" + kPriceLines +
+                      "Waluta wydruku: USD\r\n"
+                      "KONIEC ZESTAWIENIA   DATA: RR.MM.DD GODZ:GG:MM:SS  WYKONAŁ: ");
+  EXPECT_EQ(undated(text).substr(0, expected.size()), expected) << text;
+}
+
+// "Podsumowanie" switches the summing of the screen report; on "Wykonaj" the program's summing
+// hook adds up the prices, and its screen report shows the sum in the heading.
+TEST_F(ReportOptionsInTmux, PodsumowanieSumsTheScreenReport) {
+  const std::filesystem::path data = dir_ / "data";
+  std::filesystem::create_directories(data);
+  start("KVOR_PRINT_OPTIONS=E " + std::string(KVOR_PRINT_DEMO) + " " + data.string() + " " +
+        (dir_ / "cennik.prn").string());
+  ASSERT_TRUE(waitFor("Podsumowanie: NIE")) << screen();
+  keys("Left Left Left Enter");
+  ASSERT_TRUE(waitFor("Podsumowanie: TAK")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("Podsumowanie: NIE")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("Podsumowanie: TAK")) << screen();
+  keys("Left Left Left Left Left Left Enter");  // "Wykonaj"
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+  keys("Enter");  // "Ekran"
+  ASSERT_TRUE(waitFor("Suma cen:    40.25")) << screen();
+  EXPECT_NE(screen().find("C02    Czosnek                 10.25"), std::string::npos) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitForGone("Drukarki...")) << screen();
+}
+
+// "Parametry" opens the printer list of a private print server: Esc keeps the default printer,
+// another one marked as default and saved becomes the "Zbiór" of the panel, and "Drukarka" then
+// sends the report there.
+TEST_F(ReportOptionsInTmux, ParametryChoosesThePrinterTheReportGoesTo) {
+  if (!std::filesystem::exists(kvor_test::kCupsd))
+    GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
+  kvor_test::PrivateCups cups;
+  ASSERT_EQ(cups.error(), "");
+  // Laser, the server's default, takes no jobs: a job found came to Biuro.
+  ASSERT_TRUE(cups.addTwoPrinters("Laser", "Biuro", "Laser")) << cups.log();
+  const std::filesystem::path data = dir_ / "data";
+  std::filesystem::create_directories(data);
+  start("CUPS_SERVER=" + cups.socket() + " KVOR_PRINT_OPTIONS=1 " + KVOR_PRINT_DEMO + " " + data.string());
+  ASSERT_TRUE(waitFor("Zbiór: Laser")) << screen();
+
+  keys("Left Left Left Enter");
+  ASSERT_TRUE(waitFor("Parametry wydruków")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitForGone("Parametry wydruków")) << screen();
+  EXPECT_NE(screen().find("Zbiór: Laser"), std::string::npos) << screen();
+
+  keys("Enter");
+  ASSERT_TRUE(waitFor("Parametry wydruków")) << screen();
+  // The dialog shows the first printer of the list, in the server's order.
+  ASSERT_TRUE(waitFor("Drukarka: [Biuro]")) << screen();
+  keys("Down Space");
+  ASSERT_TRUE(waitFor("Domyślna w Win KVOR: [X]")) << screen();
+  keys("Down Down Down Down Down Down Down Down Down Enter");  // "Zapisz"
+  ASSERT_TRUE(waitFor("Zbiór: Biuro")) << screen();
+
+  keys("Left Left Left Left Left Left Enter");  // "Wykonaj"
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+  keys("Right Enter");  // "Drukarka"
+  const std::vector<std::string> jobs = cups.jobs(1);
+  ASSERT_EQ(jobs.size(), 1u) << screen() << cups.log();
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitForGone("Drukarki...")) << screen();
+  const std::string text = kvor_test::PrivateCups::pdfText(jobs[0]);
+  for (const char* row : {"A01    Jabłka                   1.25", "C02    Czosnek                 10.25",
+                          "Waluta wydruku: ZLN", "KONIEC ZESTAWIENIA"})
+    EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
 }
 
 TEST_F(ReportOptionsInTmux, AFilterSavedAsAStandardIsLoadedAfterARestartAndDescribed) {
@@ -97,11 +236,7 @@ TEST_F(ReportOptionsInTmux, AFilterSavedAsAStandardIsLoadedAfterARestartAndDescr
   keys("Left Enter");
   ASSERT_TRUE(waitFor("Drukarki...")) << screen();
   keys("Right Right Enter");
-  std::string text;
-  for (int i = 0; i < 200 && text.find("KONIEC ZESTAWIENIA") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    text = slurp(file);
-  }
+  const std::string text = printedReport(file);
   ASSERT_TRUE(waitFor("Drukarki...")) << screen();
   keys("Escape");
   ASSERT_TRUE(waitForGone("Drukarki...")) << screen();
