@@ -15,8 +15,6 @@
 #include "db/work_areas.h"
 #include "fake_print_server.h"
 #include "kvor/base/current_user.h"
-#include "kvor/data/catalogue.h"
-#include "kvor/finance/rates.h"
 #include "kvor/print/print_server.h"
 #include "kvor/print/printer_definitions.h"
 #include "kvor/print/printer_list.h"
@@ -621,7 +619,8 @@ TEST_F(ReportOptions, AStandardThatIsNoFileOrIsCutShortIsNotUsed) {
 }
 
 // The dialog itself on a head-less screen with a print server of the test's own: what the buttons
-// "Podsumowanie", "Waluta" and "Parametry" leave in their panel rows and what "Wykonaj" then does.
+// "Podsumowanie" and "Parametry" leave in their panel rows and what "Wykonaj" then does ("Waluta"
+// over the currency service is tried with the finance tests).
 class OptionsDialog : public ReportOptions {
  protected:
   void SetUp() override {
@@ -636,18 +635,13 @@ class OptionsDialog : public ReportOptions {
     server_.printers = {"Laser", "Biuro"};
     installPrintServer(std::make_unique<FakePrintServer>(server_));
     resetPrinters();
-    resetPrintCurrency();
-    registerRateRoutines();
     WYDLIBSUM(rt::Value(false));
     rt::Variables::assign("TOPTYP", rt::arrayOf({rt::Value("Pierwszy"), rt::Value("Drugi")}));
     rt::Variables::assign("TSORT", rt::arrayOf({rt::Value("Nazwa")}));
   }
   void TearDown() override {
-    for (const char* name : {"PROGSUMA", "KURS_KURS", "VALKURSKURS", "FRMKURS", "FRMNRTBL", "FRMDATETBL",
-                             "NAZWAWALUTY", "WALDOKUMENTU", "WALDOMYSLNA", "WALWYDRUKU", "WALUTYLISTA"})
-      rt::removeRoutine(name);
+    rt::removeRoutine("PROGSUMA");
     WYDLIBSUM(rt::Value(false));
-    resetPrintCurrency();
     resetPrinters();
     installPrintServer(nullptr);
     resetParameters();
@@ -686,19 +680,6 @@ class OptionsDialog : public ReportOptions {
     WINUPDATEPRN();
     readServerPrinters();
     PRNSGETDEFAULT();
-  }
-  // The currencies table holding USD and EUR.
-  static void currencies() {
-    ASSERT_TRUE(KVOROPEN(15, {}, "AEP"));
-    db::Table& t = workAreas().current();
-    for (const char* code : {"USD", "EUR"}) {
-      ASSERT_TRUE(t.appendBlank());
-      t.put(t.fieldIndex("WALUTA"), rt::Value(code));
-      t.put(t.fieldIndex("NAZWA"), rt::Value(std::string(code) == "USD" ? "Dolar" : "Euro"));
-      t.commit();
-    }
-    workAreas().close(15);
-    workAreas().select(1);
   }
   static rt::Value saved(const char* name) {
     auto bytes = os::readFile("CE.DEW", os::kMemFileLimit);
@@ -825,64 +806,9 @@ TEST_F(OptionsDialog, PodsumowanieSwitchesTheSummingThatWykonajRunsForTheScreen)
   }
 }
 
-TEST_F(OptionsDialog, WalutaChoosesThePrintCurrencyFromTheList) {
-  const int enter = term::K_ENTER, esc = term::K_ESC;
-  struct Case {
-    const char* name;
-    bool table;
-    const char* current;    // the print currency before, nothing for the home currency
-    std::vector<int> keys;  // in the currency list
-    const char* row;
-    const char* after;
-  };
-  const Case cases[] = {
-      {"the second of the table (in code order)", true, nullptr, {term::K_DOWN, enter}, "Waluta: USD", "USD"},
-      {"the current one preselected", true, "USD", {enter}, "Waluta: USD", "USD"},
-      {"the first preselected when the current one is not listed",
-       true,
-       "GBP",
-       {enter},
-       "Waluta: EUR",
-       "EUR"},
-      {"cancelled", true, "USD", {term::K_UP, esc}, "Waluta: USD", "USD"},
-      {"without a currencies table the two zloty units",
-       false,
-       nullptr,
-       {term::K_UP, enter},
-       "Waluta: ZLS",
-       "ZLS"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    workAreas().close(15);
-    std::filesystem::remove(dir_ + "/WALUTY.DBF");
-    std::filesystem::remove(dir_ + "/WALUTY.NTX");
-    if (c.table) currencies();
-    resetPrintCurrency();
-    if (c.current) WALWYDRUKU(rt::Value(c.current));
-    run("D", [&] {
-      press(term::K_LEFT, 2);
-      press(enter);
-      if (!c.table) {
-        // The opener says why the table is missing before the list falls back.
-        script_->untilScreenShows("Nie znaleziono zbioru.");
-        press(enter);
-      }
-      script_->untilScreenShows("Wybierz walutę wydruku:");
-      script_->untilScreenShows(c.table ? "USD Dolar" : "ZLN Nowy złoty");
-      for (int k : c.keys) press(k);
-      press(esc);
-    });
-    EXPECT_EQ(panelRow(7), c.row);
-    EXPECT_EQ(WALWYDRUKU(), c.after);
-    EXPECT_EQ(workAreas().selected(), 1);
-  }
-}
-
 // Without the currency service (a program that leaves it out) the row stays empty and the button
 // does nothing.
 TEST_F(OptionsDialog, WalutaWithoutTheCurrencyServiceDoesNothing) {
-  for (const char* name : {"WALWYDRUKU", "WALUTYLISTA"}) rt::removeRoutine(name);
   run("E", [&] {
     press(term::K_LEFT, 2);
     press(term::K_ENTER);
