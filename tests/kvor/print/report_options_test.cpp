@@ -809,6 +809,8 @@ TEST_F(OptionsDialog, PodsumowanieSwitchesTheSummingThatWykonajRunsForTheScreen)
 // Without the currency service (a program that leaves it out) the row stays empty and the button
 // does nothing.
 TEST_F(OptionsDialog, WalutaWithoutTheCurrencyServiceDoesNothing) {
+  // Other tests leave the service registered.
+  for (const char* name : {"WALWYDRUKU", "WALUTYLISTA"}) rt::removeRoutine(name);
   run("E", [&] {
     press(term::K_LEFT, 2);
     press(term::K_ENTER);
