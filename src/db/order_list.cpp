@@ -250,7 +250,13 @@ bool OrderList::seek(const rt::Value& value, bool soft) {
     // On the entry the seek found (no entry has the record twice), its key was compared there and
     // then; past hidden records the position's key is compared now.
     found = table_.recNo() == first.recno ? first.matches : o.read("DBSEEK", matches);
-    if (!found && !soft) table_.place(0);
+    // A skip goes on from the entry landed on.  The record was read after the index, so another
+    // workstation may have moved its key meanwhile; found again by that key, a skip back from
+    // "key" + chr(255) would start beside the record's new place, far from the key's block.
+    if (!found && !soft)
+      table_.place(0);
+    else
+      positionStale_ = false;
   } else {
     table_.place(0);
   }

@@ -94,6 +94,37 @@ TEST_F(OrdersTest, SeekOfAPrefixAndTheStepBackFromCode255) {
   EXPECT_EQ(name().substr(0, 1), "B");
 }
 
+// A seek reads the index first and the record it lands on after: another workstation's write in
+// between leaves that record's key elsewhere than the entry the seek stood on.  The steps after
+// the seek go on from that entry, so "key" + chr(255) and one step back still give the last record
+// of the key's block.  The other workstation here writes without the index, which leaves the entry
+// as the seek read it.
+TEST_F(OrdersTest, StepsAfterASeekGoOnFromTheEntryItLandedOn) {
+  struct Case {
+    long step;
+    const char* landsOn;
+  } cases[] = {{-1, "A2"}, {1, "C2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    makeTable({{"A1"}, {"A2"}, {"C1"}, {"C2"}, {"C3"}}, true);
+    index("NAME");
+    ASSERT_TRUE(areas_.use(2, "T.DBF", "OTHER", {.shared = true}));
+    Table& other = areas_.current();
+    other.goTo(3);
+    ASSERT_TRUE(other.lockRecord(3));
+    other.put(0, rt::Value("C9"));
+    other.unlockAll();
+    areas_.select(1);
+    orders().seek(rt::Value(std::string("B\xFF")), true);
+    ASSERT_EQ(table().recNo(), 3u);
+    ASSERT_EQ(name().substr(0, 2), "C9");
+    table().skip(c.step);
+    ASSERT_FALSE(table().eof());
+    EXPECT_EQ(name().substr(0, 2), c.landsOn);
+    areas_.closeAllExcept();
+  }
+}
+
 TEST_F(OrdersTest, NavigationHonoursFilterDeletedAndTheEnds) {
   makeTable({{"E"}, {"A"}, {"D"}, {"B"}, {"C"}});
   index("NAME");

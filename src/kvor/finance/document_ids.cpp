@@ -67,7 +67,12 @@ void dropRecord(db::Table& table) {
 std::optional<std::string> lockHighest(db::Table& ids, uint32_t placeholder) {
   for (;;) {
     ids.goBottom();
-    if (ids.eof() || ids.recNo() == placeholder) return noIdentifier();
+    // A record another workstation has just appended has no identifier yet, and its blanks sort
+    // above identifiers that begin with a control code.  That workstation holds it until it has
+    // the highest identifier, maybe one this run holds: waiting for it would keep both waiting.
+    while (!ids.eof() && !ids.bof() && ids.recNo() != placeholder && emptyIdentifier(identifierOf(ids)))
+      ids.skip(-1);
+    if (ids.eof() || ids.bof() || ids.recNo() == placeholder) return noIdentifier();
     if (ids.isLocked(ids.recNo())) return identifierOf(ids);
     if (!LOCKREC(false, false, true)) return std::nullopt;
   }

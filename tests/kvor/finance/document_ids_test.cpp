@@ -192,6 +192,34 @@ TEST_F(Identifiers, AnIdentifierIssuedElsewhereDuringTheWaitIsNotIssuedAgain) {
   for (int fd : {up[0], up[1], down[0]}) close(fd);
 }
 
+// Another workstation has just appended its placeholder: blank still, it sorts above every
+// identifier, and that workstation holds it until it has the highest identifier itself.  It is
+// no identifier, so it is neither waited for nor followed.
+TEST_F(Identifiers, AnotherWorkstationsPlaceholderNotYetWrittenIsPassedOver) {
+  openAll({kIdentifiersTable, kDocumentsTable});
+  fillRegister({id({0, 0, 0, 0, 7}), id({0, 0, 0, 1, 0})});
+  workAreas().closeAllExcept({});
+  int up[2];
+  ASSERT_EQ(pipe(up), 0);
+  pid_t other = fork();
+  if (other == 0) {
+    const bool ok =
+        KVOROPEN(kIdentifiersTable, {}, "HP") && workAreas().tableIn(kIdentifiersTable)->appendBlank();
+    char c = ok ? 'y' : 'n';
+    if (write(up[1], &c, 1) != 1) _exit(2);
+    for (;;) pause();
+  }
+  char answer = 0;
+  ASSERT_TRUE(kvor_test::readFromChild(up[0], &answer, 1));
+  ASSERT_EQ(answer, 'y');
+  openAll({kIdentifiersTable, kDocumentsTable});
+  EXPECT_TRUE(DO_NEW());
+  kill(other, SIGKILL);
+  EXPECT_EQ(kvor_test::waitChild(other), -1);
+  EXPECT_EQ(texts(kDocumentsTable, "DOKID"), std::vector<std::string>{id({0, 0, 0, 1, 1})});
+  for (int fd : up) close(fd);
+}
+
 TEST_F(Identifiers, RemovingFromTheRegister) {
   openAll({kIdentifiersTable});
   fillRegister({id({0, 0, 0, 0, 7}), id({0, 0, 0, 1, 0}), id({0, 0, 0, 2, 0})});
