@@ -302,11 +302,28 @@ void BWvtMenu::UnSetHotKeys() {
   for (size_t n = 1; n <= aHotKeys_.size(); ++n) UnSetHotKey(n);
 }
 
+namespace {
+
+// The definitions being built, outermost first: a submenu that holds its own definition is left out
+// rather than built without end.
+std::vector<const rt::Array*>& definitionsInBuild() {
+  static std::vector<const rt::Array*> open;
+  return open;
+}
+
+}  // namespace
+
 MenuRef SETMENU(const rt::Value& definition) {
   if (!definition.isArray() || definition.array()->empty()) {
     MYALERT(rt::Value("Błędne parametry."_cp852));
     return nullptr;
   }
+  std::vector<const rt::Array*>& open = definitionsInBuild();
+  if (std::find(open.begin(), open.end(), definition.array().get()) != open.end()) return nullptr;
+  open.push_back(definition.array().get());
+  struct Done {
+    ~Done() { definitionsInBuild().pop_back(); }
+  } done;
   auto menu = std::make_shared<BWvtMenu>();
   menu->Create("Menu Bar");
   for (const rt::Value& item : definition.array()->items()) {

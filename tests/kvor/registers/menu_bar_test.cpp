@@ -381,6 +381,20 @@ TEST_F(MenuBar, AnEmptyDefinitionMakesNoMenu) {
   EXPECT_EQ(SETMENU(rt::Value()), nullptr);
 }
 
+TEST_F(MenuBar, ASubmenuHoldingItsOwnDefinitionIsLeftOut) {
+  rt::ArrayRef definition = rt::Array::make();
+  definition->add(
+      rt::Value(rt::Array::of({rt::Value("~Szukaj"), rt::Value(115),
+                               rt::Value(rt::makeBlock([](rt::Args&) { return rt::Value(); }))})));
+  definition->add(rt::Value(rt::Array::of({rt::Value("~Znowu"), rt::Value(122), rt::Value(definition)})));
+  const MenuRef menu = SETMENU(rt::Value(definition));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->FindItembyCaption("~Znowu"), 0u);
+  EXPECT_EQ(menu->FindItembyCaption("~Szukaj"), 1u);
+  menu->UnSetHotKeys();
+  definition->at(2) = rt::Value();  // the cycle would outlive the test
+}
+
 TEST_F(MenuBar, RemoveDotTrimsTheLabelPadding) {
   EXPECT_EQ(REMOVEDOT("  Cennik....  "), "Cennik");
   EXPECT_EQ(REMOVEDOT("Grupy"), "Grupy");
