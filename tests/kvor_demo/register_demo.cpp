@@ -4,7 +4,8 @@
 // form on its row; "Zakończ" or Esc ends the program.  The second argument chooses another demo:
 // "szukaj" runs the search dialog over a goods table; "grupa" makes the register the first of a
 // group of two (prices F5, product groups F6) with the hot key F8 and the actions menu as "F-spec";
-// "marks FILE" runs the multi-select pick list over the table, then the text viewer over the file.
+// "menu" runs the register with a menu bar, whose "F-Spec" starts the product groups in a window of
+// their own; "marks FILE" runs the multi-select pick list over the table, then the text viewer over the file.
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "kvor/registers/search_dialog.h"
 #include "kvor/registers/table_list.h"
 #include "kvor/registers/text_viewer.h"
+#include "kvor/registers/windowed_registers.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/bget.h"
 #include "kvor/screen/colours.h"
@@ -31,6 +33,7 @@
 #include "os/files.h"
 #include "os/path_mapper.h"
 #include "rt/codepage852.h"
+#include "rt/cp852_literal.h"
 #include "rt/numbers.h"
 #include "rt/routines.h"
 #include "rt/strings.h"
@@ -39,6 +42,8 @@
 #include "ui/get.h"
 
 namespace {
+
+using namespace rt::cp852_literals;
 
 db::Table& prices() { return kvor::workAreas().current(); }
 
@@ -234,9 +239,10 @@ rt::Value groupRegister(int area, const std::string& code, const std::string& ti
   }));
 }
 
-int runGroup() {
+// The product groups in area 2, with the callbacks of the price register.
+bool openGroups() {
   layOutGroups();
-  if (!kvor::workAreas().use(2, "\\GR.DBF", "GR", {.shared = true})) return 1;
+  if (!kvor::workAreas().use(2, "\\GR.DBF", "GR", {.shared = true})) return false;
   db::IndexSpec request;
   request.path = "\\GR.NTX";
   request.keyText = "SWW";
@@ -245,9 +251,53 @@ int runGroup() {
   rt::defineRoutine("NAGG", rt::findRoutine("NAGT")->fn);
   rt::defineRoutine("STR_G", rt::findRoutine("STR_T")->fn);
   rt::Variables::assign("S", rt::Value("KvorPlus"));
+  return true;
+}
+
+int runGroup() {
+  if (!openGroups()) return 1;
   kvor::EWGRADD(rt::Value(-4), groupRegister(1, "T", "Cennik"), rt::Value("Cennik"));
   kvor::EWGRADD(rt::Value(-5), groupRegister(2, "G", "Grupy towarów"), rt::Value("Grupy"));
   kvor::EWGRDO(rt::Value(-4));
+  kvor::workAreas().closeAllExcept({});
+  term::removeTerminal();
+  return 0;
+}
+
+// The price register with a menu bar: its letters and clicks run the actions; "F-Spec" drops down
+// the hot key F8 and the product groups, which start in a window of their own over the prices.
+int runMenuBar() {
+  if (!openGroups()) return 1;
+  // The users table the program keeps open from the login on; a register window uses it.
+  if (!os::exists("\\UZYTK.DBF")) db::Table::create("\\UZYTK.DBF", {{"ID", 'C', 8, 0}});
+  if (!kvor::workAreas().use(3, "\\UZYTK.DBF", "UZ", {.shared = true})) return 1;
+  kvor::workAreas().select(1);
+  rt::Variables::assign("FLAGMTEWID", rt::Value(true));
+  kvor::HKEYADD(rt::Value(-7), rt::Value(rt::makeBlock([](rt::Args&) {
+                  kvor::MYALERT(rt::Value("Informacja;;" + rt::TRIM(prices().get(0).text()) + " " +
+                                          rt::TRIM(prices().get(1).text())));
+                  return rt::Value();
+                })),
+                rt::Value("Informacja"));
+  kvor::EWGRADD(rt::Value(-5), rt::Value(rt::makeBlock([](rt::Args&) {
+                  kvor::scr().put(0, 2, "Ewidencja: Grupy towarów"_cp852);
+                  kvor::RegisterSetup setup;
+                  setup.area = 2;
+                  setup.code = "G";
+                  kvor::EWIDENGR(5, 2, 20, 40, setup);
+                  return rt::Value();
+                })),
+                rt::Value("Grupy towarów"_cp852));
+  kvor::scr().put(3, 3, "Ewidencja: Cennik");
+  kvor::RegisterSetup setup;
+  setup.area = 1;
+  setup.code = "T";
+  kvor::MTAEWIDENGR(5, 2, 20, 40, setup);
+  kvor::scr().put(22, 3,
+                  rt::PADR("Obszar " + std::to_string(kvor::workAreas().selected()) + ", rekord " +
+                               std::to_string(prices().recNo()) + ", " + rt::TRIM(prices().get(0).text()),
+                           40));
+  kvor::keys().waitEvent(0);
   kvor::workAreas().closeAllExcept({});
   term::removeTerminal();
   return 0;
@@ -302,6 +352,7 @@ int main(int argc, char** argv) {
   }
   kvor::scr().put(0, 0, "Cennik - demo ewidencji");
   if (argc > 2 && std::string(argv[2]) == "grupa") return runGroup();
+  if (argc > 2 && std::string(argv[2]) == "menu") return runMenuBar();
   kvor::RegisterSetup setup;
   setup.area = 1;
   setup.code = "T";

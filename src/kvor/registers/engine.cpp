@@ -82,7 +82,9 @@ bool startAtTop() {
   return workAreas().current().eof();
 }
 
-void firstDisplay() {
+}  // namespace
+
+void showFirstPage() {
   setListInt("PEL_STR", 0);
   CONTROL(4);
   saveMarkCells();
@@ -97,6 +99,8 @@ void firstDisplay() {
   CZPOL();
   WYSCAL(-listInt("PR"), listInt("X_WP"), listInt("X_IL"));
 }
+
+namespace {
 
 void nextOrPrevious(const char* letter, const char* variable, void (*one)(), void (*page)()) {
   listVar("F") = rt::Value(letter);
@@ -113,38 +117,31 @@ void nextOrPrevious(const char* letter, const char* variable, void (*one)(), voi
   }
 }
 
-// Runs the chosen bar item; false when the engine is to end at once.
-bool runItem(int item) {
-  switch (item) {
-    case 0:
-    case 10:
-      return false;
+}  // namespace
+
+void nextRecords() { nextOrPrevious("N", "PgDn", LDOWN, LPGDN); }
+void previousRecords() { nextOrPrevious("P", "PgUp", LUP, LPGUP); }
+
+void runRegisterAction(int n) {
+  switch (n) {
+    case 1:
+      searchRecord();
+      break;
+    case 2:
+      nextRecords();
+      break;
+    case 3:
+      previousRecords();
+      break;
     case 4:
       appendRecords();
-      return true;
+      break;
     case 5:
       if (listInt("IL_REK") > 0) updateRecord();
-      return true;
+      break;
     case 6:
       ZAPL_REK();
       if (listInt("IL_REK") > 0) deleteRecord();
-      return true;
-    default:
-      break;
-  }
-  if (const rt::Value& code = listVar("FUNC_C"); code.isText()) {
-    setListInt("MW_K", EVALFUNC_C(code.text()));
-    return true;
-  }
-  switch (item) {
-    case 2:
-      nextOrPrevious("N", "PgDn", LDOWN, LPGDN);
-      break;
-    case 3:
-      nextOrPrevious("P", "PgUp", LUP, LPGUP);
-      break;
-    case 1:
-      searchRecord();
       break;
     case 7:
       groupAction();
@@ -158,8 +155,24 @@ bool runItem(int item) {
     default:
       break;
   }
+}
+
+namespace {
+
+// Runs the chosen bar item; false when the engine is to end at once.
+bool runItem(int item) {
+  if (item == 0 || item == 10) return false;
+  if (item < 4 || item > 6) {
+    if (const rt::Value& code = listVar("FUNC_C"); code.isText()) {
+      setListInt("MW_K", EVALFUNC_C(code.text()));
+      return true;
+    }
+  }
+  runRegisterAction(item);
   return true;
 }
+
+}  // namespace
 
 void declareRegisterVariables(rt::Scope& s, int top, int left, int bottom, int right,
                               const RegisterSetup& setup) {
@@ -205,7 +218,18 @@ void declareRegisterVariables(rt::Scope& s, int top, int left, int bottom, int r
   if (!USER_RIGHT(4))
     for (size_t i = 4; i <= 6; ++i) items->at(i) = rt::Value(0);
   s.declare("AM_K", rt::Value(items));
+  if (setup.area > 0) workAreas().select(setup.area);
+  setListInt("SELS", workAreas().selected());
+  // An end condition whose value is not logical lets every record through.
+  if (const rt::Value& e = listVar("E_F"); !e.isText()) {
+    listVar("E_F") = rt::Value(".T.");
+  } else if (rt::ExpressionRef compiled = rt::compileExpression(e.text());
+             compiled && !compiled->eval().isLogical()) {
+    listVar("E_F") = rt::Value(".T.");
+  }
 }
+
+namespace {
 
 // One round of the bar: waits for an item with the register's keys bound; the chosen item.
 int barRound() {
@@ -237,6 +261,16 @@ std::vector<int>& specialChoices() {
 }
 
 }  // namespace
+
+RegisterRunState::RegisterRunState() : cargo_(engineCargo()) {
+  engineCargo() = rt::Value();
+  specialChoices().push_back(1);
+}
+
+RegisterRunState::~RegisterRunState() {
+  specialChoices().pop_back();
+  engineCargo() = cargo_;
+}
 
 int& lastSpecialChoice() {
   if (specialChoices().empty()) specialChoices().push_back(1);
@@ -330,37 +364,17 @@ rt::Value GETSELFCARGO(const rt::Value& x) {
 }
 
 void EWIDENGR(int top, int left, int bottom, int right, const RegisterSetup& setup) {
-  // The caller's cargo and choice come back however the register ends.
-  struct RunState {
-    rt::Value cargo = engineCargo();
-    RunState() {
-      engineCargo() = rt::Value();
-      specialChoices().push_back(1);
-    }
-    ~RunState() {
-      specialChoices().pop_back();
-      engineCargo() = cargo;
-    }
-  } runState;
+  RegisterRunState runState;
   {
     rt::Scope scope;
     declareRegisterVariables(scope, top, left, bottom, right, setup);
-    if (setup.area > 0) workAreas().select(setup.area);
-    setListInt("SELS", workAreas().selected());
-    // An end condition whose value is not logical lets every record through.
-    if (const rt::Value& e = listVar("E_F"); !e.isText()) {
-      listVar("E_F") = rt::Value(".T.");
-    } else if (rt::ExpressionRef compiled = rt::compileExpression(e.text());
-               compiled && !compiled->eval().isLogical()) {
-      listVar("E_F") = rt::Value(".T.");
-    }
     callHook("STARTEWID", {}, true);
     STARTGREWID();
     prepareListConditions();
     // The callbacks every round needs are looked up before anything is shown.
     if (requireCallbacks({1, 4, 5})) {
       try {
-        firstDisplay();
+        showFirstPage();
         CONTROL(5, "M");
         listVar("WSK_KON") = rt::Value(true);
       } catch (const MissingCallback& missing) {

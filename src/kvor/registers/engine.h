@@ -9,6 +9,7 @@
 #include <string>
 
 #include "rt/value.h"
+#include "rt/variables.h"
 
 namespace kvor {
 
@@ -26,6 +27,32 @@ struct RegisterSetup {
 
 // Runs the register until "Zakończ" or Esc.  (EWIDENGR)
 void EWIDENGR(int top, int left, int bottom, int right, const RegisterSetup& setup);
+
+// The engine's scoped variables made from the arguments, the register's area selected and an end
+// condition that gives no logical replaced by ".T.".
+void declareRegisterVariables(rt::Scope& s, int top, int left, int bottom, int right,
+                              const RegisterSetup& setup);
+// The first page: from the scope's first record, or around the current one when GO_TOP is false.
+void showFirstPage();
+// "Następny" and "Poprzedni": the caller's PGDNUP block, else one record or one page, else the
+// hook PGDN_UP when the module made PgDn / PgUp scoped variables.
+void nextRecords();
+void previousRecords();
+// Bar action n (1 search ... 9 special functions); update and delete only when a record is shown.
+void runRegisterAction(int n);
+
+// For the time of a register's run: the caller's cargo put aside (the register starts with none)
+// and a special-function choice of its own; both come back however the register ends.
+class RegisterRunState {
+ public:
+  RegisterRunState();
+  ~RegisterRunState();
+  RegisterRunState(const RegisterRunState&) = delete;
+  RegisterRunState& operator=(const RegisterRunState&) = delete;
+
+ private:
+  rt::Value cargo_;
+};
 
 // Binds and releases the register's keys while the bar waits.  (SETT, UNSETT)
 void SETT();

@@ -88,8 +88,8 @@ size_t commonLabelWidth();
 void resetLabelWidth();
 
 // --- the group run ---
-// Runs the group starting with the register of the key; with ownThread, in a window and thread of
-// its own (EWGRDOMT).  (EWGRDO)
+// Runs the group starting with the register of the key; with ownThread, that register alone in a
+// window of its own (EWGRDOMT).  (EWGRDO)
 void EWGRDO(const rt::Value& key, bool ownThread = false);
 // The stack's internals: a new frame, an emptied one, the 1-based place of a key (0: absent), a frame
 // moved to the top, a frame removed, the whole stack emptied.

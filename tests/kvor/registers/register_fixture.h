@@ -65,16 +65,23 @@ class RegisterTest : public DataTest {
     std::filesystem::remove(dir_ + "/DATA/CE.NTX");
     std::filesystem::remove(dir_ + "/DATA/CEN.NTX");
     makeTable("CE.DBF", {{"SWW", 'C', 6, 0}, {"NAZWA", 'C', 14, 0}, {"CENA", 'N', 10, 2}}, rows);
+    TableDefinition d = pricesDefinition(byName);
+    d.directory = "\\DATA\\";
+    ASSERT_TRUE(DBFOPEN(d));
+    workAreas().select(40);
+  }
+
+  // The price table of area 40 in \DATA\ (the directory by default, for the catalogue).
+  static TableDefinition pricesDefinition(bool byName = false) {
     TableDefinition d;
     d.number = 40;
     d.alias = "CE";
-    d.directory = "\\DATA\\";
+    d.defaultDirectory = "\\DATA\\";
     d.dbf = "CE.DBF";
     d.indexes = {{"CE.NTX", "SWW"}};
     if (byName) d.indexes.push_back({"CEN.NTX", "NAZWA"});
     d.fields = {{"SWW", 'C', 6, 0}, {"NAZWA", 'C', 14, 0}, {"CENA", 'N', 10, 2}};
-    ASSERT_TRUE(DBFOPEN(d));
-    workAreas().select(40);
+    return d;
   }
 
   // Registers a routine for this test only.
