@@ -4,7 +4,7 @@
 #include "kvor/archive/mail.h"
 #include "kvor/data/data_routines.h"
 #include "kvor/data/work_area_access.h"
-#include "kvor/finance/banks.h"
+#include "kvor/finance/bank_dictionary.h"
 #include "kvor/finance/rates.h"
 #include "kvor/finance/settlement_routines.h"
 #include "kvor/print/print_routines.h"

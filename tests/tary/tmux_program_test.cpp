@@ -93,6 +93,22 @@ TEST_F(TmuxProgram, StartsAdministersAndEndsWithExitCodeZero) {
   EXPECT_TRUE(fs::exists(fs::path(demo_) / "LAST_TRC.CFG"));
 }
 
+// A bank dictionary added to the installation (its name in any letter case) is read at start
+// without a word: the login and the main menu come as always.
+TEST_F(TmuxProgram, ABankDictionaryInTheInstallationLoadsWithoutAMessage) {
+  layOutDemo();
+  std::ofstream(fs::path(demo_) / "QZ" / "INSTAL" / "stdbank.cfg", std::ios::binary)
+      << "A2 A2 C6 102010A2 C9 MulticashC0 A2 C6 105000A2 C8 INTEGRUMC0 ";
+  startOnDemo();
+  ASSERT_NO_FATAL_FAILURE(enterAsAdministrator());
+  EXPECT_EQ(screen().find("Naciśnij ENTER"), std::string::npos) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("Koniec pracy modułu TARVIK ?")) << screen();
+  keys("T");
+  ASSERT_TRUE(waitFor("EXIT=0")) << screen();
+  EXPECT_EQ(errorOutput(), "");
+}
+
 TEST_F(TmuxProgram, GroupsUstawReordersTheCompositionWithABlockMove) {
   startOnDemo();
   ASSERT_NO_FATAL_FAILURE(enterAsAdministrator());
