@@ -365,7 +365,7 @@ void REGCLEAR() {
   if (sessions) {
     int count = WIN_REGCLEARKVORKEY("HKCU\\SOFTWARE\\WINKVOR\\", GETINSTANCEFLAG(), "SHELL");
     show(count > 0 ? "Usunięto informacje o "_cp852 + rt::PADL(std::to_string(count), 3) +
-                         " niepoprawnie zakończonych sesjach Win KVOR."
+                         " niepoprawnie zakończonych sesjach Win KVOR."_cp852
                    : "Nie usunięto informacji o niepoprawnie zakończonych sesjach Win KVOR."_cp852);
   }
   if (windows && CHKREGRESULT(WIN_REGCLEARKEY("HKCU\\SOFTWARE\\WINKVOR\\WINDOWS")))
