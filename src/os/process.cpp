@@ -50,6 +50,26 @@ std::vector<char*> argv(const std::string& program, const std::vector<std::strin
   return out;
 }
 
+// A started program begins with the usual signal dispositions and no blocked signal, whatever this
+// program set for itself (it ignores the terminal's keys while a child runs in the foreground).
+struct DefaultSignals {
+  posix_spawnattr_t attributes;
+  explicit DefaultSignals(short flags = 0) {
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    for (int s : {SIGINT, SIGQUIT, SIGPIPE, SIGHUP, SIGTERM, SIGCHLD}) sigaddset(&defaults, s);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes,
+                             static_cast<short>(flags | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+  }
+  ~DefaultSignals() { posix_spawnattr_destroy(&attributes); }
+  DefaultSignals(const DefaultSignals&) = delete;
+  DefaultSignals& operator=(const DefaultSignals&) = delete;
+};
+
 int spawn(const Launch& launch, const std::vector<std::string>& arguments,
           posix_spawn_file_actions_t* actions, posix_spawnattr_t* attributes, pid_t& pid) {
   posix_spawn_file_actions_addchdir_np(actions, launch.directory.c_str());
@@ -117,7 +137,8 @@ int ChildProcess::start(const std::string& program, const std::vector<std::strin
   posix_spawn_file_actions_adddup2(&actions, pipes[0][0], 0);
   posix_spawn_file_actions_adddup2(&actions, pipes[1][1], 1);
   posix_spawn_file_actions_adddup2(&actions, pipes[2][1], 2);
-  int code = spawn(launch.value, arguments, &actions, nullptr, pid_);
+  DefaultSignals signals;
+  int code = spawn(launch.value, arguments, &actions, &signals.attributes, pid_);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipes[0][0]);
   ::close(pipes[1][1]);
@@ -193,6 +214,41 @@ int ChildProcess::wait() {
   return exitCode_;
 }
 
+Result<int> runInForeground(const std::string& program, const std::vector<std::string>& arguments,
+                            std::string_view dosDirectory) {
+  auto launch = resolve(program, dosDirectory);
+  if (!launch.ok()) return {-1, noteError(launch.error)};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  DefaultSignals signals;
+  TerminalSignalsToChild keysToChild;
+  pid_t pid = -1;
+  int code = spawn(launch.value, arguments, &actions, &signals.attributes, pid);
+  posix_spawn_file_actions_destroy(&actions);
+  if (code != dos::kOk) return {-1, noteError(code)};
+  int st = 0;
+  pid_t r;
+  do {
+    r = waitpid(pid, &st, 0);
+  } while (r < 0 && errno == EINTR);
+  noteError(dos::kOk);
+  if (r != pid) return {-1, 0};
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st), 0};
+}
+
+TerminalSignalsToChild::TerminalSignalsToChild() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &interrupt_);
+  sigaction(SIGQUIT, &ignore, &quit_);
+}
+
+TerminalSignalsToChild::~TerminalSignalsToChild() {
+  sigaction(SIGINT, &interrupt_, nullptr);
+  sigaction(SIGQUIT, &quit_, nullptr);
+}
+
 std::vector<std::string> splitArguments(std::string_view text) {
   std::vector<std::string> out;
   std::string current;
@@ -222,13 +278,10 @@ int startDetached(const std::string& program, const std::vector<std::string>& ar
   posix_spawn_file_actions_init(&actions);
   for (int fd = 0; fd < 3; ++fd)
     posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
   // Its own session, so that the terminal's signals to the program do not reach it.
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  DefaultSignals signals(POSIX_SPAWN_SETSID);
   pid_t pid = -1;
-  int code = spawn(launch.value, arguments, &actions, &attributes, pid);
-  posix_spawnattr_destroy(&attributes);
+  int code = spawn(launch.value, arguments, &actions, &signals.attributes, pid);
   posix_spawn_file_actions_destroy(&actions);
   if (code == dos::kOk) {
     std::lock_guard lock(gDetachedMutex);

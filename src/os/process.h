@@ -2,6 +2,7 @@
 // and error, and programs started to open a produced file.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
@@ -51,6 +52,27 @@ class ChildProcess {
   int error_ = -1;   // our end of its standard error
   State state_ = State::NotStarted;
   int exitCode_ = 0;  // valid once state_ is Exited
+};
+
+// Runs a program in the foreground on the program's own terminal (its standard streams are ours) in
+// the DOS folder (empty: the current one) and waits for it.  While it runs the terminal's interrupt
+// and quit keys reach only that program.  Its exit code (128 + signal when a signal ended it), or
+// the DOS error when it could not be started.
+Result<int> runInForeground(const std::string& program, const std::vector<std::string>& arguments,
+                            std::string_view dosDirectory = "");
+
+// While one lives, the terminal's interrupt and quit keys do not end this program (a child in the
+// foreground gets them); they act as before afterwards.
+class TerminalSignalsToChild {
+ public:
+  TerminalSignalsToChild();
+  ~TerminalSignalsToChild();
+  TerminalSignalsToChild(const TerminalSignalsToChild&) = delete;
+  TerminalSignalsToChild& operator=(const TerminalSignalsToChild&) = delete;
+
+ private:
+  struct sigaction interrupt_ {};
+  struct sigaction quit_ {};
 };
 
 // Splits a parameter text into arguments: blanks separate, double quotes group (and are dropped).

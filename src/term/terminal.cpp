@@ -28,6 +28,19 @@ void Terminal::tone(double frequency, double ticks) { os::clock().tone(frequency
 
 void Terminal::redraw() { backend_->present(windows_.compose(screen_.blink())); }
 
+void Terminal::handOver(std::string_view notice, bool clear) {
+  keyboard_.clear();
+  backend_->release(notice, clear);
+}
+
+void Terminal::pause(std::string_view notice) { backend_->pauseReleased(notice); }
+
+void Terminal::takeBack() {
+  backend_->resume();
+  keyboard_.clear();
+  redraw();
+}
+
 std::optional<Event> Terminal::translate(Event e) {
   if (e.key == K_RESIZE) {
     redraw();

@@ -34,6 +34,13 @@ class Terminal {
 
   // Presents the whole screen again (after the back end lost it, e.g. a resize).
   void redraw();
+  // Hands the terminal (cooked mode, normal screen) to a program run in the foreground, after
+  // clearing that screen when asked and writing the notice (code page 852); pause writes a notice
+  // there and waits for a key; takeBack takes it again, drops the keys typed meanwhile and shows the
+  // program's screen as it was.
+  void handOver(std::string_view notice = "", bool clear = false);
+  void pause(std::string_view notice);
+  void takeBack();
 
  private:
   std::optional<Event> translate(Event e);

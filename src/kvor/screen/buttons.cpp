@@ -259,4 +259,13 @@ void readButton(const ui::GetRef& ref) {
   field.killFocus();
 }
 
+BGetRef checkBoxButton(const std::string& caption, bool& on, int row, int column) {
+  auto shown = rt::makeBlock([caption, &on](rt::Args&) { return rt::Value(caption + (on ? "[X]" : "[ ]")); });
+  auto toggle = rt::makeBlock([&on](rt::Args&) {
+    on = !on;
+    return rt::Value(true);
+  });
+  return BUTTONNEW(rt::Value(shown), rt::Value(toggle), {}, rt::Value(row), rt::Value(column), kButtonCheck);
+}
+
 }  // namespace kvor

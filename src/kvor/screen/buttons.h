@@ -39,6 +39,10 @@ BGetRef BUTTONOK(const rt::Value& action = {}, const rt::Value& helpName = {}, c
 BGetRef BUTTONCANCEL(const rt::Value& action = {}, const rt::Value& helpName = {}, const rt::Value& row = {},
                      const rt::Value& column = {}, rt::BlockRef when = nullptr);
 
+// A check box: the caption followed by "[X]" or "[ ]"; pressing it turns the flag over.  The flag
+// must outlive the form.
+BGetRef checkBoxButton(const std::string& caption, bool& on, int row, int column = 0);
+
 // The value a label shows: the block's value, or the value itself.
 rt::Value WRITEDISPLAY(const rt::Value& valueOrBlock, const rt::Value& name = {});
 // "Wartość spoza listy"; false.

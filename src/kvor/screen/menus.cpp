@@ -197,7 +197,11 @@ int HANDLEMENU(int top, int left, std::vector<MenuItem>& items, int position, co
     }
     drawItem(top, left, item, "C_I1");
     DISPMEMO();
-    event = keys().waitEvent(0);
+    // In the suite's shell the wait also removes the started modules that have ended.
+    if (callAbove("IAMSHELL").logicalOr(false) && callAbove("SHELLINKEY").numOr(0) != 0)
+      event = keys().lastEvent();
+    else
+      event = keys().waitEvent(0);
     if (event.key != term::K_MOUSEMOVE) drawItem(top, left, item, "C_R1");
     return event.key;
   };

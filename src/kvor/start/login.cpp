@@ -132,6 +132,8 @@ bool UZYTKOWNIK(bool change, const rt::Value& module, const rt::Value&, const rt
 
 std::string userScriptFile() { return ownScript(); }
 
+std::string installedMenuScript() { return installationDirectory() + "wmenu.scr"; }
+
 rt::Value SETUSERH(const rt::Value& record) {
   if (record.isArray()) cachedUser() = record;
   return cachedUser();

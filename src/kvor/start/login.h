@@ -14,6 +14,8 @@ bool UZYTKOWNIK(bool change, const rt::Value& module, const rt::Value& modes = {
 // The user's own script file noted by the last login ("" before one): the installation directory +
 // "wmenu.scr" + the user number left-padded with "0" to three digits + ".scr".
 std::string userScriptFile();
+// The shell's menu script in the installation directory (the users' scripts lie beside it).
+std::string installedMenuScript();
 // The user record cached by the last login; replaced when a record is given.
 rt::Value SETUSERH(const rt::Value& record = {});
 

@@ -20,6 +20,10 @@ void INFOPROGRAMU() {
   for (int member = 7; member <= 9; ++member) lines.push_back(std::string(SETDRVRPAR(member).textOr()));
   lines.push_back(USER_NAME() + " (" + rt::LTRIM(USER_STR()) + ")");
   lines.push_back("Poziom uprawnień: "_cp852 + std::to_string(USER_LEVEL()));
+  drawInformationBox(lines);
+}
+
+void drawInformationBox(const std::vector<std::string>& lines) {
   const int n = static_cast<int>(lines.size());
   term::Attr colour = variablePair("C_I");
   scr().box(21 - n, 36, 22, 75, std::string(term::kFrameSingle) + " ", colour);

@@ -5,8 +5,10 @@
 #include "kvor/screen/menus.h"
 #include "kvor/start/login.h"
 #include "kvor/start/samba.h"
+#include "kvor/start/script_menu.h"
 #include "kvor/start/shell_registry.h"
 #include "kvor/start/window_placement.h"
+#include "os/files.h"
 #include "rt/text.h"
 
 namespace kvor {
@@ -14,7 +16,9 @@ namespace kvor {
 namespace {
 struct StarterState {
   bool firstCall = true;
+  bool menuReady = false;  // mode M: the script menu is loaded
   std::string modes;
+  std::string scriptFile;  // the shell's menu script
   int architecture = 0;
 };
 
@@ -23,13 +27,26 @@ StarterState& state() {
   return s;
 }
 
-// The first call's own part; false when the login failed.
+bool hasMode(const std::string& modes, char letter) { return modes.find(letter) != std::string::npos; }
+
+// The shell's menu script: the installation's, else one in the current directory.
+std::string menuScriptFile() {
+  std::string file = installedMenuScript();
+  if (!os::exists(file) && os::exists("wmenu.scr")) return "wmenu.scr";
+  return file;
+}
+
+// The first call's own part; false when the login (or in mode M the script) failed.
 bool firstCall(int module, const std::string& modes) {
   if (!IAMSHELL()) READMSGFROMPRNT();
   SETLOGGEDTIME();
   SETRUNTIME();
-  if (modes.find('H') != std::string::npos) return true;
-  return UZYTKOWNIK(false, rt::Value(module), rt::Value(modes));
+  if (!hasMode(modes, 'H') && !UZYTKOWNIK(false, rt::Value(module), rt::Value(modes))) return false;
+  if (hasMode(modes, 'M')) {
+    if (!MAKE_MENU(state().scriptFile)) return false;
+    state().menuReady = true;
+  }
+  return true;
 }
 }  // namespace
 
@@ -40,10 +57,13 @@ bool STARTER(int module, const rt::Value& modes, const rt::Value& argument) {
   CHECKREG();
   SAMBA(rt::Value(s.modes));
   // The window title is the terminal's own; the program draws its name in the title lines.
-  bool loggedIn = true;
-  if (s.firstCall) loggedIn = firstCall(module, s.modes);
+  s.scriptFile = menuScriptFile();
+  bool started = true;
+  if (s.firstCall) started = firstCall(module, s.modes);
   callAbove("READMAILPARAMS");
-  bool result = s.firstCall && loggedIn;
+  bool result = s.firstCall && started;
+  // The shell's work is its script menu; once that ends, so does the program.
+  if (hasMode(s.modes, 'M')) result = result && s.menuReady && START_MENU();
   s.firstCall = false;
   if (result && argument.isText() && argument.text().size() >= 5 &&
       rt::upperAscii(argument.text().substr(0, 5)) == "KEYB=")

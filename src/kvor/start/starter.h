@@ -10,7 +10,8 @@
 
 namespace kvor {
 
-// `modes`: W no window restore, M shell mode (not used by this module), H no login, P no printers.
+// `modes`: W no window restore, M shell mode (the script menu wmenu.scr is loaded after the login
+// and run; the result is then false once its end question was answered), H no login, P no printers.
 bool STARTER(int module, const rt::Value& modes = {}, const rt::Value& argument = {});
 // The mode letters of the last call.
 std::string GETSTARTERMODE();

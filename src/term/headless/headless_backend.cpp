@@ -104,4 +104,15 @@ std::optional<Event> HeadlessBackend::readEvent(double timeoutSeconds) {
   throw ScriptExhausted(why + "\n" + dump());
 }
 
+void HeadlessBackend::release(std::string_view notice, bool) {
+  released_ = true;
+  notices_.push_back(noticeText(notice, "\n"));
+}
+
+void HeadlessBackend::pauseReleased(std::string_view notice) {
+  ++pauses_;
+  notices_.push_back(noticeText(notice, "\n"));
+  readEvent(-1);
+}
+
 }  // namespace term

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "term/backend.h"
 
@@ -45,6 +46,14 @@ class HeadlessBackend : public Backend {
   void present(const Frame& frame) override;
   std::optional<Event> readEvent(double timeoutSeconds) override;
   void discardPending() override {}
+  // A hand-over is noted with its notice; the pause takes the next scripted key.
+  void release(std::string_view notice, bool clear) override;
+  void pauseReleased(std::string_view notice) override;
+  void resume() override { released_ = false; }
+  // What the hand-overs and pauses wrote (UTF-8, in order), and whether the terminal is handed over.
+  const std::vector<std::string>& releasedNotices() const { return notices_; }
+  bool released() const { return released_; }
+  int pauses() const { return pauses_; }
 
  private:
   struct Step {
@@ -56,6 +65,9 @@ class HeadlessBackend : public Backend {
   Frame frame_;
   int presents_ = 0;
   std::deque<Step> script_;  // steps not played yet
+  std::vector<std::string> notices_;
+  bool released_ = false;
+  int pauses_ = 0;
 };
 
 }  // namespace term

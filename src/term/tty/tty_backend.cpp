@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,7 +29,8 @@ void onWinch(int) { gResized = 1; }
 TtyBackend::TtyBackend() {
   TerminfoKeys info = loadTerminfoKeys();
   for (auto& [seq, event] : info.keys) decoder_.addSequence(seq, event);
-  if (!guard_.start(ansi::enterProgramMode(info.keypadOn)))
+  setup_ = ansi::enterProgramMode(info.keypadOn);
+  if (!guard_.start(setup_))
     throw std::runtime_error("brak terminala (/dev/tty): program trzeba uruchomić w oknie terminala"_utf8);
   struct sigaction sa {};
   sa.sa_handler = onWinch;
@@ -125,6 +127,42 @@ void TtyBackend::discardPending() {
   while (waitReadable(0) && read(guard_.fd(), buf, sizeof buf) > 0) {
   }
   decoder_.timeOut(os::clock().monotonic());
+}
+
+void TtyBackend::release(std::string_view notice, bool clear) {
+  ready_.clear();
+  guard_.stop();
+  if (clear) writeAll("\x1b[H\x1b[2J");
+  pauseReleasedText(notice);
+}
+
+// The notice on the normal screen, in the terminal's own characters with its line ends.
+void TtyBackend::pauseReleasedText(std::string_view notice) { writeAll(noticeText(notice, "\r\n")); }
+
+void TtyBackend::pauseReleased(std::string_view notice) {
+  pauseReleasedText(notice);
+  termios cooked{};
+  if (tcgetattr(guard_.fd(), &cooked) != 0) return;
+  termios oneKey = cooked;
+  oneKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  oneKey.c_cc[VMIN] = 1;
+  oneKey.c_cc[VTIME] = 0;
+  tcsetattr(guard_.fd(), TCSAFLUSH, &oneKey);
+  if (waitReadable(-1)) {
+    char buf[64];
+    ssize_t ignored = read(guard_.fd(), buf, sizeof buf);  // a key of several bytes counts once
+    (void)ignored;
+  }
+  tcsetattr(guard_.fd(), TCSAFLUSH, &cooked);
+}
+
+void TtyBackend::resume() {
+  guard_.start(setup_);
+  // Keys typed for the other program are not ours, and its screen replaced ours.
+  discardPending();
+  querySize();
+  display_.invalidate();
+  present(last_);
 }
 
 }  // namespace term

@@ -23,13 +23,18 @@ class TtyBackend : public Backend {
   void present(const Frame& frame) override;
   std::optional<Event> readEvent(double timeoutSeconds) override;
   void discardPending() override;
+  void release(std::string_view notice, bool clear) override;
+  void pauseReleased(std::string_view notice) override;
+  void resume() override;
 
  private:
   void writeAll(const std::string& bytes);
   void querySize();
   bool waitReadable(double seconds);
+  void pauseReleasedText(std::string_view notice);
 
   TtyGuard guard_;
+  std::string setup_;  // the modes the program switches on, again after a release
   DisplayBuffer display_;
   InputDecoder decoder_;
   std::deque<Event> ready_;  // decoded events not handed out yet

@@ -51,7 +51,11 @@ void onTerminate() {
 bool TtyGuard::start(const std::string& setup) {
   if (gActive) return true;
   if (gFd < 0) gFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (gFd < 0 || tcgetattr(gFd, &gSaved) != 0) return false;
+  // Taken again (after a release) the mode saved first stays: a program run meanwhile may have left
+  // the terminal in a mode of its own.
+  static bool saved = false;
+  if (gFd < 0 || (!saved && tcgetattr(gFd, &gSaved) != 0)) return false;
+  saved = true;
   termios raw = gSaved;
   raw.c_iflag &=
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
