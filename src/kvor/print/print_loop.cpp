@@ -140,12 +140,6 @@ MenuItems destinations(const rt::Value& exportBlock, const rt::Value& caption) {
   return m;
 }
 
-// Sets field 1 of the printer record and the print target back to what they were.
-void restoreTarget(const std::string& target) {
-  PRNCONFGET(1, rt::Value(target));
-  printerHandOff().selectTarget(target, true);
-}
-
 void printToPrinter(bool printerChosen, const rt::Value& documentName) {
   PrinterHandOff& handOff = printerHandOff();
   if (!printerChosen && handOff.choosePrinter() == 0) return;
@@ -309,6 +303,11 @@ void printTemporaryToFile(const std::string& fileName) {
 }
 
 }  // namespace
+
+void restoreTarget(const std::string& target) {
+  PRNCONFGET(1, rt::Value(target));
+  printerHandOff().selectTarget(target, true);
+}
 
 void WYDRUK(const rt::Value& exportBlock, const rt::Value& exportCaption, const rt::Value& documentName) {
   const TableState kept = keepTable();

@@ -14,6 +14,10 @@ namespace kvor {
 void WYDRUK(const rt::Value& exportBlock = {}, const rt::Value& exportCaption = {},
             const rt::Value& documentName = {});
 
+// Sets field 1 of the printer record and the print target back to what they were before a printout
+// into a file of its own.
+void restoreTarget(const std::string& target);
+
 // The temporary report: `fill` adds its lines with TMPADDLINE to the temporary table TMP and sets
 // the heading TMPHEAD; an empty result ends the report without output.  With a file name the report
 // is printed into that file first.  `fields` ({name, type, length, decimals} each) replaces the

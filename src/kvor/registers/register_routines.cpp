@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kvor/registers/action_line.h"
 #include "kvor/registers/engine.h"
 #include "kvor/registers/pick_lists.h"
 #include "kvor/registers/register_groups.h"
 #include "kvor/registers/register_list.h"
+#include "kvor/registers/register_print.h"
 #include "kvor/registers/register_windows.h"
 #include "kvor/registers/search_conditions.h"
 #include "kvor/registers/table_list.h"
@@ -32,6 +34,8 @@ rt::RoutineFn noArguments(void (*fn)()) {
 
 void registerRegisterRoutines() {
   registerSearchRoutines();
+  registerActionLineRoutines();
+  registerRegisterPrintRoutines();
   rt::defineRoutine("MW_LINIA", [](rt::Args& a) {
     return rt::Value(MW_LINIA(a[0].isNumber() ? static_cast<int>(a[0].num()) : -1));
   });

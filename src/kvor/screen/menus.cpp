@@ -45,21 +45,10 @@ std::vector<MenuItem> menuItems(const rt::Value& items, const rt::Value& helpKey
   return shown;
 }
 
-int positionOf(const std::vector<MenuItem>& items, const rt::Value& current) {
-  if (current.isNumber())
-    for (size_t i = 0; i < items.size(); ++i)
-      if (items[i].index == static_cast<int>(current.num())) return static_cast<int>(i) + 1;
-  return 1;
-}
-
-void drawItem(int top, int left, const MenuItem& item, std::string_view colour) {
-  scr().put(top + item.rowOffset, left + item.columnOffset, item.text, variablePair(colour));
-}
-
 void drawItems(int top, int left, const std::vector<MenuItem>& items, int position, std::string_view colour,
                std::string_view highlight) {
   for (size_t i = 0; i < items.size(); ++i)
-    drawItem(top, left, items[i], static_cast<int>(i) + 1 == position ? highlight : colour);
+    drawMenuItem(top, left, items[i], static_cast<int>(i) + 1 == position ? highlight : colour);
 }
 
 int resultOf(const std::vector<MenuItem>& items, int position) {
@@ -73,6 +62,68 @@ void lookUpHelp(MenuItem& item) {
 }
 
 }  // namespace
+
+int positionOf(const std::vector<MenuItem>& items, const rt::Value& current) {
+  if (current.isNumber())
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].index == static_cast<int>(current.num())) return static_cast<int>(i) + 1;
+  return 1;
+}
+
+void drawMenuItem(int top, int left, const MenuItem& item, std::string_view colour) {
+  scr().put(top + item.rowOffset, left + item.columnOffset, item.text, variablePair(colour));
+}
+
+bool addBarItem(std::vector<MenuItem>& shown, MenuItem item, int gap, int left, int& offset) {
+  const int length = static_cast<int>(item.text.size());
+  if (offset + length + gap > 81 - left) return false;
+  item.columnOffset = offset;
+  offset += length + gap;
+  shown.push_back(std::move(item));
+  return true;
+}
+
+std::vector<MenuItem> barItems(const rt::Value& texts, const rt::Value& helpKeys, int gap, int left,
+                               int& offset) {
+  std::vector<MenuItem> shown;
+  offset = 0;
+  for (MenuItem& item : menuItems(texts, helpKeys)) addBarItem(shown, std::move(item), gap, left, offset);
+  return shown;
+}
+
+term::Event waitOnMenuItem(int top, int left, MenuItem& item, bool shellWait) {
+  // Help is read only while no key waits, so keys typed ahead go through without table reads.
+  if (keys().nextKey() == 0) {
+    if (!item.lookedUp) lookUpHelp(item);
+    callAbove("DISPHELPLINE", {item.helpItem});
+  }
+  drawMenuItem(top, left, item, "C_I1");
+  DISPMEMO();
+  term::Event event;
+  // In the suite's shell the vertical menu's wait also removes the started modules that have ended.
+  if (shellWait && callAbove("IAMSHELL").logicalOr(false) && callAbove("SHELLINKEY").numOr(0) != 0)
+    event = keys().lastEvent();
+  else
+    event = keys().waitEvent(0);
+  if (event.key != term::K_MOUSEMOVE) drawMenuItem(top, left, item, "C_R1");
+  return event;
+}
+
+bool menuHelpKey(int top, int left, MenuItem& item, int key) {
+  if (key == term::K_F1) {
+    drawMenuItem(top, left, item, "C_I");
+    if (!item.lookedUp) lookUpHelp(item);
+    callAbove("DISPHELPTEXT", {item.helpItem});
+    return true;
+  }
+  if (key != term::K_SH_F1) return false;
+  if (item.helpKey.isText() && !item.helpKey.text().empty()) {
+    callAbove("EDITHELP", {item.helpKey});
+    lookUpHelp(item);
+    callAbove("DISPHELPLINE", {item.helpItem});
+  }
+  return true;
+}
 
 void SETKBUFFER(const rt::Value& keys) {
   if (keys.isText()) pendingKeys() = keys.text();
@@ -189,39 +240,15 @@ int HANDLEMENU(int top, int left, std::vector<MenuItem>& items, int position, co
   term::Event event;
   ui::MenuSteps steps;
   steps.wait = [&] {
-    MenuItem& item = items[size_t(position - 1)];
-    // Help is read only while no key waits, so keys typed ahead go through without table reads.
-    if (keys().nextKey() == 0) {
-      if (!item.lookedUp) lookUpHelp(item);
-      callAbove("DISPHELPLINE", {item.helpItem});
-    }
-    drawItem(top, left, item, "C_I1");
-    DISPMEMO();
-    // In the suite's shell the wait also removes the started modules that have ended.
-    if (callAbove("IAMSHELL").logicalOr(false) && callAbove("SHELLINKEY").numOr(0) != 0)
-      event = keys().lastEvent();
-    else
-      event = keys().waitEvent(0);
-    if (event.key != term::K_MOUSEMOVE) drawItem(top, left, item, "C_R1");
+    event = waitOnMenuItem(top, left, items[size_t(position - 1)], true);
     return event.key;
   };
   steps.before = [&](int key) {
-    MenuItem& item = items[size_t(position - 1)];
     // Esc and Enter end the menu even when a hot key is set on them.
     if (key == term::K_ESC || key == term::K_ENTER) return ui::MenuKeyAnswer::NotMine;
-    if (key == term::K_F1) {
-      drawItem(top, left, item, "C_I");
-      if (!item.lookedUp) lookUpHelp(item);
-      callAbove("DISPHELPTEXT", {item.helpItem});
-    } else if (key == term::K_SH_F1) {
-      if (item.helpKey.isText() && !item.helpKey.text().empty()) {
-        callAbove("EDITHELP", {item.helpKey});
-        lookUpHelp(item);
-        callAbove("DISPHELPLINE", {item.helpItem});
-      }
-    } else if (!keys().runHotKey(key, {rt::Value(position)})) {
+    if (!menuHelpKey(top, left, items[size_t(position - 1)], key) &&
+        !keys().runHotKey(key, {rt::Value(position)}))
       return ui::MenuKeyAnswer::NotMine;
-    }
     return ui::MenuKeyAnswer::Handled;
   };
   steps.after = [&](int key) {
@@ -287,16 +314,8 @@ int VACHOICE(int top, int left, const rt::Value& items, const rt::Value& current
 int HACHOICE(int row, int left, const rt::Value& gapArg, const rt::Value& items, const rt::Value&,
              const rt::Value& current, const rt::Value& helpKeys, const rt::Value& listRect) {
   const int gap = gapArg.isNumber() ? static_cast<int>(gapArg.num()) : 1;
-  std::vector<MenuItem> shown;
   int offset = 0;
-  // An item that would pass the screen's edge is skipped; a later shorter one may still fit.
-  for (MenuItem& item : menuItems(items, helpKeys)) {
-    int length = static_cast<int>(item.text.size());
-    if (offset + length + gap > 81 - left) continue;
-    item.columnOffset = offset;
-    offset += length + gap;
-    shown.push_back(std::move(item));
-  }
+  std::vector<MenuItem> shown = barItems(items, helpKeys, gap, left, offset);
   int position = positionOf(shown, current);
   {
     term::ScreenBatch batch(scr());

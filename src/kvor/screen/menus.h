@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rt/value.h"
+#include "term/event.h"
 
 namespace kvor {
 
@@ -21,6 +22,26 @@ struct MenuItem {
   rt::Value helpKey;     // trimmed text, or nothing
   bool lookedUp = false;
 };
+
+// The position (1-based) among the shown items of the item with the caller's index `current`; 1
+// when none has it.
+int positionOf(const std::vector<MenuItem>& items, const rt::Value& current);
+// One item at its place from (top, left), in the pair of the colour variable.
+void drawMenuItem(int top, int left, const MenuItem& item, std::string_view colour);
+// A menu bar's items: each placed after the one before with `gap` blanks, from column `left`.  An
+// item that would pass the screen's edge is left out (false); a later, shorter one may still fit.
+// offset: the columns taken so far, grown by the item's length and the gap.
+bool addBarItem(std::vector<MenuItem>& shown, MenuItem item, int gap, int left, int& offset);
+// A menu bar's items from the caller's texts (shown: non-empty texts) and help keys.
+std::vector<MenuItem> barItems(const rt::Value& texts, const rt::Value& helpKeys, int gap, int left,
+                               int& offset);
+// A menu's wait on its current item: the item's help on the help line while no key waits, the item
+// highlighted, the memo line; after any event but a mouse move the item is drawn plain again.  With
+// shellWait (the vertical menu) the suite's shell waits through SHELLINKEY.
+term::Event waitOnMenuItem(int top, int left, MenuItem& item, bool shellWait = false);
+// F1 (the item's full help) and Shift+F1 (its help text edited, when it has a help key); false for
+// any other key.
+bool menuHelpKey(int top, int left, MenuItem& item, int key);
 
 // Replaces the queue of "KEYB=" keys when given a text.
 void SETKBUFFER(const rt::Value& keys);
