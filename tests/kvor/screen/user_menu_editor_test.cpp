@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "kvor/screen/screen_routines.h"
 #include "os/fault.h"
 #include "rt/cp852_literal.h"
+#include "rt/routines.h"
 #include "rt/strings.h"
 #include "term/keys.h"
 
@@ -337,6 +339,19 @@ TEST_F(UserMenuEditor, HostileFileUnderTheName) {
     else
       EXPECT_TRUE(std::filesystem::is_directory(host));
   }
+}
+
+// The script menu, which lives above this folder, opens the editor by name.
+TEST_F(UserMenuEditor, FoundByNameWithTheItemsAndTheFile) {
+  registerScreenRoutines();
+  rt::ArrayRef m = menu({item(2, "Pierwsza", "p", "", "p"), item(2, "Druga", "d", "", "d")});
+  script().untilScreenShows("Definicja menu").key(K_ENTER).untilScreenShows("[Pierwsza] Wybierz").key('U');
+  leaveAndSave();
+  rt::Args args{rt::Value(m), rt::Value(kFile)};
+  rt::callRoutine("DEF_MENU", args);
+  rt::removeRoutine("DEF_MENU");
+  EXPECT_EQ(names(m), (std::vector<std::string>{"Druga", "--- DEFINIOWANIE MENU ---"}));
+  EXPECT_EQ(slurp(kHostFile), "ACTION;Druga;d;0;;\r\n;d;Tak;Tak;Tak;\r\n\x1A");
 }
 
 }  // namespace
