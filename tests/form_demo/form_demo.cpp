@@ -3,9 +3,6 @@
 // over the same table and the OK and Cancel buttons, read by the form reader with every field
 // checked on confirmation.  The table lives in a temporary folder made the drive's root.  When the
 // form ends the values are written on the screen and a key ends the program.
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 
 #include "db/table.h"
@@ -22,6 +19,7 @@
 #include "rt/codepage852.h"
 #include "rt/strings.h"
 #include "rt/transform.h"
+#include "support/demo_root.h"
 #include "term/keys.h"
 #include "term/terminal.h"
 #include "term/tty/tty_backend.h"
@@ -77,17 +75,9 @@ bool openUnits(const std::string& root) {
 }  // namespace
 
 int main() {
-  char pattern[] = "/tmp/kvor-form-demo-XXXXXX";
-  const char* madeRoot = mkdtemp(pattern);
-  if (!madeRoot) return 2;
-  const std::string root = madeRoot;
-  struct RemoveRoot {
-    std::string dir;
-    ~RemoveRoot() {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    }
-  } removeRoot{root};
+  const kvor_test::DemoRoot demoRoot("kvor-form-demo");
+  if (demoRoot.dir().empty()) return 2;
+  const std::string& root = demoRoot.dir();
   if (!openUnits(root)) return 2;
 
   term::Terminal& t = term::installTerminal(std::make_unique<term::TtyBackend>());

@@ -2,6 +2,7 @@
 
 #include "kvor/screen/alert.h"
 #include "kvor/screen/alert_items.h"
+#include "kvor/screen/user_menu_editor.h"
 #include "rt/routines.h"
 
 namespace kvor {
@@ -35,6 +36,11 @@ void registerScreenRoutines() {
   rt::defineRoutine("CHOOSED", [](rt::Args& a) { return rt::Value(CHOOSED(a[0], a[1])); });
   rt::defineRoutine("MYALCHSED", [](rt::Args& a) { return rt::Value(MYALCHSED(a[0], a[1])); });
   rt::defineRoutine("MYALERT", alertRoutine);
+  // The script menu opens the user-menu editor from its user submenu.
+  rt::defineRoutine("DEF_MENU", [](rt::Args& a) {
+    if (a[0].isArray()) DEF_MENU(a[0].array(), std::string(a[1].textOr()));
+    return rt::Value();
+  });
 }
 
 }  // namespace kvor
