@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kvor/registers/engine.h"
+#include "kvor/registers/form_engine.h"
 #include "kvor/registers/pick_lists.h"
 #include "kvor/registers/register_groups.h"
 #include "kvor/registers/register_list.h"
@@ -32,6 +33,7 @@ rt::RoutineFn noArguments(void (*fn)()) {
 
 void registerRegisterRoutines() {
   registerSearchRoutines();
+  registerFormEngineRoutines();
   rt::defineRoutine("MW_LINIA", [](rt::Args& a) {
     return rt::Value(MW_LINIA(a[0].isNumber() ? static_cast<int>(a[0].num()) : -1));
   });
