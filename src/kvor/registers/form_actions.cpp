@@ -88,13 +88,12 @@ void takeScope(const rt::Value& scope) {
   redisplay();
 }
 
-// Reads one text on the message row under a prompt; false after Esc.  `check` refuses a text.
+// Reads one text on the message row after a prompt, again while `check` refuses it (the check says
+// why); false after Esc.
 bool readText(const std::string& prompt, std::string& text,
               const std::function<bool(const std::string&)>& check) {
   const int row = scr().maxRow();
   SavedRows rows;
-  scr().clear(row, 0, row, scr().maxCol());
-  scr().put(row, 0, prompt);
   rt::Value value(text);
   auto access = std::make_shared<rt::NativeBlock>([&value](rt::Args& a) {
     if (a.count() > 0) value = a[0];
@@ -102,13 +101,15 @@ bool readText(const std::string& prompt, std::string& text,
   });
   const int column = std::min(static_cast<int>(prompt.size()) + 1, scr().maxCol());
   const int width = std::max(scr().maxCol() - column + 1, 1);
-  auto get = std::make_shared<ui::Get>(row, column, access, "NewS_F", "@S" + std::to_string(width));
-  get->postBlock = std::make_shared<rt::NativeBlock>(
-      [&check, &value](rt::Args&) { return rt::Value(check(std::string(value.textOr()))); });
-  READMODAL({get});
-  if (leftByEsc()) return false;
-  text = std::string(value.textOr());
-  return true;
+  for (;;) {
+    scr().clear(row, 0, row, scr().maxCol());
+    scr().put(row, 0, prompt);
+    auto get = std::make_shared<ui::Get>(row, column, access, "NewS_F", "@S" + std::to_string(width));
+    READMODAL({get});
+    if (leftByEsc()) return false;
+    text = std::string(value.textOr());
+    if (check(text)) return true;
+  }
 }
 
 // A condition typed by the user: compiled restricted, taken only when it gives a logical.
@@ -237,25 +238,28 @@ void deleteAction(rt::Value&, rt::Value& ok) {
   const int answer = VACHOICE(3, 65, rt::Value(rt::Array::of({"Kasowanie", "Rezygnacja"})), rt::Value(1));
   scr().restore(3, 65, 6, 78, area);
   if (answer == 1) {
-    t.skip(1);
-    const uint32_t next = t.recNo();
+    // The neighbours are noted before the record is blanked: blanking moves it in the index.
+    const long after = F_SKIP(1, p.scope);
+    const uint32_t next = after == 1 ? t.recNo() : 0;
+    t.goTo(record);
+    const long before = F_SKIP(-1, p.scope);
+    const uint32_t previous = before == -1 ? t.recNo() : 0;
     t.goTo(record);
     REJZMIA_ZAP({}, "K");
     CZYSCREK();
     t.markDeleted();
     t.commit();
     listVar("WSK_REPL") = rt::Value(true);
-    t.goTo(next);
-    if (t.eof() || !F_ISINSCOPE(p.scope)) {
-      t.goTo(record);
-      if (F_SKIP(-1, p.scope) != -1) {
-        p.position = 0;
-        top().current = false;
-        t.goBottom();
-        if (!t.eof()) t.skip(1);
-      } else if (p.position > 0) {
-        --p.position;
-      }
+    if (next != 0) {
+      t.goTo(next);
+    } else if (previous != 0) {
+      t.goTo(previous);
+      if (p.position > 0) --p.position;
+    } else {
+      p.position = 0;
+      top().current = false;
+      t.goBottom();
+      if (!t.eof()) t.skip(1);
     }
     ok = rt::Value(true);
   }

@@ -236,6 +236,12 @@ void closeMain(rt::Args& a) {
 
 void switchMain(rt::Args&) { switchParts(); }
 
+// The redisplay of the active part through its operation, which the caller may have replaced.
+void redisplayOperation() {
+  rt::Value ok(true);
+  dispatch(25, {Arg::ref(top().cargo), Arg::ref(ok)}, ok);
+}
+
 void redispMain(rt::Args&) { redisplay(); }
 
 void printMain(rt::Args&) {
@@ -249,7 +255,7 @@ void printMain(rt::Args&) {
 // follow the header found.
 void findMain(rt::Args&) {
   refreshValues();
-  redisplay();
+  redisplayOperation();
   if (top().active == kHeader && top().hasHeader) specFollows();
 }
 
@@ -315,7 +321,7 @@ void deleteMain(rt::Args& a) {
     RefArg fields(a, 0), ok(a, 1);
     deleteAction(fields.value, ok.value);
   }
-  redisplay();
+  redisplayOperation();
 }
 
 const rt::Value& operationMain(int code) { return top().ops[size_t(code)].main; }

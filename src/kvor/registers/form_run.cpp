@@ -842,6 +842,8 @@ void runForm(const rt::Args& a) {
 
 int& clickRows() { return clickRowsValue(); }
 
+void forgetExit() { exitKnown() = false; }
+
 [[noreturn]] void breakRun() { throw FormBreak{}; }
 
 }  // namespace form

@@ -119,6 +119,8 @@ bool partUsable();
 void runForm(const rt::Args& args);
 // The rows a mouse click above or below the current record asked for.
 int& clickRows();
+// A new session: no run has ended yet, so the next one starts on the first records.
+void forgetExit();
 // Ends the run from inside a block (the exit operation).
 [[noreturn]] void breakRun();
 
