@@ -480,6 +480,10 @@ TEST_F(FormEngine, BlchangeInstallsBlocksForOneRun) {
                rt::Value(rt::Array::of({block([&](rt::Args&) { calls.push_back("8"); }),
                                         block([&](rt::Args&) { calls.push_back("8 main"); }), rt::Value()})));
   EXPECT_TRUE(eight.array()->get(2).isNil());
+  // Nor was one installed: changing code 8 again gives back no main either.
+  rt::Value again = BLCHANGE(rt::Value(8), rt::Value(eight));
+  EXPECT_TRUE(again.array()->get(1).isBlock());
+  EXPECT_TRUE(again.array()->get(2).isNil());
   EXPECT_TRUE(BLCHANGE(rt::Value(20), block([](rt::Args&) {})).isNil());
   EXPECT_TRUE(BLCHANGE(rt::Value(99), block([](rt::Args&) {})).isNil());
   Options o;
