@@ -629,7 +629,7 @@ class FunctionKeyHelp {
     const std::string added =
         "\r\n" + rt::REPLICATE(std::string("─"_cp852), 76) +
         "\r\nF2        przełączanie aktywnej części ewidencji między część nagłówkową,"_cp852 +
-        "\r\n          a część specyfikacji";
+        "\r\n          a część specyfikacji"_cp852;
     const size_t end = text.find("\r\n");
     if (end == std::string::npos)
       text += added;
