@@ -35,11 +35,6 @@ rt::Value sizedHelpKeys(const rt::Value& helpKeys, size_t count) {
   return rt::Value(sized);
 }
 
-// The lines a record takes in a window of that many records; 0 for a single-record part.
-int linesPerRecord(int top, int bottom, int records) {
-  return records > 0 && bottom >= top ? std::max((bottom - top + 1) / records, 1) : 0;
-}
-
 // A click on the form's active window: its scroll marks and its records give a move code, anything
 // else 0 (the line takes the click).
 int clickOnForm(int row, int column) {
@@ -47,7 +42,7 @@ int clickOnForm(int row, int column) {
   const auto member = [&window](size_t i) { return whole(window.array()->get(i), -1); };
   const int top = member(1), left = member(2), bottom = member(3), right = member(4);
   // A single-record part has no list to click in and shows no marks.
-  const int lines = linesPerRecord(top, bottom, GETXIL());
+  const int lines = GETXIL() > 0 ? activeLinesPerRecord() : 0;
   if (lines == 0 || left < 0) return 0;
   if (MOUSEINDOWN(row, column, bottom, right + 1)) return kLineDown;
   if (MOUSEINUP(row, column, top, right + 1)) return kLineUp;

@@ -75,6 +75,19 @@ bool SETMWEWID(const rt::Value& flag = {});
 // Appends (or reuses a deleted record), locked and current.  (DODAJREK)
 bool DODAJREK(bool severalLocks = false);
 
+// The action-bar row and the last row, saved for the time of an action and put back after it.
+class SavedRows {
+ public:
+  SavedRows();
+  ~SavedRows();
+  SavedRows(const SavedRows&) = delete;
+  SavedRows& operator=(const SavedRows&) = delete;
+
+ private:
+  int bar_, last_;
+  std::string barCells_, lastCells_;
+};
+
 // The actions of the bar (the engine's scoped variables must exist).
 bool appendRecords();
 bool updateRecord();

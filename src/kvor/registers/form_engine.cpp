@@ -1,8 +1,9 @@
 #include "kvor/registers/form_engine.h"
 
 #include <cmath>
+#include <deque>
 
-#include "kvor/registers/engine.h"
+#include "kvor/registers/form_state.h"
 #include "kvor/registers/list_variables.h"
 #include "kvor/registers/register_groups.h"
 #include "kvor/screen/alert.h"
@@ -12,22 +13,40 @@ namespace kvor {
 
 using namespace rt::cp852_literals;
 
+namespace form {
+
 namespace {
 
-struct FormState {
-  bool running = false;
-  int exitCode = 0;
-  int mainArea = 0;
-  int detailArea = 0;
-  int position = 0;
-  rt::Value scope;
-  rt::Value window = rt::arrayOf({0, 0, 0, 0});
-};
-
-FormState& form() {
-  static FormState state;
-  return state;
+// Element 0 holds what callers set for the next run; every run pushes its own state.  A deque keeps
+// the outer runs' states where they are while a nested run pushes.
+std::deque<State>& states() {
+  static std::deque<State> s = [] {
+    std::deque<State> d(1);
+    d.front().ops = defaultOperations();
+    return d;
+  }();
+  return s;
 }
+
+}  // namespace
+
+State& top() { return states().back(); }
+State& setup() { return states().front(); }
+bool formRuns() { return states().size() > 1; }
+Part& activePart() { return top().parts[top().active]; }
+void pushRun(State state) { states().push_back(std::move(state)); }
+void popRun() {
+  if (formRuns()) states().pop_back();
+}
+
+}  // namespace form
+
+using form::activePart;
+using form::top;
+
+namespace {
+
+int exitCode = 0;
 
 // Sets an int member when the value is a number; the previous value either way.
 int setNumber(int& member, const rt::Value& value) {
@@ -36,69 +55,136 @@ int setNumber(int& member, const rt::Value& value) {
   return previous;
 }
 
-int windowMember(size_t i) {
-  const rt::Value& v = form().window.array()->get(i);
-  return v.isNumber() ? static_cast<int>(v.num()) : 0;
-}
-
-}  // namespace
-
-bool GETNFORM() { return form().running; }
-
-bool SETNFORM(bool running) {
-  const bool previous = form().running;
-  form().running = running;
+bool setFlag(bool& member, const rt::Value& value) {
+  const bool previous = member;
+  if (value.isLogical()) member = value.logical();
   return previous;
 }
 
-int GETEXIT() { return form().exitCode; }
+rt::Value copyOf(const rt::Value& v) { return v.deepCopy(); }
+
+rt::Value setList(rt::Value& member, const rt::Value& fields) {
+  rt::Value previous = copyOf(member);
+  if (fields.isArray()) member = copyOf(fields);
+  return previous;
+}
+
+rt::Value windowValue(const form::Window& w) {
+  return rt::Value(rt::Array::of({w.top, w.left, w.bottom, w.right}));
+}
+
+rt::Value setWindow(form::Window& w, const rt::Value& value) {
+  rt::Value previous = windowValue(w);
+  if (!value.isArray() || value.array()->size() != 4) return previous;
+  for (size_t i = 1; i <= 4; ++i)
+    if (!value.array()->get(i).isNumber()) return previous;
+  auto n = [&value](size_t i) { return static_cast<int>(value.array()->get(i).num()); };
+  w = {n(1), n(2), n(3), n(4)};
+  return previous;
+}
+
+rt::Value setScope(rt::Value& member, const rt::Value& scope) {
+  rt::Value previous = member;
+  if (scope.isBlock()) member = scope;
+  return previous;
+}
+
+form::Part& part(int which) { return top().parts[which]; }
+
+}  // namespace
+
+bool GETNFORM() { return top().running; }
+
+bool SETNFORM(bool running) {
+  const bool previous = top().running;
+  top().running = running;
+  return previous;
+}
+
+int GETEXIT() { return exitCode; }
 
 bool SETEXIT(const rt::Value& code) {
   if (!code.isNumber() || code.num() < 0 || code.num() > 3 || code.num() != std::floor(code.num())) {
     MYALERT(rt::Value("Błędny parametr"_cp852));
     return false;
   }
-  form().exitCode = static_cast<int>(code.num());
+  exitCode = static_cast<int>(code.num());
   return true;
 }
 
-int GETPAREA() { return form().mainArea; }
-int SETPAREA(const rt::Value& area) { return setNumber(form().mainArea, area); }
-int GETNAREA() { return form().detailArea; }
-int SETNAREA(const rt::Value& area) { return setNumber(form().detailArea, area); }
-int GETPOSITION() { return form().position; }
-int SETPOSITION(const rt::Value& position) { return setNumber(form().position, position); }
+int GETPAREA() { return part(form::kSpec).area; }
+int SETPAREA(const rt::Value& area) { return setNumber(part(form::kSpec).area, area); }
+int GETNAREA() { return part(form::kHeader).area; }
+int SETNAREA(const rt::Value& area) { return setNumber(part(form::kHeader).area, area); }
+bool GETSLAVEAREA() { return top().slave; }
 
-rt::Value GETS_F() { return form().running ? form().scope : listVar("S_F"); }
+rt::Value GETCARGO() { return copyOf(top().cargo); }
+rt::Value SETCARGO(const rt::Value& fields) { return setList(top().cargo, fields); }
+rt::Value GETCARGOP() { return copyOf(part(form::kSpec).fields); }
+rt::Value SETPCARGO(const rt::Value& fields) {
+  return setList(form::setup().parts[form::kSpec].fields, fields);
+}
+rt::Value SETCARGOP(const rt::Value& fields) { return setList(part(form::kSpec).fields, fields); }
+rt::Value GETCARGON() { return copyOf(part(form::kHeader).fields); }
+rt::Value SETNCARGO(const rt::Value& fields) {
+  return setList(form::setup().parts[form::kHeader].fields, fields);
+}
+rt::Value SETCARGON(const rt::Value& fields) { return setList(part(form::kHeader).fields, fields); }
+
+bool SETREFRESH(const rt::Value& flag) { return setFlag(top().refresh, flag); }
+bool GETSTDPRINT() { return top().stdPrint; }
+bool SETSTDPRINT(const rt::Value& flag) { return setFlag(top().stdPrint, flag); }
+
+rt::Value GETS_F() { return form::formRuns() ? activePart().scope : listVar("S_F"); }
 
 rt::Value SETS_F(const rt::Value& scope) {
-  rt::Value previous = GETS_F();
-  if (form().running)
-    form().scope = scope;
-  else
-    listVar("S_F") = scope;
+  if (form::formRuns()) return setScope(activePart().scope, scope);
+  rt::Value previous = listVar("S_F");
+  listVar("S_F") = scope;
   return previous;
 }
 
-rt::Value GETXY() { return rt::Value(std::make_shared<rt::Array>(form().window.array()->items())); }
+rt::Value GETS_FN() { return part(form::kHeader).scope; }
+rt::Value SETS_FN(const rt::Value& scope) { return setScope(part(form::kHeader).scope, scope); }
+rt::Value GETS_FP() { return part(form::kSpec).scope; }
+rt::Value SETS_FP(const rt::Value& scope) { return setScope(part(form::kSpec).scope, scope); }
 
-rt::Value SETXY(const rt::Value& window) {
-  rt::Value previous = GETXY();
-  if (window.isArray() && window.array()->size() == 4)
-    form().window = rt::Value(std::make_shared<rt::Array>(window.array()->items()));
-  return previous;
+rt::Value GETXY() { return windowValue(activePart().win); }
+rt::Value SETXY(const rt::Value& window) { return setWindow(activePart().win, window); }
+rt::Value GETXYN() { return windowValue(part(form::kHeader).full); }
+rt::Value SETXYN(const rt::Value& window) { return setWindow(part(form::kHeader).full, window); }
+rt::Value GETXYP() { return windowValue(part(form::kSpec).full); }
+rt::Value SETXYP(const rt::Value& window) { return setWindow(part(form::kSpec).full, window); }
+
+int GETXIL() { return activePart().rows; }
+int GETXILN() { return part(form::kHeader).rows; }
+int GETXILP() { return part(form::kSpec).rows; }
+int activeLinesPerRecord() { return activePart().lines; }
+int GETXWP() { return activePart().win.top; }
+int GETXWK() { return activePart().win.bottom; }
+int GETXWPN() { return part(form::kHeader).full.top; }
+int GETXWKN() { return part(form::kHeader).full.bottom; }
+int GETXWPP() { return part(form::kSpec).full.top; }
+int GETXWKP() { return part(form::kSpec).full.bottom; }
+
+int GETPOSITION() { return activePart().position; }
+int SETPOSITION(const rt::Value& position) { return setNumber(activePart().position, position); }
+
+int GETGETPOS() {
+  const form::Part& p = activePart();
+  if (p.lines <= 0 || p.rows <= 0) return 0;
+  return p.win.top + std::min(p.count, p.rows - 1) * p.lines;
 }
 
-int GETXWP() { return windowMember(1); }
-int GETXIL() { return windowMember(3) - windowMember(1) + 1; }
+bool ISGZNUM(const rt::Value& x) { return x.isNumber() && std::round(x.num() * 10000.0) > 0; }
 
 void F_TOEWID() {
-  if (form().running) {
+  if (form::formRuns()) {
     setListInt("MW_K", 23);
   } else {
     ENDEWID(9);
   }
-  form().exitCode = 2;
+  exitCode = 2;
 }
 
 void F_SETT() { SET_T(); }

@@ -35,26 +35,6 @@ db::Table& table() { return workAreas().current(); }
 
 int currentRow() { return listInt("X_WP") + listInt("PR") * std::max(listInt("X_LIN", 1), 1); }
 
-// The bar row and the last row, saved for the time of an action.
-class SavedRows {
- public:
-  SavedRows()
-      : bar_(MW_LINIA()),
-        last_(scr().maxRow()),
-        barCells_(scr().save(bar_, 0, bar_, scr().maxCol())),
-        lastCells_(scr().save(last_, 0, last_, scr().maxCol())) {}
-  ~SavedRows() {
-    scr().restore(bar_, 0, bar_, scr().maxCol(), barCells_);
-    scr().restore(last_, 0, last_, scr().maxCol(), lastCells_);
-  }
-  SavedRows(const SavedRows&) = delete;
-  SavedRows& operator=(const SavedRows&) = delete;
-
- private:
-  int bar_, last_;
-  std::string barCells_, lastCells_;
-};
-
 // "Esc - ..." on the bar row while a form is open.
 void showEscHint(const std::string& text) {
   const int row = MW_LINIA();
@@ -100,6 +80,17 @@ void redrawPageKeepingRow() {
 }
 
 }  // namespace
+
+SavedRows::SavedRows()
+    : bar_(MW_LINIA()),
+      last_(scr().maxRow()),
+      barCells_(scr().save(bar_, 0, bar_, scr().maxCol())),
+      lastCells_(scr().save(last_, 0, last_, scr().maxCol())) {}
+
+SavedRows::~SavedRows() {
+  scr().restore(bar_, 0, bar_, scr().maxCol(), barCells_);
+  scr().restore(last_, 0, last_, scr().maxCol(), lastCells_);
+}
 
 bool DODAJREK(bool severalLocks) {
   if (listVar("RECAL").logicalOr(true)) return ADDRECALL(true, severalLocks);

@@ -5,6 +5,7 @@
 
 #include "kvor/registers/action_line.h"
 #include "kvor/registers/engine.h"
+#include "kvor/registers/form_engine.h"
 #include "kvor/registers/pick_lists.h"
 #include "kvor/registers/register_groups.h"
 #include "kvor/registers/register_list.h"
@@ -36,6 +37,7 @@ void registerRegisterRoutines() {
   registerSearchRoutines();
   registerActionLineRoutines();
   registerRegisterPrintRoutines();
+  registerFormEngineRoutines();
   rt::defineRoutine("MW_LINIA", [](rt::Args& a) {
     return rt::Value(MW_LINIA(a[0].isNumber() ? static_cast<int>(a[0].num()) : -1));
   });

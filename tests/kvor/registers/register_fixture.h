@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,13 @@ class RegisterTest : public DataTest {
     });
   }
   void TearDown() override {
-    for (const std::string& name : routines_) rt::removeRoutine(name);
+    // A routine the program registered and the test replaced is put back, so later tests meet it.
+    for (auto it = routines_.rbegin(); it != routines_.rend(); ++it) {
+      if (it->second)
+        rt::defineRoutine(it->first, it->second->fn, it->second->flags);
+      else
+        rt::removeRoutine(it->first);
+    }
     rt::Variables::clearGlobals();
     DataTest::TearDown();
   }
@@ -86,8 +93,9 @@ class RegisterTest : public DataTest {
 
   // Registers a routine for this test only.
   void defineRoutine(const std::string& name, rt::RoutineFn fn) {
+    const rt::Routine* before = rt::findRoutine(name);
+    routines_.emplace_back(name, before ? std::optional<rt::Routine>(*before) : std::nullopt);
     rt::defineRoutine(name, std::move(fn));
-    routines_.push_back(name);
   }
 
   // A user whose level for the running module is `level` (0 the highest, 6 no access).
@@ -117,7 +125,7 @@ class RegisterTest : public DataTest {
   std::string screenRow(int row, int left, int right) { return rt::TRIM(cells(row, left, right - left + 1)); }
 
   term::HeadlessBackend* script_ = nullptr;
-  std::vector<std::string> routines_;
+  std::vector<std::pair<std::string, std::optional<rt::Routine>>> routines_;
   std::vector<std::string> rowCalls_;                // the modes the row callback was called with
   std::vector<std::vector<rt::Value>> defaultRows_;  // A01..A10, B01..B15, C01..C05
 };
