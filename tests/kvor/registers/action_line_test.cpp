@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kvor/registers/form_engine.h"
+#include "kvor/registers/form_state.h"
 #include "kvor/registers/register_list.h"
 #include "register_fixture.h"
 #include "rt/cp852_literal.h"
@@ -42,11 +44,19 @@ class ActionLine : public testing::RegisterTest {
     // The form's list window: rows 5 to 9, columns 1 to 40, the current record on its third row.
     keptWindow_ = SETXY(rt::arrayOf({rt::Value(5), rt::Value(1), rt::Value(9), rt::Value(40)}));
     keptPosition_ = SETPOSITION(rt::Value(2));
+    keptBarRow_ = MW_LINIA();
+    // Five records of one line each, as a run of the form sets them.
+    form::Part& active = form::activePart();
+    keptLines_ = std::exchange(active.lines, 1);
+    keptRows_ = std::exchange(active.rows, 5);
   }
   void TearDown() override {
     keys().hotKeys().remove(K_F5);
     SETXY(keptWindow_);
     SETPOSITION(rt::Value(keptPosition_));
+    form::activePart().lines = keptLines_;
+    form::activePart().rows = keptRows_;
+    MW_LINIA(keptBarRow_);
     RegisterTest::TearDown();
   }
 
@@ -67,6 +77,9 @@ class ActionLine : public testing::RegisterTest {
   rt::Value previous_ = rt::Value(1);
   rt::Value keptWindow_;
   int keptPosition_ = 0;
+  int keptLines_ = 0;
+  int keptRows_ = 0;
+  int keptBarRow_ = 0;
 };
 
 TEST_F(ActionLine, ShowsTheActionsThatHaveTextsAndThoseThatFit) {
@@ -193,6 +206,8 @@ TEST_F(ActionLine, ClicksElsewhereMoveAlongTheLine) {
   // A single-record part has no rows to click on.
   SETXY(rt::arrayOf({rt::Value(5), rt::Value(1), rt::Value(5), rt::Value(40)}));
   SETPOSITION(rt::Value(0));
+  form::activePart().lines = 0;
+  form::activePart().rows = 0;
   script_->mouse(K_LBUTTONDOWN, 5, 10).key(K_ENTER);
   EXPECT_EQ(choose(allActions(), rt::Value(4)), 4);
   EXPECT_EQ(script_->pendingSteps(), 0u);
