@@ -21,7 +21,10 @@
 
 namespace {
 
+// The login screen writes its words apart (the cursor is moved over the spaces): its last word of
+// the prompt is what the harness waits for.
 constexpr const char* kLoginText = "Podaj identyfikator";
+constexpr const char* kAwaited = "identyfikator";
 constexpr double kGoal = 1.5;
 
 int trivialProgram() {
@@ -59,7 +62,7 @@ double launchOnce(const std::vector<std::string>& argv, const std::string& dir) 
     const ssize_t n = ::read(master, buf, sizeof buf);
     mustSucceed(n > 0, "the program's output (it ended early)");
     seen.append(buf, static_cast<std::size_t>(n));
-    if (seen.find(kLoginText) != std::string::npos)
+    if (seen.find(kAwaited) != std::string::npos)
       ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
   ::kill(pid, SIGTERM);
