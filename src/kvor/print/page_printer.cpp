@@ -1,9 +1,6 @@
 #include "kvor/print/page_printer.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +12,7 @@
 #include "kvor/base/code_page.h"
 #include "kvor/print/control_tokens.h"
 #include "kvor/print/dot_printer.h"
+#include "kvor/print/print_backend.h"
 #include "rt/codepage852.h"
 #include "rt/cp852_literal.h"
 
@@ -47,37 +45,14 @@ std::string drawable(std::string_view text, int charSet) {
   return rt::cp852ToUtf8(CPXCHANGE(text, charSet == 256 ? 6 : 1, 2));
 }
 
-std::string cairoError(const std::string& what, cairo_status_t status) {
-  return what + " (" + rt::utf8ToCp852(cairo_status_to_string(status)) + ")";
-}
-
 }  // namespace
 
 std::string monospaceFamily(const std::string& wanted) {
-  std::string family = kStandardFamily;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(wanted.c_str()));
-  if (pattern == nullptr) return family;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  if (match != nullptr) {
-    FcChar8* name = nullptr;
-    int spacing = 0;
-    FcCharSet* chars = nullptr;
-    bool polish = FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch;
-    for (const char32_t ch : std::u32string(U"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ")) {
-      polish = polish && FcCharSetHasChar(chars, ch);
-    }
-    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch &&
-        FcPatternGetInteger(match, FC_SPACING, 0, &spacing) == FcResultMatch && spacing == FC_MONO &&
-        polish && FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(wanted.c_str())) == 0) {
-      family = reinterpret_cast<const char*>(name);
-    }
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pattern);
-  return family;
+  std::string error;
+  PrintBackend* backend = printBackend(error);
+  const std::string family =
+      backend != nullptr ? backend->monospaceMatch(wanted, U"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ") : std::string();
+  return family.empty() ? kStandardFamily : family;
 }
 
 std::string makeSpoolFile() {
@@ -98,8 +73,7 @@ Win_StdPrn::Win_StdPrn(std::string output, PrinterSettings settings)
 }
 
 Win_StdPrn::~Win_StdPrn() {
-  if (cr_ != nullptr) cairo_destroy(cr_);
-  if (surface_ != nullptr) cairo_surface_destroy(surface_);
+  canvas_.reset();
   if (out_.fd >= 0) ::close(out_.fd);
 }
 
@@ -107,7 +81,7 @@ Win_StdPrn::~Win_StdPrn() {
 // the library's own file output does not report a failed write.
 namespace {
 template <typename Output>
-cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length) {
+bool writeChunk(void* closure, const unsigned char* data, unsigned int length) {
   auto* self = static_cast<Output*>(closure);
   std::size_t done = 0;
   while (done < length) {
@@ -115,11 +89,11 @@ cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       self->writeErrno = n < 0 ? errno : ENOSPC;
-      return CAIRO_STATUS_WRITE_ERROR;
+      return false;
     }
     done += static_cast<std::size_t>(n);
   }
-  return CAIRO_STATUS_SUCCESS;
+  return true;
 }
 }  // namespace
 
@@ -133,19 +107,24 @@ bool Win_StdPrn::closeOutput() {
   return err == 0;
 }
 
+bool Win_StdPrn::drawingFailed(const std::string& what) {
+  return fail(what + " (" + rt::utf8ToCp852(canvas_->status()) + ")");
+}
+
 bool Win_StdPrn::Create() {
-  if (surface_ != nullptr) return fail("Drukarka jest już przygotowana"_cp852);
+  if (canvas_ != nullptr) return fail("Drukarka jest już przygotowana"_cp852);
+  std::string unavailable;
+  PrintBackend* backend = printBackend(unavailable);
+  if (backend == nullptr) return fail(unavailable);
   const Paper paper = paperFor(settings_.paperForm);
   double w = paper.widthMm / 25.4 * 72, h = paper.heightMm / 25.4 * 72;
   if (settings_.landscape) std::swap(w, h);
   out_.fd = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out_.fd < 0) return fail(output_ + ": " + rt::utf8ToCp852(std::strerror(errno)));
-  surface_ = cairo_pdf_surface_create_for_stream(&writeChunk<Output>, &out_, w, h);
-  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-    return fail(cairoError("Nie można utworzyć wydruku "_cp852 + output_, cairo_surface_status(surface_)));
-  }
-  cr_ = cairo_create(surface_);
-  cairo_scale(cr_, 72.0 / dpi_, 72.0 / dpi_);
+  canvas_ = backend->pdfCanvas(&writeChunk<Output>, &out_, w, h);
+  if (!canvas_->status().empty()) return drawingFailed("Nie można utworzyć wydruku "_cp852 + output_);
+  drawing_ = true;
+  canvas_->scale(72.0 / dpi_);
   pageW_ = w / 72 * dpi_;
   pageH_ = h / 72 * dpi_;
   // A PDF page is printable to its edges; the margins the record asks for are kept inside it.
@@ -155,8 +134,7 @@ bool Win_StdPrn::Create() {
   SetMargins(settings_.margins);
   family_ = monospaceFamily(settings_.fontName);
   selectFont();
-  cairo_font_extents_t fe;
-  cairo_font_extents(cr_, &fe);
+  const FontExtents fe = canvas_->fontExtents();
   lineHeight_ = fe.height;
   ascent_ = fe.ascent;
   x_ = left_;
@@ -166,9 +144,9 @@ bool Win_StdPrn::Create() {
 }
 
 bool Win_StdPrn::StartDoc(const std::string& name) {
-  if (cr_ == nullptr) return fail("Drukarka nie jest przygotowana"_cp852);
+  if (!drawing_) return fail("Drukarka nie jest przygotowana"_cp852);
   title_ = name.empty() ? defaultDocumentName() : name;
-  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, rt::cp852ToUtf8(title_).c_str());
+  canvas_->setTitle(rt::cp852ToUtf8(title_));
   docOpen_ = true;
   docUsed_ = false;
   row_ = col_ = 0;
@@ -177,19 +155,18 @@ bool Win_StdPrn::StartDoc(const std::string& name) {
 }
 
 bool Win_StdPrn::EndDoc() {
-  if (cr_ == nullptr) return fail("Drukarka nie jest przygotowana"_cp852);
+  if (!drawing_) return fail("Drukarka nie jest przygotowana"_cp852);
   if (settings_.ejectAtEnd && pageUsed_) NewPage();
-  cairo_destroy(cr_);
-  cr_ = nullptr;
-  cairo_surface_finish(surface_);
-  const cairo_status_t status = cairo_surface_status(surface_);
+  drawing_ = false;
+  const std::string status = canvas_->finish();
   docOpen_ = false;
   closeOutput();
   if (out_.writeErrno != 0) {
     return fail("Błąd zapisu wydruku "_cp852 + output_ + ": " +
                 rt::utf8ToCp852(std::strerror(out_.writeErrno)));
   }
-  if (status != CAIRO_STATUS_SUCCESS) return fail(cairoError("Błąd zapisu wydruku "_cp852 + output_, status));
+  if (!status.empty())
+    return fail("Błąd zapisu wydruku "_cp852 + output_ + " (" + rt::utf8ToCp852(status) + ")");
   if (failed()) return false;
   // A document that received nothing is dropped, not printed as a blank sheet.
   if (deliver_ && docUsed_) {
@@ -200,7 +177,7 @@ bool Win_StdPrn::EndDoc() {
 
 bool Win_StdPrn::DrawBitmap(const Bitmap& bitmap, double left, double top, double width, double height) {
   if (failed()) return false;
-  if (cr_ == nullptr || !docOpen_) return fail("Drukarka nie jest przygotowana"_cp852);
+  if (!drawing_ || !docOpen_) return fail("Drukarka nie jest przygotowana"_cp852);
   // A rectangle without area, wholly off the page, or reaching farther than any page reaches (where
   // the drawing library's numbers no longer hold) shows nothing of the picture.
   constexpr double kFarthest = 1 << 22;
@@ -211,36 +188,12 @@ bool Win_StdPrn::DrawBitmap(const Bitmap& bitmap, double left, double top, doubl
   const double x0 = std::max(left, 0.0), y0 = std::max(top, 0.0);
   const double x1 = std::min(left + width, pageW_), y1 = std::min(top + height, pageH_);
   if (bitmap.pixels.empty() || !(x1 > x0 && y1 > y0)) return true;
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height);
-  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-    const cairo_status_t status = cairo_surface_status(image);
-    cairo_surface_destroy(image);
-    return fail(cairoError("Błąd zapisu wydruku "_cp852 + output_, status));
-  }
-  cairo_surface_flush(image);
-  unsigned char* data = cairo_image_surface_get_data(image);
-  const int stride = cairo_image_surface_get_stride(image);
-  for (int y = 0; y < bitmap.height; ++y) {
-    std::memcpy(data + std::size_t(y) * std::size_t(stride),
-                bitmap.pixels.data() + std::size_t(y) * std::size_t(bitmap.width),
-                std::size_t(bitmap.width) * sizeof(uint32_t));
-  }
-  cairo_surface_mark_dirty(image);
-  cairo_save(cr_);
-  cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
-  cairo_clip(cr_);
-  cairo_translate(cr_, left, top);
-  cairo_scale(cr_, width / bitmap.width, height / bitmap.height);
-  cairo_set_source_surface(cr_, image, 0, 0);
-  // Each pixel a sharp block, as the system's blit stretches it: a logo is not blurred at its edges.
-  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-  cairo_paint(cr_);
-  cairo_restore(cr_);
-  cairo_surface_destroy(image);
+  const double clip[4] = {x0, y0, x1, y1};
+  const std::string status =
+      canvas_->drawImage(bitmap.pixels.data(), bitmap.width, bitmap.height, clip, left, top, width, height);
   pageUsed_ = docUsed_ = true;
-  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
-    return fail(cairoError("Błąd zapisu wydruku "_cp852 + output_, cairo_status(cr_)));
-  }
+  if (!status.empty())
+    return fail("Błąd zapisu wydruku "_cp852 + output_ + " (" + rt::utf8ToCp852(status) + ")");
   return true;
 }
 
@@ -275,41 +228,25 @@ std::string Win_StdPrn::CharPrnWidth(int n) const {
 }
 
 void Win_StdPrn::selectFont() {
-  if (cr_ == nullptr) return;
-  cairo_select_font_face(cr_, family_.c_str(), italic_ ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         bold_ ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  if (!drawing_) return;
   // The advance of one letter at size 1 tells how wide to stretch the font for the density.
-  cairo_set_font_size(cr_, 1);
-  cairo_font_extents_t unit;
-  cairo_font_extents(cr_, &unit);
+  const FontExtents unit = canvas_->selectFont(family_, italic_, bold_);
   const double height = pointSize_ * dpi_ / 72 * (superScript_ || subScript_ ? 0.5 : 1);
-  cairo_matrix_t m;
-  cairo_matrix_init_scale(&m, unit.max_x_advance > 0 ? charWidth() / unit.max_x_advance : height, height);
-  cairo_set_font_matrix(cr_, &m);
+  canvas_->setFontScale(unit.maxXAdvance > 0 ? charWidth() / unit.maxXAdvance : height, height);
 }
 
 bool Win_StdPrn::TextOut(std::string_view text) {
   if (failed()) return false;
-  if (cr_ == nullptr || !docOpen_) return fail("Drukarka nie jest przygotowana"_cp852);
+  if (!drawing_ || !docOpen_) return fail("Drukarka nie jest przygotowana"_cp852);
   if (text.empty()) return true;
   const std::string utf8 = drawable(text, charSet_);
   const double y = top_ + row_ * lineHeight_ + ascent_ - rise_;
-  cairo_move_to(cr_, x_, y);
-  cairo_show_text(cr_, utf8.c_str());
-  double endX = 0, endY = 0;
-  cairo_get_current_point(cr_, &endX, &endY);
-  if (underline_) {
-    cairo_set_line_width(cr_, lineHeight_ / 20);
-    cairo_move_to(cr_, x_, y + lineHeight_ / 10);
-    cairo_line_to(cr_, endX, y + lineHeight_ / 10);
-    cairo_stroke(cr_);
-  }
+  const double endX = canvas_->showText(x_, y, utf8);
+  if (underline_) canvas_->line(x_, endX, y + lineHeight_ / 10, lineHeight_ / 20);
   x_ = endX;
   col_ += static_cast<int>(text.size());
   pageUsed_ = docUsed_ = true;
-  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
-    return fail(cairoError("Błąd zapisu wydruku "_cp852 + output_, cairo_status(cr_)));
-  }
+  if (!canvas_->status().empty()) return drawingFailed("Błąd zapisu wydruku "_cp852 + output_);
   return true;
 }
 
@@ -321,7 +258,7 @@ bool Win_StdPrn::NewLine() {
 }
 
 bool Win_StdPrn::NewPage() {
-  if (cr_ != nullptr) cairo_show_page(cr_);
+  if (drawing_) canvas_->showPage();
   row_ = col_ = 0;
   x_ = left_;
   pageUsed_ = false;

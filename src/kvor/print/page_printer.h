@@ -3,15 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "kvor/print/bitmap.h"
 #include "kvor/print/printer_object.h"
 
-typedef struct _cairo_surface cairo_surface_t;
-typedef struct _cairo cairo_t;
-
 namespace kvor {
+
+class PdfCanvas;
 
 class Win_StdPrn final : public PrinterObject {
  public:
@@ -68,6 +68,8 @@ class Win_StdPrn final : public PrinterObject {
  private:
   void selectFont();
   bool closeOutput();
+  // The first failure of the drawing library, reported as `what` with the library's reason.
+  bool drawingFailed(const std::string& what);
   double dotsFromMm(double mm) const { return mm * dpi_ / 25.4; }
 
   std::string output_;
@@ -79,8 +81,8 @@ class Win_StdPrn final : public PrinterObject {
     int writeErrno = 0;
   } out_;
   PrinterSettings settings_;
-  cairo_surface_t* surface_ = nullptr;
-  cairo_t* cr_ = nullptr;
+  std::unique_ptr<PdfCanvas> canvas_;
+  bool drawing_ = false;  // between Create and EndDoc
   double dpi_ = 300;
   double pageW_ = 0, pageH_ = 0;  // device units
   double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;

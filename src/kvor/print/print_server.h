@@ -40,11 +40,10 @@ class PrintServer {
   std::string error_;
 };
 
-// The server in use: the one installed, else the system's CUPS.
+// The server in use: the one installed, else the system's CUPS (reached through the print module;
+// when that cannot be opened, a server that has no printers and tells why).
 PrintServer& printServer();
 // Puts a server in place of the system's (nothing: the system's again).
 void installPrintServer(std::unique_ptr<PrintServer> server);
-// The system's CUPS, through libcups (CUPS_SERVER names another server).
-std::unique_ptr<PrintServer> makeCupsServer();
 
 }  // namespace kvor

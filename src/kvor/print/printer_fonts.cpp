@@ -1,11 +1,10 @@
-// Font look-ups through fontconfig, kept beside the page printer's own use of it.
+// Font look-ups through the print module's font configuration, beside the page printer's own use of it.
 #include "kvor/print/printer_fonts.h"
-
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <string_view>
 
+#include "kvor/print/print_backend.h"
 #include "rt/codepage852.h"
 
 namespace kvor {
@@ -30,51 +29,25 @@ std::u32string requiredCharacters(int charSet) {
   return chars;
 }
 
+// Names reach the record and the screen in code page 852; without the module there are none.
 std::vector<std::string> monospacedFamilies(int charSet) {
+  std::string error;
+  PrintBackend* backend = printBackend(error);
   std::vector<std::string> families;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
-  FcObjectSet* wanted = FcObjectSetBuild(FC_FAMILY, FC_CHARSET, FC_SPACING, nullptr);
-  FcFontSet* fonts = FcFontList(nullptr, pattern, wanted);
-  const std::u32string required = requiredCharacters(charSet);
-  for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
-    FcChar8* family = nullptr;
-    FcCharSet* chars = nullptr;
-    if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch ||
-        FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch)
-      continue;
-    const bool covers = std::all_of(required.begin(), required.end(),
-                                    [chars](char32_t ch) { return FcCharSetHasChar(chars, ch) != 0; });
-    // Names reach the record and the screen in code page 852.
-    const std::string name = rt::utf8ToCp852(reinterpret_cast<const char*>(family));
-    if (covers && OKFONT(name) && std::find(families.begin(), families.end(), name) == families.end())
-      families.push_back(name);
+  if (backend == nullptr) return families;
+  for (const std::string& family : backend->monospacedFamilies(requiredCharacters(charSet))) {
+    const std::string name = rt::utf8ToCp852(family);
+    if (std::find(families.begin(), families.end(), name) == families.end()) families.push_back(name);
   }
-  if (fonts != nullptr) FcFontSetDestroy(fonts);
-  FcObjectSetDestroy(wanted);
-  FcPatternDestroy(pattern);
   return families;
 }
 
 }  // namespace
 
 bool OKFONT(const std::string& name) {
-  const std::string utf8 = rt::cp852ToUtf8(name);
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(utf8.c_str()));
-  if (pattern == nullptr) return false;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  bool same = false;
-  if (match != nullptr) {
-    FcChar8* family = nullptr;
-    same = FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-           FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8*>(utf8.c_str())) == 0;
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pattern);
-  return same;
+  std::string error;
+  PrintBackend* backend = printBackend(error);
+  return backend != nullptr && backend->fontMatches(rt::cp852ToUtf8(name));
 }
 
 std::vector<std::string> WINFONTSLIST(const PrinterObject* printer, int charSet) {

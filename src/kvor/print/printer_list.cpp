@@ -30,11 +30,20 @@ struct PrinterState {
   std::string currentName;
   std::vector<std::string> serverNames;
   std::string serverDefault;
+  // Whether they were read since the printer parameters were: the start does not wait for the
+  // print server (nor load its library); the first look-up reads them.
+  bool serverRead = false;
 };
 
 PrinterState& state() {
   static PrinterState s;
   return s;
+}
+
+// The state with the server's printers read.
+PrinterState& withServer() {
+  if (!state().serverRead) readServerPrinters();
+  return state();
 }
 
 // The page printer settings SYSTEMPRNSTORE keeps: fields 13, 14, 15, 16, 18, 19 and 20.
@@ -85,7 +94,7 @@ void centreLine(int row, const std::string& text) {
 // No default printer: the user continues without one, sets the printers up, or takes the
 // server's default.
 void WINPRNSCHECKDEF() {
-  const std::string& def = state().serverDefault;
+  const std::string& def = withServer().serverDefault;
   const bool offerServer = !def.empty() && WINPRNSSCAN(def) > 0;
   std::string text = std::string(kNoDefault);
   rt::Value buttons = rt::arrayOf({rt::Value("Kontynuacja"), rt::Value("Parametry wydruków"_cp852)});
@@ -130,11 +139,12 @@ int WINPRNSSCAN(const std::string& name) {
   return 0;
 }
 
-const std::vector<std::string>& serverPrinters() { return state().serverNames; }
-const std::string& serverDefaultPrinter() { return state().serverDefault; }
+const std::vector<std::string>& serverPrinters() { return withServer().serverNames; }
+const std::string& serverDefaultPrinter() { return withServer().serverDefault; }
 
 void readServerPrinters() {
   PrintServer& server = printServer();
+  state().serverRead = true;
   state().serverNames = server.printers();
   if (state().serverNames.empty()) return;
   state().serverDefault = server.defaultPrinter();
@@ -142,7 +152,7 @@ void readServerPrinters() {
 
 int ISPRNDEVICE(const std::string& name) {
   const std::string wanted = upperTrim(name);
-  const std::vector<std::string>& names = state().serverNames;
+  const std::vector<std::string>& names = withServer().serverNames;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (rt::UPPER(names[i]) == wanted) return static_cast<int>(i + 1);
   }
@@ -197,7 +207,7 @@ void SETDEFPRINTER(const std::string& name) {
 rt::Value WINNEWPRNS() {
   readServerPrinters();
   rt::Value list = DDARNEW();
-  for (const std::string& name : state().serverNames) {
+  for (const std::string& name : withServer().serverNames) {
     if (WINPRNSSCAN(name) == 0) DDARADD(list, rt::Value(name), rt::Value(name));
   }
   return list;
@@ -205,7 +215,7 @@ rt::Value WINNEWPRNS() {
 
 void WINPRNADDWIN() {
   readServerPrinters();
-  for (const std::string& name : state().serverNames) {
+  for (const std::string& name : withServer().serverNames) {
     if (name.empty() || WINPRNSSCAN(name) > 0) continue;
     rt::Value record = newPrinterRecord();
     if (WINPRNINITCONFIG(name, record)) records().add(record);
@@ -270,7 +280,7 @@ bool WINPRNINITCONFIG(const std::string& name, rt::Value& record) {
     const int q = props->quality;
     r.at(20) = rt::Value(q == 300 || q == 600 || q == 720 || q == 1200 ? q : 600);
     r.at(6) = rt::Value(false);
-    r.at(12) = rt::Value(state().currentName.empty() && name == state().serverDefault);
+    r.at(12) = rt::Value(state().currentName.empty() && name == withServer().serverDefault);
     record = filled;
     ok = true;
   });
@@ -281,7 +291,7 @@ bool WINPRNINITCONFIG(const std::string& name, rt::Value& record) {
 int WINPRNSREAD() {
   const rt::Value screen = SSCREEN();
   readServerPrinters();
-  const std::vector<std::string> names = state().serverNames;
+  const std::vector<std::string> names = withServer().serverNames;
   if (!names.empty()) {
     state().list = rt::Value(rt::Array::make());
     centreLine(6, "Trwa odczytywanie danych o zainstalowanych drukarkach..."_cp852);
@@ -324,7 +334,7 @@ void CZYT_PAR_DRUK() {
   SETCHANGEPRN(true);
   SETCHOICESCRN(false);
   stored().stored = false;
-  readServerPrinters();
+  state().serverRead = false;
   WINCHNG2PRN();
   rt::Value list = storedList();
   if (list.isNil()) {

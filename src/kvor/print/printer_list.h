@@ -20,7 +20,8 @@ int WINPRNSSCAN(const std::string& name);
 // The same test on two names: whether `a` is `b`, or `b` + ".PRN".
 bool CHECKNAME(const std::string& a, const std::string& b);
 
-// The printers the print server knows and its default one, as last read.
+// The printers the print server knows and its default one, as last read (the first look-up after the
+// printer parameters were read asks the server).
 const std::vector<std::string>& serverPrinters();
 const std::string& serverDefaultPrinter();
 // Reads them anew from the print server; a server with no printer leaves the default name as it was.

@@ -29,7 +29,8 @@ class CupsTest : public PrintTest {
     ASSERT_TRUE(cups_->run("/usr/sbin/lpadmin -d " + printers_.front())) << cups_->log();
     // libcups keeps the server it found first; this test's is named outright.
     cupsSetServer(cups_->socket().c_str());
-    installPrintServer(makeCupsServer());
+    // The system's server, reached through the print module as the program reaches it.
+    installPrintServer(nullptr);
     resetPrinters();
   }
   void TearDown() override {

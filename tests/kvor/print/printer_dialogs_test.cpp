@@ -68,7 +68,8 @@ class PrinterDialogs : public testing::PrintersTest {
     ASSERT_TRUE(cups_->addPrinter("Biuro")) << cups_->log();
     ASSERT_TRUE(cups_->run("/usr/sbin/lpadmin -d Laser")) << cups_->log();
     cupsSetServer(cups_->socket().c_str());
-    installPrintServer(makeCupsServer());
+    // The system's server, reached through the print module as the program reaches it.
+    installPrintServer(nullptr);
     readServerPrinters();
   }
   void TearDown() override {

@@ -54,6 +54,25 @@ TEST_F(PrintersTest, ListIsStoredAndReadBack) {
   EXPECT_EQ(field(printerList(), 1, 15).num(), 9);
 }
 
+// The start reads the stored list without asking the server: its printers are read at the first
+// look-up, once, and again at the first look-up after the next start.
+TEST_F(PrintersTest, TheServerIsAskedAtTheFirstLookUpNotAtTheStart) {
+  server_.printers = {"Biuro"};
+  useList({record("Biuro", true)});
+  ASSERT_TRUE(PRNSSAVECONFIG());
+  resetPrinters();
+  resetParameters();
+  INITDEFPRMS();
+  CZYT_PAR_DRUK();
+  EXPECT_EQ(GETDEFPRINTERNAME(), "Biuro");
+  server_.printers = {"Biuro", "Magazyn"};
+  EXPECT_EQ(serverPrinters(), (std::vector<std::string>{"Biuro", "Magazyn"}));
+  server_.printers = {"Biuro"};
+  EXPECT_EQ(ISPRNDEVICE("Magazyn"), 2);
+  CZYT_PAR_DRUK();
+  EXPECT_EQ(ISPRNDEVICE("Magazyn"), 0);
+}
+
 TEST_F(PrintersTest, ShortRecordsAreCompletedAndASingleOneIsTheDefault) {
   rt::ArrayRef old = rt::Array::make(20);
   for (std::size_t i = 1; i <= 20; ++i) old->at(i) = record("Stara").array()->get(i);

@@ -1,8 +1,9 @@
+#include "kvor/print/backend/cups_server.h"
+
 #include <cups/cups.h>
 
 #include <cstring>
 
-#include "kvor/print/print_server.h"
 #include "rt/codepage852.h"
 #include "rt/cp852_literal.h"
 
