@@ -89,7 +89,7 @@ TEST_F(OrdersTest, SeekOfAPrefixAndTheStepBackFromCode255) {
   orders().seek(rt::Value(std::string("AB\xFF")), true);
   table().skip(-1);
   EXPECT_EQ(name().substr(0, 3), "AB3");
-  orders().seek(rt::Value(std::string("B\xFF")), true);
+  orders().seek(rt::Value(std::string("B") + static_cast<char>(0xFF)), true);
   table().skip(-1);
   EXPECT_EQ(name().substr(0, 1), "B");
 }
@@ -115,7 +115,7 @@ TEST_F(OrdersTest, StepsAfterASeekGoOnFromTheEntryItLandedOn) {
     other.put(0, rt::Value("C9"));
     other.unlockAll();
     areas_.select(1);
-    orders().seek(rt::Value(std::string("B\xFF")), true);
+    orders().seek(rt::Value(std::string("B") + static_cast<char>(0xFF)), true);
     ASSERT_EQ(table().recNo(), 3u);
     ASSERT_EQ(name().substr(0, 2), "C9");
     table().skip(c.step);
