@@ -16,6 +16,7 @@
 #include "kvor/data/catalogue.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
+#include "kvor/screen/user_menu_editor.h"
 #include "kvor/start/login.h"
 #include "kvor/start/password_hash.h"
 #include "kvor/start/shell_registry.h"
@@ -201,6 +202,46 @@ TEST_F(UserScriptMenu, UserMenuAndDefuserReadTheUsersOwnScript) {
   EXPECT_EQ(static_cast<int>(own->get(2).array()->get(6).numOr(0)), kFunctionDefineMenu);
   EXPECT_EQ(own->get(2).array()->get(7).textOr(), "\\QZ\\INSTAL\\wmenu.scr000.scr");
   EXPECT_TRUE(own->get(1).array()->get(8).logicalOr(false));  // "Tak" begins with "T"
+}
+
+TEST_F(UserScriptMenu, WhatTheEditorWritesReadsBackAsTheSameItems) {
+  struct Item {
+    int kind;
+    std::string name, key, directory, program;
+    bool polish, clear, pause;
+  };
+  const Item written[] = {
+      {2, "Księgowość"_cp852, "K", "C:\\FK", "fk -a", true, false, true},
+      {3, "Notatnik ż"_cp852, " ", "", "ls -l", false, true, false},
+  };
+  rt::ArrayRef items = rt::Array::make();
+  for (const Item& w : written) {
+    rt::ArrayRef item = newUserMenuItem();
+    item->at(kItemKind) = rt::Value(w.kind);
+    item->at(kItemName) = rt::Value(w.name);
+    item->at(kItemKey) = rt::Value(w.key);
+    item->at(kItemDirectory) = rt::Value(w.directory);
+    item->at(kItemProgram) = rt::Value(w.program);
+    item->at(kItemPolish) = rt::Value(w.polish);
+    item->at(kItemClear) = rt::Value(w.clear);
+    item->at(kItemPause) = rt::Value(w.pause);
+    items->add(rt::Value(item));
+  }
+  items->add(rt::Value(newUserMenuItem()));  // the editor's own entry, which is not written
+  put("QZ/INSTAL/wmenu.scr000.scr", userMenuText(items) + "\x1a");
+  ASSERT_EQ(load("FUNCTION;;;USERMENU\n"), "1:Menu użytkownika[2:Księgowość,3:Notatnik ż]"_cp852);
+  const rt::ArrayRef read = scriptMenuItems()->get(1).array()->get(6).array();
+  for (size_t i = 0; i < std::size(written); ++i) {
+    SCOPED_TRACE(i);
+    const rt::ArrayRef item = read->get(i + 1).array();
+    EXPECT_EQ(item->get(kItemName).textOr(), written[i].name);
+    EXPECT_EQ(item->get(kItemKey).textOr(), written[i].key);
+    EXPECT_EQ(item->get(kItemDirectory).textOr(), written[i].directory);
+    EXPECT_EQ(item->get(kItemProgram).textOr(), written[i].program);
+    EXPECT_EQ(item->get(kItemPolish).logicalOr(!written[i].polish), written[i].polish);
+    EXPECT_EQ(item->get(kItemClear).logicalOr(!written[i].clear), written[i].clear);
+    EXPECT_EQ(item->get(kItemPause).logicalOr(!written[i].pause), written[i].pause);
+  }
 }
 
 TEST_F(UserScriptMenu, WithoutAUserScriptOnlyTheEditorIsOffered) {
