@@ -33,14 +33,14 @@ bool SETNFORM(bool running);
 // "Błędny parametr" and returns false.
 int GETEXIT();
 bool SETEXIT(const rt::Value& code);
-// The work areas of the specification (items) and of the header; 0 when none.
+// The work areas of the items part and of the header; 0 when none.
 int GETPAREA();
 int SETPAREA(const rt::Value& area);
 int GETNAREA();
 int SETNAREA(const rt::Value& area);
-// Whether the specification part was active at the last header move.  (GETSLAVEAREA)
+// Whether the items part was active at the last header move.  (GETSLAVEAREA)
 bool GETSLAVEAREA();
-// Edit buffer, specification and header field lists: copies in and out.  SETPCARGO and SETNCARGO
+// Edit buffer, items and header field lists: copies in and out.  SETPCARGO and SETNCARGO
 // fill the lists of the next run; SETCARGOP and SETCARGON those of the running one.
 rt::Value GETCARGO();
 rt::Value SETCARGO(const rt::Value& fields);
@@ -55,27 +55,27 @@ bool SETREFRESH(const rt::Value& flag);
 bool GETSTDPRINT();
 bool SETSTDPRINT(const rt::Value& flag);
 // Scope of the active part while a form runs, else the register engine's S_F; of the header and of
-// the specification part.
+// the items part.
 rt::Value GETS_F();
 rt::Value SETS_F(const rt::Value& scope);
 rt::Value GETS_FN();
 rt::Value SETS_FN(const rt::Value& scope);
 rt::Value GETS_FP();
 rt::Value SETS_FP(const rt::Value& scope);
-// Windows {top, left, bottom, right}: the active one, the header's and the specification's full one.
+// Windows {top, left, bottom, right}: the active one, the header's and the items' full one.
 rt::Value GETXY();
 rt::Value SETXY(const rt::Value& window);
 rt::Value GETXYN();
 rt::Value SETXYN(const rt::Value& window);
 rt::Value GETXYP();
 rt::Value SETXYP(const rt::Value& window);
-// Records shown by the active, header and specification part (0: a single-record part).
+// Records shown by the active, header and items part (0: a single-record part).
 int GETXIL();
 int GETXILN();
 int GETXILP();
 // Lines one record of the active part takes (0: a single-record part); the action line's mouse test.
 int activeLinesPerRecord();
-// Top and bottom rows of the active, header and specification windows.
+// Top and bottom rows of the active, header and items windows.
 int GETXWP();
 int GETXWK();
 int GETXWPN();

@@ -212,7 +212,7 @@ void homeMain(rt::Args& a) {
 
 void endMain(rt::Args&) { lastRecord(); }
 
-// The register group's saved position: for the specification part order, record, screen position
+// The register group's saved position: for the items part order, record, screen position
 // and the frame's start mode; for the header order and record.
 void imageMain(rt::Args& a) {
   if (!groupRunning()) {

@@ -14,7 +14,7 @@ struct Window {
   int top = 0, left = 0, bottom = 0, right = 0;
 };
 
-// One part of a form: the specification (items) or the header.
+// One part of a form: the items or the header.
 struct Part {
   int area = 0;
   int order = 1;
@@ -110,7 +110,7 @@ void homeKey();
 void endKey();
 // The active part is switched (F2).
 void switchParts();
-// After a move of the header the specification part goes to the first item of the new header.
+// After a move of the header the items part goes to the first item of the new header.
 void specFollows();
 // The part is usable; says so when not.
 bool partUsable();

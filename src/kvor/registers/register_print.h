@@ -1,4 +1,4 @@
-// The form engine's register print: the specification part of a running form printed as a table of
+// The form engine's register print: the items part of a running form printed as a table of
 // its shown fields, through the print-destination menu or into a temporary print file shown in the
 // text viewer; and the run of printing blocks either into the current print destination or into
 // such a preview.
@@ -15,7 +15,7 @@ void F_FRMPRINT();
 // of the current work area in the scope (a block or value giving a text: the key prefix; a block
 // giving anything else: the condition).  With preview the print goes to the viewer.
 void printRegister(const rt::Value& fields, const rt::Value& scope, bool preview);
-// printRegister over the running form's specification part.  (F_FRMSTDPRINT)
+// printRegister over the running form's items part.  (F_FRMSTDPRINT)
 void F_FRMSTDPRINT(const rt::Value& ignored, const rt::Value& preview);
 // Runs the block (or the array of blocks) in order while the scoped UCIECZKA stays false, summing what
 // they give.  With preview the blocks print into a temporary print file of the current folder that is
