@@ -93,7 +93,8 @@ bool ISGZNUM(const rt::Value& x);
 // --- entry points of the registers and the groups ---
 // Leaves the running form or register for another register of the group.  (F_TOEWID)
 void F_TOEWID();
-// Bind and release the group's keys around a wait of the form's action line.  (F_SETT, F_UNSETT)
+// Around a wait of the form's action line: the function-key texts removed and the group's keys bound;
+// afterwards F10 and the group's keys released and the texts installed again.  (F_SETT, F_UNSETT)
 void F_SETT();
 void F_UNSETT();
 // The exit operation: ends the run with exit code 1.  (F_EXIT)

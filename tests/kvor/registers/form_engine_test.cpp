@@ -15,6 +15,7 @@
 #include "kvor/data/change_register.h"
 #include "kvor/data/opener.h"
 #include "kvor/registers/form_state.h"
+#include "kvor/start/function_keys.h"
 #include "kvor/start/trace_slots.h"
 #include "register_fixture.h"
 #include "support/child_holder.h"
@@ -299,6 +300,25 @@ TEST_F(FormEngine, F2NarrowsTheHeaderWindowToLeaveTheRectangleFree) {
   EXPECT_EQ(rows[4], "     002|>    003");
   EXPECT_EQ(seen_.back().header, "003");
   EXPECT_EQ(seen_.back().item, "00301");
+}
+
+TEST_F(FormEngine, FunctionKeyTextsGiveWayWhileTheActionLineWaits) {
+  createFunctionKeyArrays();
+  CZYT_DEF_KLAW();
+  const rt::Value texts = rt::Variables::get("TKLAWEVAL");
+  const int f3 = functionKeyCode(3), f10 = functionKeyCode(10);
+  bool f3FreeAtTheLine = false;
+  onChoice_ = [&](size_t) {
+    f3FreeAtTheLine = keys().hotKeys().get(f3) == nullptr;
+    // A register of the group binds F10 for itself while the line waits.
+    keys().hotKeys().set(f10, rt::makeBlock([](rt::Args&) { return rt::Value(); }));
+  };
+  choices_ = {12};
+  run();
+  EXPECT_TRUE(f3FreeAtTheLine);
+  EXPECT_EQ(keys().hotKeys().get(f3), texts.array()->get(3).block());
+  EXPECT_EQ(keys().hotKeys().get(f10), texts.array()->get(10).block());
+  ZER_DEF_KLAW();
 }
 
 TEST_F(FormEngine, AppendRepeatsUntilEscAndWritesTheChangeRegister) {
