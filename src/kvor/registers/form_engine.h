@@ -17,6 +17,12 @@ namespace kvor {
 // --- the run ---
 // Runs the form with the arguments 1 to 24 (see docs/registers.md); returns when it ends.  (NFORM)
 void NFORM(const rt::Args& args);
+// The form with the menu bar of a register in a window of its own in place of the action line; the
+// arguments of NFORM and a 25th: false for "~F-Spec" running the special functions instead of
+// dropping down the register group's hot keys and registers.  It ends by Esc.  (MTNFORM)
+void MTNFORM(const rt::Args& args);
+// MTNFORM when the program-wide FLAGMTEWID is true, else NFORM with the first 24 arguments.  (MTANFORM)
+void MTANFORM(const rt::Args& args);
 
 // --- the operation table ---
 // Replaces the before hook (a block) or the given members of {before, main, after} of the operation;
