@@ -519,6 +519,8 @@ void act(int choice) {
     case 7: {
       rt::Value buffer;
       if (partUsable()) dispatch(28, {activePart().scope, Arg::ref(buffer), Arg::ref(ok)}, ok);
+      // A new filter or order stands the header on another record: its items are shown.
+      if (ok.logicalOr(false) && s.active == kHeader && s.hasHeader) specFollows();
       break;
     }
     case 8:

@@ -470,6 +470,20 @@ TEST_F(FormEngine, AFilterConditionMustBeALogicalOfTheRestrictedSet) {
   EXPECT_EQ(seen_[2].item, "00102");  // the only record of the filter
 }
 
+// A filter of the header stands it on another record; the items of that record are shown.
+TEST_F(FormEngine, AHeaderFilterBringsTheItemsOfTheHeaderFound) {
+  onChoice_ = [&](size_t n) {
+    if (n == 2) SETS_F(rt::S2B(rt::Value(".T.")));
+  };
+  choices_ = {19, 7};
+  script_->key(term::K_ENTER).key(kCtrlY).text("NR = '002'").key(term::K_ENTER);
+  run();
+  EXPECT_EQ(script_->pendingSteps(), 0u);
+  ASSERT_EQ(seen_.size(), 3u);
+  EXPECT_EQ(seen_[2].header, "002");
+  EXPECT_EQ(seen_[2].item, "00201");
+}
+
 TEST_F(FormEngine, OrderChangesTheIndexAndClearsTheScope) {
   Options o;
   o.header = false;
