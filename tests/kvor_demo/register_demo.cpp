@@ -5,7 +5,11 @@
 // "szukaj" runs the search dialog over a goods table; "grupa" makes the register the first of a
 // group of two (prices F5, product groups F6) with the hot key F8 and the actions menu as "F-spec";
 // "menu" runs the register with a menu bar, whose "F-Spec" starts the product groups in a window of
-// their own; "marks FILE" runs the multi-select pick list over the table, then the text viewer over the file.
+// their own; "marks FILE" runs the multi-select pick list over the table, then the text viewer over the file;
+// "form FILE" runs a header/items form over a table of documents and their items, whose "Wydrukuj"
+// prints the items into FILE ("Zbiór") or the viewer ("Ekran").
+#include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -13,8 +17,15 @@
 #include "db/order_list.h"
 #include "db/table.h"
 #include "kvor/base/current_user.h"
+#include "kvor/data/catalogue.h"
+#include "kvor/data/data_routines.h"
+#include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
+#include "kvor/print/device_output.h"
+#include "kvor/print/printer_handoff.h"
+#include "kvor/print/printer_record.h"
 #include "kvor/registers/engine.h"
+#include "kvor/registers/form_engine.h"
 #include "kvor/registers/list_variables.h"
 #include "kvor/registers/pick_lists.h"
 #include "kvor/registers/register_groups.h"
@@ -303,6 +314,140 @@ int runMenuBar() {
   return 0;
 }
 
+// --- the header/items form: the command-line mode "form" ---
+// Documents DOK (NR, OPIS) in area 41 and their items POZ (NR, POZ, NAZWA, ILOSC) in area 42, both
+// opened by number as the program's tables are.
+
+constexpr int kDocuments = 41, kItems = 42;
+
+void layOutDocuments() {
+  if (os::exists("\\DOK.DBF")) return;
+  db::Table::create("\\DOK.DBF", {{"NR", 'C', 3, 0}, {"OPIS", 'C', 20, 0}});
+  db::Table::create("\\POZ.DBF",
+                    {{"NR", 'C', 3, 0}, {"POZ", 'C', 2, 0}, {"NAZWA", 'C', 15, 0}, {"ILOSC", 'N', 5, 0}});
+  auto d = db::Table::open("\\DOK.DBF", {.shared = false});
+  for (auto [nr, opis] : {std::pair{"001", "Dostawa owoców"}, {"002", "Dostawa warzyw"}, {"003", "Zwrot"}}) {
+    if (!d->appendBlank()) throw std::runtime_error("the demo table refused a record");
+    d->put(0, rt::Value(nr));
+    d->put(1, rt::Value(rt::utf8ToCp852(opis)));
+  }
+  d->commit();
+  auto i = db::Table::open("\\POZ.DBF", {.shared = false});
+  struct Item {
+    const char *nr, *poz, *nazwa;
+    int ilosc;
+  };
+  for (const Item& r :
+       {Item{"001", "01", "Jabłka", 10}, Item{"001", "02", "Gruszki", 5}, Item{"001", "03", "Śliwki", 7},
+        Item{"002", "01", "Buraki", 20}, Item{"002", "02", "Cebula", 8}, Item{"003", "01", "Daktyle", 1}}) {
+    if (!i->appendBlank()) throw std::runtime_error("the demo table refused a record");
+    i->put(0, rt::Value(r.nr));
+    i->put(1, rt::Value(r.poz));
+    i->put(2, rt::Value(rt::utf8ToCp852(r.nazwa)));
+    i->put(3, rt::Value(r.ilosc, 0));
+  }
+  i->commit();
+}
+
+std::optional<kvor::TableDefinition> documentTables(int number) {
+  kvor::TableDefinition d;
+  d.number = number;
+  d.defaultDirectory = "\\";
+  if (number == kDocuments) {
+    d.alias = "DOK";
+    d.dbf = "DOK.DBF";
+    d.indexes = {{"DOK.NTX", "NR"}};
+    d.fields = {{"NR", 'C', 3, 0}, {"OPIS", 'C', 20, 0}};
+    return d;
+  }
+  if (number == kItems) {
+    d.alias = "POZ";
+    d.dbf = "POZ.DBF";
+    d.indexes = {{"POZ.NTX", "NR+POZ"}};
+    d.fields = {{"NR", 'C', 3, 0}, {"POZ", 'C', 2, 0}, {"NAZWA", 'C', 15, 0}, {"ILOSC", 'N', 5, 0}};
+    return d;
+  }
+  return std::nullopt;
+}
+
+// A field of the form: its value block reads the field of the record shown or printed.
+rt::Value formField(const char* name, int row, int column, const char* label, const rt::Value& picture = {}) {
+  const std::string field = name;
+  rt::Value value(rt::makeBlock([field](rt::Args&) {
+    db::Table& t = kvor::workAreas().current();
+    return t.get(t.fieldIndex(field));
+  }));
+  return rt::Value(rt::Array::of({rt::Value(), value, rt::Value(), rt::Value(label), picture, rt::Value(row),
+                                  rt::Value(column), rt::Value(name), rt::Value(), rt::Value()}));
+}
+
+// The printer record of a raw printer 80 columns wide whose output goes into a file: "Zbiór" prints
+// into `file`, the preview into its own temporary file.
+void printInto(const std::string& file) {
+  kvor::PRNCONFSG(kvor::newPrinterRecord());
+  kvor::WINCHNG2FILE();
+  kvor::PRNCONFGET(3, rt::Value(66));
+  kvor::PRNCONFGET(4, rt::Value(80));
+  kvor::PRNCONFGET(22, rt::Value(1));
+  kvor::PrinterHandOff& h = kvor::printerHandOff();
+  h.openPrinter = [] { return true; };
+  h.closePrinter = [] {};
+  h.askPrintFile = [file] {
+    kvor::PRNCONFGET(1, rt::Value(file));
+    return true;
+  };
+  h.selectTarget = [](const std::string& name, bool) {
+    kvor::PRNCONFGET(1, rt::Value(name));
+    return true;
+  };
+}
+
+int runForm(const std::string& printFile) {
+  layOutDocuments();
+  // The module's own tables give way to the demo's.
+  kvor::registerDataRoutines();
+  kvor::setDefinitionBuilder("KV_CENNIK", documentTables);
+  printInto(printFile);
+  kvor::scr().clearAll();
+  kvor::scr().put(0, 0, "Dokumenty - demo formularza");
+  kvor::scr().put(7, 3, "Poz Nazwa           Ilość"_cp852);
+  // The items follow the header on the screen, and "Wydrukuj" prints the items of the document.
+  kvor::BLCHANGE(rt::Value(4),
+                 rt::Value(rt::Array::of({rt::Value(), rt::Value(), rt::Value(rt::makeBlock([](rt::Args&) {
+                                            kvor::SETREFRESH(rt::Value(true));
+                                            kvor::SETSTDPRINT(rt::Value(true));
+                                            return rt::Value();
+                                          }))})));
+  // NR is not shown: a new item takes it from the item it starts as a copy of.
+  kvor::SETPCARGO(rt::Value(
+      rt::Array::of({formField("NR", 0, 0, ""), formField("POZ", 0, 3, ""), formField("NAZWA", 0, 7, ""),
+                     formField("ILOSC", 0, 23, "", rt::Value("99999"))})));
+  kvor::SETNCARGO(
+      rt::Value(rt::Array::of({formField("NR", 4, 2, "Nr: "), formField("OPIS", 5, 2, "Opis: ")})));
+  std::vector<rt::Value> a(24);
+  a[0] = rt::Value(8);
+  a[1] = rt::Value(1);
+  a[2] = rt::Value(19);
+  a[3] = rt::Value(40);
+  a[4] = rt::Value(kItems);
+  a[5] = rt::Value(1);
+  a[6] = rt::Value("DOK->NR");
+  a[8] = rt::Value(1);
+  a[11] = rt::Value(4);
+  a[12] = rt::Value(1);
+  a[13] = rt::Value(5);
+  a[14] = rt::Value(40);
+  a[15] = rt::Value(kDocuments);
+  a[16] = rt::Value(1);
+  a[17] = rt::Value(".T.");
+  kvor::NFORM(rt::Args(a));
+  kvor::scr().put(22, 3, rt::PADR("Formularz zamknięty"_cp852, 40));
+  kvor::keys().waitEvent(0);
+  kvor::workAreas().closeAllExcept({});
+  term::removeTerminal();
+  return 0;
+}
+
 // The marked records' codes on row 0, then the viewer over the file after a key.
 int marksAndViewer(const std::string& file) {
   const rt::Value columns(rt::Array::of(
@@ -337,6 +482,10 @@ int main(int argc, char** argv) {
   rt::Variables::assign("mSWW", rt::Value(""));
   rt::Variables::assign("mNAZWA", rt::Value(""));
   if (argc > 2 && std::string(argv[2]) == "szukaj") return runSearchDemo();
+  if (argc > 3 && std::string(argv[2]) == "form") {
+    kvor::MW_LINIA(2);
+    return runForm(argv[3]);
+  }
   layOutTable();
   if (!kvor::workAreas().use(1, "\\CE.DBF", "CE", {.shared = true})) return 1;
   db::IndexSpec request;

@@ -7,7 +7,10 @@
 #include "kvor/registers/list_variables.h"
 #include "kvor/registers/register_groups.h"
 #include "kvor/screen/alert.h"
+#include "kvor/screen/draw.h"
+#include "kvor/start/function_keys.h"
 #include "rt/cp852_literal.h"
+#include "term/keys.h"
 
 namespace kvor {
 
@@ -187,7 +190,17 @@ void F_TOEWID() {
   exitCode = 2;
 }
 
-void F_SETT() { SET_T(); }
-void F_UNSETT() { UNSET_T(); }
+// The user's function-key texts would type into the action line instead of reaching the group's keys,
+// so they give way while it waits; F10 may have been bound by a register of the group meanwhile.
+void F_SETT() {
+  ZER_DEF_KLAW();
+  SET_T();
+}
+
+void F_UNSETT() {
+  keys().hotKeys().remove(term::K_F10);
+  UNSET_T();
+  CZYT_DEF_KLAW();
+}
 
 }  // namespace kvor

@@ -17,6 +17,12 @@ namespace kvor {
 // --- the run ---
 // Runs the form with the arguments 1 to 24 (see docs/registers.md); returns when it ends.  (NFORM)
 void NFORM(const rt::Args& args);
+// The form with the menu bar of a register in a window of its own in place of the action line; the
+// arguments of NFORM and a 25th: false for "~F-Spec" running the special functions instead of
+// dropping down the register group's hot keys and registers.  It ends by Esc.  (MTNFORM)
+void MTNFORM(const rt::Args& args);
+// MTNFORM when the program-wide FLAGMTEWID is true, else NFORM with the first 24 arguments.  (MTANFORM)
+void MTANFORM(const rt::Args& args);
 
 // --- the operation table ---
 // Replaces the before hook (a block) or the given members of {before, main, after} of the operation;
@@ -93,7 +99,8 @@ bool ISGZNUM(const rt::Value& x);
 // --- entry points of the registers and the groups ---
 // Leaves the running form or register for another register of the group.  (F_TOEWID)
 void F_TOEWID();
-// Bind and release the group's keys around a wait of the form's action line.  (F_SETT, F_UNSETT)
+// Around a wait of the form's action line: the function-key texts removed and the group's keys bound;
+// afterwards F10 and the group's keys released and the texts installed again.  (F_SETT, F_UNSETT)
 void F_SETT();
 void F_UNSETT();
 // The exit operation: ends the run with exit code 1.  (F_EXIT)

@@ -194,10 +194,13 @@ void registerState() {
 }
 
 void registerEntryPoints() {
-  rt::defineRoutine("NFORM", [](rt::Args& a) {
-    NFORM(a);
-    return rt::Value();
-  });
+  for (auto [name, fn] : {std::pair<const char*, void (*)(const rt::Args&)>{"NFORM", NFORM},
+                          {"MTNFORM", MTNFORM},
+                          {"MTANFORM", MTANFORM}})
+    rt::defineRoutine(name, [fn](rt::Args& a) {
+      fn(a);
+      return rt::Value();
+    });
   rt::defineRoutine("BLCHANGE", [](rt::Args& a) { return BLCHANGE(arg(a, 0), arg(a, 1)); });
   rt::defineRoutine("CLEARBLOCK", noArguments(CLEARBLOCK));
   rt::defineRoutine("F_EXIT", [](rt::Args& a) {

@@ -66,7 +66,6 @@ void selectActive() {
 
 bool multiRow(const Part& p) { return p.lines > 0 && p.rows > 1; }
 
-
 }  // namespace
 
 rt::Value member(const rt::Value& field, size_t i) {
@@ -491,6 +490,8 @@ void moveByOperation(int code) {
   dispatch(code, {Arg::ref(top().cargo), Arg::ref(ok), rt::Value(true)}, ok);
 }
 
+}  // namespace
+
 void act(int choice) {
   State& s = top();
   rt::Value ok(true);
@@ -518,6 +519,8 @@ void act(int choice) {
     case 7: {
       rt::Value buffer;
       if (partUsable()) dispatch(28, {activePart().scope, Arg::ref(buffer), Arg::ref(ok)}, ok);
+      // A new filter or order stands the header on another record: its items are shown.
+      if (ok.logicalOr(false) && s.active == kHeader && s.hasHeader) specFollows();
       break;
     }
     case 8:
@@ -572,6 +575,8 @@ void act(int choice) {
   }
   if (isNavigation(choice) && s.active == kHeader && s.hasHeader) specFollows();
 }
+
+namespace {
 
 // The action line: the chosen code (the action line itself is a routine of its own).
 int actionLine() {
@@ -748,7 +753,7 @@ void actionLoop() {
 
 }  // namespace
 
-void runForm(const rt::Args& a) {
+void runForm(const rt::Args& a, bool menuBar, bool withActions) {
   State s;
   s.parts[kSpec].fields = setup().parts[kSpec].fields.deepCopy();
   s.parts[kHeader].fields = setup().parts[kHeader].fields.deepCopy();
@@ -813,9 +818,18 @@ void runForm(const rt::Args& a) {
     const int mode = exitKnown() ? GETEXIT() : 3;
     if (top().hasHeader) positionPart(kHeader, mode);
     positionPart(kSpec, mode);
+    if (menuBar) {
+      // The window variant goes back to where both parts stood when it last ended, whatever the
+      // exit code.
+      if (top().hasHeader) positionPart(kHeader, 0);
+      positionPart(kSpec, 0);
+    }
     startScreen(startMode);
     try {
-      actionLoop();
+      if (menuBar)
+        menuLoop(withActions);
+      else
+        actionLoop();
     } catch (const FormBreak&) {
       if (GETEXIT() == 1) {
         keys().stuff(term::K_ESC);
@@ -835,7 +849,6 @@ void runForm(const rt::Args& a) {
   popRun();
   if (workAreas().used(selected)) workAreas().select(selected);
 }
-
 
 void forgetExit() { exitKnown() = false; }
 

@@ -116,7 +116,13 @@ void specFollows();
 bool partUsable();
 
 // --- the run ---
-void runForm(const rt::Args& args);
+// menuBar: the menu bar in place of the action line; withActions: its "~F-Spec" drops down the
+// register group's hot keys and registers.
+void runForm(const rt::Args& args, bool menuBar = false, bool withActions = true);
+// Acts on a choice of the action line (the codes of the choice table).
+void act(int choice);
+// The menu bar's key loop, until Esc.
+void menuLoop(bool withActions);
 // A new session: no run has ended yet, so the next one starts on the first records.
 void forgetExit();
 // Ends the run from inside a block (the exit operation).

@@ -425,6 +425,55 @@ std::string REMOVEDOT(const std::string& text) {
   return rt::ALLTRIM(s);
 }
 
+MenuBarInput::MenuBarInput() : shape_(scr().setCursorShape(0)), mask_(keys().setEventMask(term::kMaskAll)) {}
+
+MenuBarInput::~MenuBarInput() {
+  keys().setEventMask(mask_);
+  scr().setCursorShape(shape_);
+}
+
+MenuBarKeys::MenuBarKeys(std::function<void()> bindOwn, std::function<void()> releaseOwn)
+    : bindOwn_(std::move(bindOwn)), releaseOwn_(std::move(releaseOwn)) {
+  bind();
+}
+
+MenuBarKeys::~MenuBarKeys() { release(); }
+
+void MenuBarKeys::bind() {
+  bindOwn_();
+  if (MenuRef bar = currentMenuBar()) {
+    bar->SetHotKeys();
+    keys().hotKeys().set(menuEventKey(), rt::makeBlock([bar](rt::Args&) {
+                           ACTIVATEMENU(bar);
+                           return rt::Value();
+                         }));
+  }
+  bound_ = true;
+}
+
+void MenuBarKeys::release() {
+  if (!bound_) return;
+  releaseOwn_();
+  if (MenuRef bar = currentMenuBar()) bar->UnSetHotKeys();
+  keys().hotKeys().remove(menuEventKey());
+  bound_ = false;
+}
+
+void menuBarLoop(MenuBarKeys& waiting, const std::function<void(const rt::BlockRef&)>& run,
+                 const std::function<bool()>& ended) {
+  for (;;) {
+    const int key = keys().inkey(0);
+    if (key == term::K_ESC) return;
+    rt::BlockRef handler = keys().hotKeys().get(key);
+    if (!handler) continue;
+    waiting.release();
+    run(handler);
+    waiting.bind();
+    drawMenuBar();
+    if (ended()) return;
+  }
+}
+
 MenuBarScope::MenuBarScope() : previous_(installedBar()) { installedBar() = nullptr; }
 
 MenuBarScope::~MenuBarScope() { installedBar() = previous_; }

@@ -5,6 +5,7 @@
 // (NMDELMENU ...) can change it while it runs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,42 @@ std::string standardMenuCaption(int n);
 
 // A label trimmed and without the dots that pad it to the common width.  (REMOVEDOT)
 std::string REMOVEDOT(const std::string& text);
+
+// While a register or form with a menu bar waits: the cursor off and every mouse event read, so that
+// clicks reach the bar; both put back at the end.
+class MenuBarInput {
+ public:
+  MenuBarInput();
+  ~MenuBarInput();
+  MenuBarInput(const MenuBarInput&) = delete;
+  MenuBarInput& operator=(const MenuBarInput&) = delete;
+
+ private:
+  int shape_, mask_;
+};
+
+// The keys a register or form with a menu bar binds while it waits for a key: its own, the running
+// bar's letters and the menu event.  Bound when made, released at the end (however it ends) and
+// around every block that runs.
+class MenuBarKeys {
+ public:
+  MenuBarKeys(std::function<void()> bindOwn, std::function<void()> releaseOwn);
+  ~MenuBarKeys();
+  MenuBarKeys(const MenuBarKeys&) = delete;
+  MenuBarKeys& operator=(const MenuBarKeys&) = delete;
+
+  void bind();
+  void release();
+
+ private:
+  std::function<void()> bindOwn_, releaseOwn_;
+  bool bound_ = false;
+};
+
+// Reads keys until Esc, or until `ended` says so after a block: a key with a bound block has it run
+// through `run` with the keys released, and the bar is drawn again.
+void menuBarLoop(MenuBarKeys& waiting, const std::function<void(const rt::BlockRef&)>& run,
+                 const std::function<bool()>& ended);
 
 // The bar of a register run remembered while it runs; the previous one comes back at the end.
 class MenuBarScope {

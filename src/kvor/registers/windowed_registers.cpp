@@ -30,19 +30,6 @@ rt::Value runsAction(int n) {
   }));
 }
 
-// The letters of the standard items: upper and lower case both run the item.
-constexpr char kLetters[] = "SNPDAKGW";
-
-rt::Value letterKeys(char upper) {
-  return rt::Value(
-      rt::Array::of({rt::Value(static_cast<int>(upper)), rt::Value(static_cast<int>(upper) + 32)}));
-}
-
-rt::Value menuItem(const std::string& caption, const rt::Value& keys, const rt::Value& action,
-                   const rt::Value& level = {}) {
-  return rt::Value(rt::Array::of({rt::Value(caption), keys, action, level}));
-}
-
 // The register's menu: the standard items the action texts offer (the first three with their
 // letter marked only when AM_K marks it), then "~F-Spec".
 rt::Value registerMenu(bool withActions) {
@@ -51,54 +38,17 @@ rt::Value registerMenu(bool withActions) {
   for (int n = 1; n <= 8; ++n) {
     const rt::Value text = bar.isArray() ? bar.array()->get(static_cast<size_t>(n)) : rt::Value();
     if (!text.isText()) continue;
-    items->add(
-        menuItem(n <= 3 ? text.text() : standardMenuCaption(n), letterKeys(kLetters[n - 1]), runsAction(n)));
+    items->add(menuItem(n <= 3 ? text.text() : standardMenuCaption(n), standardItemKeys(n), runsAction(n)));
   }
   if (bar.isArray() && bar.array()->get(9).isText()) {
-    rt::Value hot, registers;
-    REDACTHOTACT(hot, registers);
-    rt::ArrayRef group = rt::Array::make();
-    for (const rt::Value* list : {&hot, &registers})
-      for (const rt::Value& item : list->array()->items()) group->add(item);
+    rt::ArrayRef group = groupActionItems();
     if (withActions && !group->empty())
-      items->add(menuItem("~F-Spec", letterKeys('F'), rt::Value(group)));
+      items->add(menuItem("~F-Spec", standardItemKeys(9), rt::Value(group)));
     else if (!withActions)
-      items->add(menuItem("~F-Spec", letterKeys('F'), runsAction(9)));
+      items->add(menuItem("~F-Spec", standardItemKeys(9), runsAction(9)));
   }
   return rt::Value(items);
 }
-
-// The register's own keys, the menu's keys and the menu event, bound while the register waits for a
-// key and released while one of them runs (and when the register ends, however it ends).
-class WaitingKeys {
- public:
-  WaitingKeys() { bind(); }
-  ~WaitingKeys() { release(); }
-  WaitingKeys(const WaitingKeys&) = delete;
-  WaitingKeys& operator=(const WaitingKeys&) = delete;
-
-  void bind() {
-    SETT();
-    if (MenuRef bar = currentMenuBar()) {
-      bar->SetHotKeys();
-      keys().hotKeys().set(menuEventKey(), rt::makeBlock([bar](rt::Args&) {
-                             ACTIVATEMENU(bar);
-                             return rt::Value();
-                           }));
-    }
-    bound_ = true;
-  }
-  void release() {
-    if (!bound_) return;
-    UNSETT();
-    if (MenuRef bar = currentMenuBar()) bar->UnSetHotKeys();
-    keys().hotKeys().remove(menuEventKey());
-    bound_ = false;
-  }
-
- private:
-  bool bound_ = false;
-};
 
 }  // namespace
 
@@ -122,14 +72,7 @@ void MTEWIDENGR(int top, int left, int bottom, int right, const RegisterSetup& s
     texts.at(2) = rt::Value("~Następny"_cp852);
     texts.at(3) = rt::Value("~Poprzedni");
   }
-  struct CursorBack {
-    int shape = scr().setCursorShape(0);
-    int mask = keys().setEventMask(term::kMaskAll);
-    ~CursorBack() {
-      keys().setEventMask(mask);
-      scr().setCursorShape(shape);
-    }
-  } cursorBack;
+  MenuBarInput input;
   SETEWIDMENUBAR(SETMENU(registerMenu(withActions)));
   callHook("STARTEWID", {}, true);
   STARTGREWID();
@@ -144,23 +87,19 @@ void MTEWIDENGR(int top, int left, int bottom, int right, const RegisterSetup& s
   }
   listVar("WSK_KON") = rt::Value(true);
   drawMenuBar();
-  WaitingKeys waiting;
+  MenuBarKeys waiting(SETT, UNSETT);
   SETEXIT(rt::Value(1));
   ZAPL_REK();
-  for (;;) {
-    const int key = keys().inkey(0);
-    if (key == term::K_ESC) break;
-    rt::BlockRef handler = keys().hotKeys().get(key);
-    if (!handler) continue;
-    waiting.release();
-    try {
-      handler->call();
-    } catch (const MissingCallback& missing) {
-      reportMissingCallback(missing);
-    }
-    waiting.bind();
-    drawMenuBar();
-  }
+  menuBarLoop(
+      waiting,
+      [](const rt::BlockRef& handler) {
+        try {
+          handler->call();
+        } catch (const MissingCallback& missing) {
+          reportMissingCallback(missing);
+        }
+      },
+      [] { return false; });
   waiting.release();
   setListInt("MW_K", 0);
 }
@@ -171,6 +110,27 @@ void MTDOEWID(int n) {
   scr().clear(row, 0, row, scr().maxCol());
   runRegisterAction(n);
   ZAPL_REK();
+}
+
+rt::Value menuItem(const std::string& caption, const rt::Value& keys, const rt::Value& action,
+                   const rt::Value& level) {
+  return rt::Value(rt::Array::of({rt::Value(caption), keys, action, level}));
+}
+
+rt::Value standardItemKeys(int n) {
+  // The letters of the standard items and of "~F-Spec": upper and lower case both run the item.
+  constexpr char kLetters[] = "SNPDAKGWF";
+  const int upper = n >= 1 && n <= 9 ? kLetters[n - 1] : 0;
+  return rt::Value(rt::Array::of({rt::Value(upper), rt::Value(upper + 32)}));
+}
+
+rt::ArrayRef groupActionItems() {
+  rt::Value hot, registers;
+  REDACTHOTACT(hot, registers);
+  rt::ArrayRef group = rt::Array::make();
+  for (const rt::Value* list : {&hot, &registers})
+    for (const rt::Value& item : list->array()->items()) group->add(item);
+  return group;
 }
 
 void REDACTHOTACT(rt::Value& hotKeys, rt::Value& registers) {

@@ -3,6 +3,8 @@
 // program-wide FLAGMTEWID is true and the ordinary engine and group run otherwise.
 #pragma once
 
+#include <string>
+
 #include "kvor/registers/engine.h"
 #include "rt/value.h"
 
@@ -22,6 +24,13 @@ void MTEWGRDO(const rt::Value& key);
 // The register group's labelled hot keys and registers as menu items {caption, key, action, level};
 // a register's action starts it in a window of its own.  (REDACTHOTACT)
 void REDACTHOTACT(rt::Value& hotKeys, rt::Value& registers);
+// One item of a menu definition {caption, keys, action block or submenu items, access level}.
+rt::Value menuItem(const std::string& caption, const rt::Value& keys, const rt::Value& action,
+                   const rt::Value& level = {});
+// The keys of standard item n (1 to 8) and of "~F-Spec" (9): its letter in both cases.
+rt::Value standardItemKeys(int n);
+// The items "~F-Spec" drops down: the group's hot keys, then its registers (REDACTHOTACT).
+rt::ArrayRef groupActionItems();
 // The item's action becomes the start of the register of its key in a window of its own; the item.
 // (SETRUNEWIDMT)
 rt::Value SETRUNEWIDMT(const rt::Value& item);

@@ -15,6 +15,9 @@
 #include "kvor/data/change_register.h"
 #include "kvor/data/opener.h"
 #include "kvor/registers/form_state.h"
+#include "kvor/registers/register_groups.h"
+#include "kvor/registers/register_list.h"
+#include "kvor/start/function_keys.h"
 #include "kvor/start/trace_slots.h"
 #include "register_fixture.h"
 #include "support/child_holder.h"
@@ -44,6 +47,8 @@ struct Options {
   int itemLines = 1;  // 0: a single-record items part
   rt::Value rule;     // the rectangle the header leaves free
   int startMode = 0;
+  bool menuBar = false;  // MTNFORM, with this 25th argument
+  rt::Value withActions;
 };
 
 // Items alone, several rows or one record at a time.
@@ -169,7 +174,12 @@ class FormEngine : public testing::RegisterTest {
     }
     if (o.startMode) a[21] = rt::Value(o.startMode);
     a[22] = o.rule;
-    NFORM(rt::Args(a));
+    if (o.menuBar) {
+      a.push_back(o.withActions);
+      MTNFORM(rt::Args(a));
+    } else {
+      NFORM(rt::Args(a));
+    }
   }
 
   std::deque<int> choices_;
@@ -299,6 +309,25 @@ TEST_F(FormEngine, F2NarrowsTheHeaderWindowToLeaveTheRectangleFree) {
   EXPECT_EQ(rows[4], "     002|>    003");
   EXPECT_EQ(seen_.back().header, "003");
   EXPECT_EQ(seen_.back().item, "00301");
+}
+
+TEST_F(FormEngine, FunctionKeyTextsGiveWayWhileTheActionLineWaits) {
+  createFunctionKeyArrays();
+  CZYT_DEF_KLAW();
+  const rt::Value texts = rt::Variables::get("TKLAWEVAL");
+  const int f3 = functionKeyCode(3), f10 = functionKeyCode(10);
+  bool f3FreeAtTheLine = false;
+  onChoice_ = [&](size_t) {
+    f3FreeAtTheLine = keys().hotKeys().get(f3) == nullptr;
+    // A register of the group binds F10 for itself while the line waits.
+    keys().hotKeys().set(f10, rt::makeBlock([](rt::Args&) { return rt::Value(); }));
+  };
+  choices_ = {12};
+  run();
+  EXPECT_TRUE(f3FreeAtTheLine);
+  EXPECT_EQ(keys().hotKeys().get(f3), texts.array()->get(3).block());
+  EXPECT_EQ(keys().hotKeys().get(f10), texts.array()->get(10).block());
+  ZER_DEF_KLAW();
 }
 
 TEST_F(FormEngine, AppendRepeatsUntilEscAndWritesTheChangeRegister) {
@@ -441,6 +470,20 @@ TEST_F(FormEngine, AFilterConditionMustBeALogicalOfTheRestrictedSet) {
   EXPECT_EQ(seen_[2].item, "00102");  // the only record of the filter
 }
 
+// A filter of the header stands it on another record; the items of that record are shown.
+TEST_F(FormEngine, AHeaderFilterBringsTheItemsOfTheHeaderFound) {
+  onChoice_ = [&](size_t n) {
+    if (n == 2) SETS_F(rt::S2B(rt::Value(".T.")));
+  };
+  choices_ = {19, 7};
+  script_->key(term::K_ENTER).key(kCtrlY).text("NR = '002'").key(term::K_ENTER);
+  run();
+  EXPECT_EQ(script_->pendingSteps(), 0u);
+  ASSERT_EQ(seen_.size(), 3u);
+  EXPECT_EQ(seen_[2].header, "002");
+  EXPECT_EQ(seen_[2].item, "00201");
+}
+
 TEST_F(FormEngine, OrderChangesTheIndexAndClearsTheScope) {
   Options o;
   o.header = false;
@@ -554,6 +597,118 @@ TEST_F(FormEngine, ANestedRunKeepsTheOuterRunsState) {
   EXPECT_EQ(afterArea, kItems);
   EXPECT_EQ(afterPosition, outerPosition);
   EXPECT_EQ(seen_.back().item, "00103");
+}
+
+// The form with a menu bar: letters, a click on a caption, the moves and F2 run the choices; Esc
+// ends it with exit code 1, and both parts are left where the trace slots say.
+TEST_F(FormEngine, TheMenuBarRunsTheChoicesByLettersClicksAndKeys) {
+  constexpr int kBar = 20;
+  struct Case {
+    const char* name;
+    std::function<void(term::HeadlessBackend&)> keys;
+    std::string header, item;
+  };
+  const Case cases[] = {
+      {"n: the next header and its items", [](term::HeadlessBackend& s) { s.key('n'); }, "002", "00201"},
+      {"N works too", [](term::HeadlessBackend& s) { s.key('N'); }, "002", "00201"},
+      {"a click on Następny", [](term::HeadlessBackend& s) { s.mouse(term::K_LBUTTONDOWN, kBar, 9); }, "002",
+       "00201"},
+      {"Down moves the item", [](term::HeadlessBackend& s) { s.key(term::K_DOWN); }, "001", "00102"},
+      {"End: the last item", [](term::HeadlessBackend& s) { s.key(term::K_END); }, "001", "00103"},
+      {"F2, then Down moves the header and the items follow",
+       [](term::HeadlessBackend& s) { s.key(term::K_F2).key(term::K_DOWN); }, "002", "00201"},
+      {"n, then p: back to the first header", [](term::HeadlessBackend& s) { s.key('n').key('p'); }, "001",
+       "00101"},
+  };
+  MW_LINIA(kBar);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TR35INIT();
+    c.keys(*script_);
+    script_->key(term::K_ESC);
+    Options o;
+    o.menuBar = true;
+    run(o);
+    EXPECT_EQ(script_->pendingSteps(), 0u);
+    EXPECT_EQ(GETEXIT(), 1);
+    EXPECT_EQ(TR35GET("NA").textOr(), c.header);
+    EXPECT_EQ(rt::TRIM(TR35GET("PO").textOr()), c.item);
+    EXPECT_NE(script_->rowText(kBar).find(
+                  "Szukaj Następny Poprzedni Dopisz Aktualizuj Kasuj Grupa Wydrukuj F-Spec"),
+              std::string::npos)
+        << script_->dump();
+  }
+  EXPECT_TRUE(seen_.empty());  // the action line was never shown
+}
+
+// Whatever the exit code, a run of the form with a menu bar starts where the last run ended.
+TEST_F(FormEngine, TheMenuBarFormStartsWhereTheTraceSlotsSay) {
+  MW_LINIA(20);
+  Options o;
+  o.menuBar = true;
+  script_->key('n').key(term::K_ESC);
+  run(o);
+  EXPECT_EQ(GETEXIT(), 1);
+  script_->key('n').key(term::K_ESC);
+  run(o);
+  EXPECT_EQ(TR35GET("NA").textOr(), "003");
+}
+
+// "F-Spec" drops down the group's hot keys when there are any and the 25th argument is not false;
+// otherwise it is the choice "F-spec" of the action line, the group's actions menu.  Without the
+// right to change records there is no "Dopisz", "Aktualizuj" and "Kasuj" on the bar.
+TEST_F(FormEngine, TheMenuBarsFSpecAndTheUsersRights) {
+  constexpr int kBar = 20;
+  MW_LINIA(kBar);
+  int hotKeyRuns = 0;
+  HKEYADD(rt::Value(-7), rt::Value(rt::makeBlock([&](rt::Args&) {
+            ++hotKeyRuns;
+            return rt::Value();
+          })),
+          rt::Value("Informacja"));
+  Options o;
+  o.menuBar = true;
+  script_->key('f').untilScreenShows("Informacja").untilScreenShows("[F8]").key(term::K_ENTER);
+  script_->key(term::K_ESC);
+  run(o);
+  EXPECT_EQ(hotKeyRuns, 1);
+  o.withActions = rt::Value(false);
+  script_->key('f').untilScreenShows("Informacja (F8)").key(term::K_ENTER).key(term::K_ESC);
+  run(o);
+  EXPECT_EQ(hotKeyRuns, 2);
+
+  userOfLevel(5);
+  script_->key('d').key(term::K_ESC);
+  run(o);
+  EXPECT_EQ(script_->pendingSteps(), 0u);
+  const std::string bar = script_->rowText(kBar);
+  EXPECT_NE(bar.find("Szukaj"), std::string::npos) << bar;
+  EXPECT_EQ(bar.find("Dopisz"), std::string::npos) << bar;
+  auto t = db::Table::open("\\DATA\\PO.DBF");
+  EXPECT_EQ(t->recCount(), 5u);  // "d" appended nothing
+}
+
+// MTANFORM is the menu-bar form only when the program-wide switch says so.
+TEST_F(FormEngine, MtanformFollowsTheSwitch) {
+  MW_LINIA(20);
+  for (bool flag : {false, true}) {
+    SCOPED_TRACE(flag);
+    seen_.clear();
+    rt::Variables::assign("FLAGMTEWID", rt::Value(flag));
+    SETPCARGO(rt::Value(rt::Array::of({field("NR", 0, 0), field("POZ", 0, 2), field("NAZWA", 0, 6)})));
+    std::vector<rt::Value> a(25);
+    a[0] = rt::Value(10);
+    a[1] = rt::Value(1);
+    a[2] = rt::Value(14);
+    a[3] = rt::Value(40);
+    a[4] = rt::Value(kItems);
+    a[8] = rt::Value(1);
+    if (flag) script_->key(term::K_ESC);
+    rt::Args args(a);
+    rt::callRoutine("MTANFORM", args);
+    EXPECT_EQ(script_->pendingSteps(), 0u);
+    EXPECT_EQ(seen_.size(), flag ? 0u : 1u);  // the action line only without the switch
+  }
 }
 
 TEST_F(FormEngine, AccessorsSetOnlyValuesOfTheirType) {
