@@ -7,6 +7,7 @@
 
 #include "rt/codepage852.h"
 #include "support/tmux_session.h"
+#include "transfer_fixture.h"
 
 namespace {
 
@@ -122,6 +123,38 @@ TEST_F(BankInTmux, TheOrderEditorLooksUpBothSidesAndSpellsTheAmount) {
   EXPECT_NE(record.find("10501445-55556666"), std::string::npos) << record;
   EXPECT_NE(record.find("Hurtownia Żak Sp. z o.o."), std::string::npos) << record;
   EXPECT_NE(record.find("\n15"), std::string::npos) << record;
+}
+
+// Three orders of the firm's account through the print-destination menu: the box form in the preview
+// and in a print file.
+TEST_F(BankInTmux, TheOrdersGoToThePreviewAndToAPrintFile) {
+  const std::string data = (dir_ / "data").string();
+  std::filesystem::create_directories(data);
+  start(std::string(KVOR_BANK_DEMO) + " " + data + " wydruk; echo EXIT=\\$?; sleep 60");
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+
+  keys("Enter");  // "Ekran"
+  ASSERT_TRUE(waitFor("P O L E C E N I E    P R Z E L E W U            [A] │  │         P")) << screen();
+  EXPECT_NE(line(6).find("│  │     W ciężar rachunku        │     Na dobro rachunku        │  │     W cię│"),
+            std::string::npos)
+      << screen();
+  EXPECT_NE(line(8).find("│  │Firma Dąb                     │Hurtownia Żak Sp. z o.o.      │  │Firma Dąb │"),
+            std::string::npos)
+      << screen();
+  EXPECT_NE(line(20).find("│  │                               Kwota:       1234.56          │  │          │"),
+            std::string::npos)
+      << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitForGone("P O L E C E N I E")) << screen();
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+
+  keys("Right Right Enter");  // "Zbiór"
+  ASSERT_TRUE(waitFor("chcesz skierować wydruk:")) << screen();
+  keys("Enter");  // the name offered, WYDRUK
+  ASSERT_TRUE(waitFor("Obsługa zbiorów wydrukowych")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("EXIT=0")) << screen();
+  kvor::testing::expectGolden(slurp(dir_ / "data" / "WYDRUK.PRN"), "demo-three-orders.prn");
 }
 
 }  // namespace
