@@ -3,9 +3,9 @@
 // editor over \QZ\INSTAL\STDBANK.CFG; "przelew" lays out two bank accounts of the firm and two
 // contractors in \DATA when missing and edits one transfer order paid from the firm's account, with
 // both look-ups and the amount in words, then writes the transfer record it gave into \PRZELEW.TXT
-// (one element a line); "wydruk" runs the transfer printout over three orders paid from the firm's
-// account, its print-destination menu offering the preview, the print file and, for a bank of
-// \QZ\INSTAL\STDBANK.CFG, the export.  Each ends when its editor or menu does.
+// (one element a line); "wydruk" runs the transfer printout over the three orders of one payer the
+// e-banking writers are tested with, its print-destination menu offering the preview, the print file
+// and, for a bank of \QZ\INSTAL\STDBANK.CFG, the export.  Each ends when its editor or menu does.
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,6 +16,7 @@
 #include "kvor/data/work_area_access.h"
 #include "kvor/finance/bank_dictionary.h"
 #include "kvor/finance/bank_editor.h"
+#include "kvor/finance/ebank_records.h"
 #include "kvor/finance/transfer_editor.h"
 #include "kvor/finance/transfer_print.h"
 #include "kvor/print/print_loop.h"
@@ -120,24 +121,6 @@ int editOrder() {
   return 0;
 }
 
-rt::Value transfer(const char* payee, const char* address, const char* account, double amount,
-                   const char* title) {
-  rt::ArrayRef r = rt::Array::make(12);
-  r->at(1) = rt::Value("PKO BP O/1 Warszawa");
-  r->at(2) = pl("Firma Dąb");
-  r->at(3) = rt::Value("ul. Polna 1, 20-001 Lublin");
-  r->at(4) = rt::Value("10201055-00001234-5678");
-  r->at(5) = rt::Value("ING O/Katowice");
-  r->at(6) = pl(payee);
-  r->at(7) = pl(address);
-  r->at(8) = rt::Value(account);
-  r->at(9) = rt::Value(amount, 2);
-  r->at(10) = pl(title);
-  r->at(11) = rt::Value(rt::STOD("20240315"));
-  r->at(12) = rt::Value("");
-  return rt::Value(r);
-}
-
 int printOrders() {
   for (const char* folder : {"\\QZ", "\\QZ\\INSTAL"})
     if (!os::exists(folder)) os::makeDirectory(folder);
@@ -151,12 +134,10 @@ int printOrders() {
   handOff.openPrinter = [] { return true; };
   handOff.closePrinter = [] {};
   kvor::ABANKINIT();
-  rt::Value list = rt::arrayOf({transfer("Hurtownia Żak Sp. z o.o.", "Kraków, ul. Długa 5",
-                                         "10501234-11112222", 1234.56, "Faktura 12/2024"),
-                                transfer("Sklep Anna", "Opole", "10600076-00003333", 15, "Faktura 7/2024"),
-                                transfer("Jan Kowalski", "", "11402004-00009999", 216, "Zwrot zaliczki")});
-  kvor::TransferPrintOptions options;
-  kvor::PRZZAPIS(list, options);
+  // The caller's order: by date, which keeps the records as the e-banking writers' tests have them.
+  const rt::Value byDate(rt::makeBlock(
+      [](rt::Args& a) { return rt::Value(a[0].array()->get(11).date() < a[1].array()->get(11).date()); }));
+  kvor::PRZZAPIS(kvor::testing::ebankTransfers(), kvor::TransferPrintOptions{}, byDate);
   return 0;
 }
 

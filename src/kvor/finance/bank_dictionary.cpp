@@ -3,6 +3,7 @@
 #include "kvor/base/dictionary.h"
 #include "kvor/base/typed_text.h"
 #include "kvor/finance/amounts_in_words.h"
+#include "kvor/finance/ebank_frame.h"
 #include "kvor/finance/transfer_print.h"
 #include "kvor/finance/transfer_records.h"
 #include "os/files.h"
@@ -164,6 +165,7 @@ void registerBankRoutines() {
   });
   registerTransferRecordRoutines();
   registerAmountInWordsRoutines();
+  registerEbankFrameWriters();
   registerTransferPrintRoutines();
 }
 

@@ -54,7 +54,7 @@ inline rt::Value records(std::initializer_list<Transfer> list) {
 }
 
 inline std::string goldenFile(const std::string& name) {
-  std::ifstream in(std::string(KVOR_TRANSFER_GOLDEN) + "/" + name, std::ios::binary);
+  std::ifstream in(std::string(KVOR_EBANK_GOLDEN) + "/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
