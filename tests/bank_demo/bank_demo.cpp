@@ -3,7 +3,9 @@
 // editor over \QZ\INSTAL\STDBANK.CFG; "przelew" lays out two bank accounts of the firm and two
 // contractors in \DATA when missing and edits one transfer order paid from the firm's account, with
 // both look-ups and the amount in words, then writes the transfer record it gave into \PRZELEW.TXT
-// (one element a line).  Either ends when its editor does.
+// (one element a line); "wydruk" runs the transfer printout over the three orders of one payer the
+// e-banking writers are tested with, its print-destination menu offering the preview, the print file
+// and, for a bank of \QZ\INSTAL\STDBANK.CFG, the export.  Each ends when its editor or menu does.
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,11 +16,17 @@
 #include "kvor/data/work_area_access.h"
 #include "kvor/finance/bank_dictionary.h"
 #include "kvor/finance/bank_editor.h"
+#include "kvor/finance/ebank_records.h"
 #include "kvor/finance/transfer_editor.h"
+#include "kvor/finance/transfer_print.h"
+#include "kvor/print/print_loop.h"
+#include "kvor/print/printer_handoff.h"
+#include "kvor/print/printer_record.h"
 #include "kvor/registers/register_routines.h"
 #include "kvor/screen/colours.h"
 #include "kvor/screen/draw.h"
 #include "kvor/screen/screen_routines.h"
+#include "kvor/start/parameters.h"
 #include "os/directory.h"
 #include "os/files.h"
 #include "os/path_mapper.h"
@@ -113,6 +121,26 @@ int editOrder() {
   return 0;
 }
 
+int printOrders() {
+  for (const char* folder : {"\\QZ", "\\QZ\\INSTAL"})
+    if (!os::exists(folder)) os::makeDirectory(folder);
+  kvor::registerPrintLoopRoutines();
+  kvor::INITDEFPRMS();
+  // A printer record of the program's defaults, no printer behind it: "Zbiór" prints into the file
+  // the user names.
+  kvor::PRNCONFSG(kvor::newPrinterRecord());
+  kvor::WINCHNG2FILE();
+  kvor::PrinterHandOff& handOff = kvor::printerHandOff();
+  handOff.openPrinter = [] { return true; };
+  handOff.closePrinter = [] {};
+  kvor::ABANKINIT();
+  // The caller's order: by date, which keeps the records as the e-banking writers' tests have them.
+  const rt::Value byDate(rt::makeBlock(
+      [](rt::Args& a) { return rt::Value(a[0].array()->get(11).date() < a[1].array()->get(11).date()); }));
+  kvor::PRZZAPIS(kvor::testing::ebankTransfers(), kvor::TransferPrintOptions{}, byDate);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +165,8 @@ int main(int argc, char** argv) {
     code = 0;
   } else if (mode == "przelew") {
     code = editOrder();
+  } else if (mode == "wydruk") {
+    code = printOrders();
   }
   kvor::workAreas().closeAllExcept({});
   term::removeTerminal();

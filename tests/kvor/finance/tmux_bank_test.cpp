@@ -7,6 +7,7 @@
 
 #include "rt/codepage852.h"
 #include "support/tmux_session.h"
+#include "transfer_fixture.h"
 
 namespace {
 
@@ -122,6 +123,53 @@ TEST_F(BankInTmux, TheOrderEditorLooksUpBothSidesAndSpellsTheAmount) {
   EXPECT_NE(record.find("10501445-55556666"), std::string::npos) << record;
   EXPECT_NE(record.find("Hurtownia Żak Sp. z o.o."), std::string::npos) << record;
   EXPECT_NE(record.find("\n15"), std::string::npos) << record;
+}
+
+// The three orders of one payer the e-banking writers are tested with, through the print-destination
+// menu: the box form in the preview and in a print file, and "Eksport" to the payer's bank of
+// STDBANK.CFG, whose MultiCash file equals the writer's golden file.
+TEST_F(BankInTmux, TheOrdersGoToThePreviewToAPrintFileAndToTheirBank) {
+  const std::string data = (dir_ / "data").string();
+  std::filesystem::create_directories(dir_ / "data" / "QZ" / "INSTAL");
+  std::filesystem::create_directories(dir_ / "data" / "EXP");
+  std::ofstream(dir_ / "data" / "QZ" / "INSTAL" / "STDBANK.CFG", std::ios::binary)
+      << "A1 A2 C6 12 109A2 C9 MulticashC7 C:\\EXP\\";
+  start(std::string(KVOR_BANK_DEMO) + " " + data + " wydruk; echo EXIT=\\$?; sleep 60");
+  ASSERT_TRUE(waitFor("Drukarki...  Eksport")) << screen();
+
+  keys("Enter");  // "Ekran"
+  ASSERT_TRUE(waitFor("P O L E C E N I E    P R Z E L E W U            [A] │  │         P")) << screen();
+  EXPECT_NE(line(6).find("│  │     W ciężar rachunku        │     Na dobro rachunku        │  │     W cię│"),
+            std::string::npos)
+      << screen();
+  EXPECT_NE(line(8).find("│  │Przedsiębiorstwo Handlowe     │Zakład Energetyczny           │  │Przedsiębi│"),
+            std::string::npos)
+      << screen();
+  EXPECT_NE(line(20).find("│  │                               Kwota:       1234.56          │  │          │"),
+            std::string::npos)
+      << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitForGone("P O L E C E N I E")) << screen();
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+
+  keys("Right Right Enter");  // "Zbiór"
+  ASSERT_TRUE(waitFor("chcesz skierować wydruk:")) << screen();
+  keys("Enter");  // the name offered, WYDRUK
+  ASSERT_TRUE(waitFor("Obsługa zbiorów wydrukowych")) << screen();
+  kvor::testing::expectGolden(slurp(dir_ / "data" / "WYDRUK.PRN"), "demo-three-orders.prn");
+
+  keys("Right Right Right Right Enter");  // "Eksport"
+  ASSERT_TRUE(waitFor("Adres zbioru tekstowego")) << screen();
+  EXPECT_NE(screen().find("Podaj nośnik i ścieżkę:C:\\EXP\\"), std::string::npos) << screen();
+  keys("Enter MTC Enter Enter");
+  ASSERT_TRUE(waitFor("Poprawnie przepisano     3 przelewów.")) << screen();
+  EXPECT_NE(screen().find("Zakończono eksport przelewów."), std::string::npos) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitForGone("Poprawnie przepisano")) << screen();
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("EXIT=0")) << screen();
+  kvor::testing::expectGolden(slurp(dir_ / "data" / "EXP" / "MTC.PLI"), "multicash.pli");
 }
 
 }  // namespace
