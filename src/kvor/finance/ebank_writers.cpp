@@ -74,12 +74,16 @@ std::vector<std::string> wrappedLines(std::string_view text, size_t width, int f
 
 // --- the MultiCash family ---
 
+// A name, address or title inside a quoted field: "|" breaks the field into lines and a double quote
+// would end it, and the format has no escape for either.
+std::string freeText(std::string_view text) { return BEZ(USZYKAS(text), '|'); }
+
 // A side's name and address as MultiCash reads them: two lines of the name, then the address front
 // and tail; an empty address leaves the side a lone "|".
 std::string sideText(const rt::Value& record, int nameElement, int addressElement, size_t width) {
-  const std::string address = USZYKAS(elementText(record, addressElement));
+  const std::string address = freeText(elementText(record, addressElement));
   if (addressTail(address).empty()) return "|";
-  const std::string name = USZYKAS(elementText(record, nameElement));
+  const std::string name = freeText(elementText(record, nameElement));
   std::string out = joined(wrappedLines(name, width, 1, 2), "|") + "|";
   if (addressFront(address).empty() && addressTail(address).find(' ') == std::string::npos)
     return out + addressTail(address) + "|";
@@ -129,7 +133,7 @@ bool multicash(const rt::Value& group, int& count, const MulticashOptions& o) {
       group, file,
       [&](const rt::Value& record, size_t) {
         const std::string payer = accountDigits(record, 4);
-        const std::string title = USZYKAS(elementText(record, 10));
+        const std::string title = freeText(elementText(record, 10));
         return joined(concat(concat(recordHead(record, picture),
                                     {quoted(prefix + (o.beta ? rt::SUBSTR(payer, 3) : payer)),
                                      quoted(prefix + rt::LEFT(accountDigits(record, 8), kAccountField)),
@@ -142,8 +146,8 @@ bool multicash(const rt::Value& group, int& count, const MulticashOptions& o) {
 
 // A side as InterBRESOK reads it: the name, the address front and tail, each cut to 35.
 std::string breSide(const rt::Value& record, int nameElement, int addressElement) {
-  const std::string address = USZYKAS(elementText(record, addressElement));
-  return rt::LEFT(rt::TRIM(USZYKAS(elementText(record, nameElement))), 35) + "|" +
+  const std::string address = freeText(elementText(record, addressElement));
+  return rt::LEFT(rt::TRIM(freeText(elementText(record, nameElement))), 35) + "|" +
          rt::LEFT(addressFront(address), 35) + "|" + rt::LEFT(addressTail(address), 35);
 }
 
@@ -157,7 +161,7 @@ bool interBre(const rt::Value& group, int& count) {
   return writeRecords(
       group, file,
       [&](const rt::Value& record, size_t) {
-        const std::string title = USZYKAS(elementText(record, 10));
+        const std::string title = freeText(elementText(record, 10));
         const std::string noColons = BEZ(title, ':');
         std::vector<std::string> lines = wrappedLines(noColons, 35, 1, 2);
         lines = concat(lines, wrappedLines(title, 35, 3, 4));
@@ -186,9 +190,9 @@ bool noStandard(const rt::Value& group, int& count) {
       [&](const rt::Value& record, size_t) {
         const std::string payer = elementText(record, 4);
         const std::string payee = elementText(record, 8);
-        const std::string payerSide = USZYKAS(elementText(record, 2) + " " + elementText(record, 3));
-        const std::string payeeSide = USZYKAS(elementText(record, 6) + " " + elementText(record, 7));
-        const std::string title = USZYKAS(elementText(record, 10));
+        const std::string payerSide = freeText(elementText(record, 2) + " " + elementText(record, 3));
+        const std::string payeeSide = freeText(elementText(record, 6) + " " + elementText(record, 7));
+        const std::string title = freeText(elementText(record, 10));
         std::vector<std::string> titleLines = wrappedLines(title, 35, 1, 2);
         if (const std::string third = wrappedLine(title, 35, 3, true); !third.empty())
           titleLines.push_back(third);
