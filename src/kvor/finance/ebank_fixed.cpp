@@ -1,5 +1,6 @@
 #include "kvor/finance/ebank_fixed.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -60,7 +61,7 @@ rt::Date dateOf(const rt::Value& record) {
   return record.isArray() ? record.array()->get(kDate).dateOr() : rt::Date{};
 }
 
-// The amount in grosze, as the formats count it.
+// The amount in grosze, as the formats count it (once the group's check has passed it).
 int64_t grosze(double amount) { return static_cast<int64_t>(rt::roundHalfAway(amount * 100, 0)); }
 
 // Blank-padded on the right and cut to the width.
@@ -105,6 +106,16 @@ class GroupCheck {
   void payer(size_t record, bool fitsField) { check(record, fitsField, "numer rachunku zleceniodawcy"); }
   void payee(size_t record, bool fitsField) { check(record, fitsField, "numer rachunku odbiorcy"); }
   void amount(size_t record, bool fitsField) { check(record, fitsField, "kwota"); }
+  // Checks the record's amount in grosze, and the total it is added to when `counted`, against a
+  // field of `digits` places; a sum past what a double holds exactly is refused as well.
+  void grosze(size_t record, const rt::Value& r, size_t digits, int64_t& total, bool counted = true) {
+    const double limit = std::min(std::pow(10.0, static_cast<double>(digits)), 9007199254740992.0);
+    const double g = rt::roundHalfAway(amountOf(r) * 100, 0);
+    const double sum = static_cast<double>(total) + (counted ? g : 0);
+    const bool fit = std::fabs(g) < limit && std::fabs(sum) < limit;
+    amount(record, fit);
+    if (fit && counted) total += static_cast<int64_t>(g);
+  }
   // Opens the export file when nothing was refused.
   bool open(const rt::Value& group, ExportFile& file, std::string_view extension, bool offerAppend,
             int codePage, std::string_view proposedName = "") {
@@ -181,10 +192,8 @@ bool PRZELZORBA(const rt::Value& group, int64_t& count) {
   // The header's totals cover the first 120 records only; every record is still written.
   int64_t total = 0;
   for (size_t i = 0; i < records.size(); ++i) {
-    int64_t amount = grosze(amountOf(records[i]));
-    if (i < 120) total += amount;
     check.payee(i + 1, zorbaParts(text(records[i], kPayeeAccount)).fit);
-    check.amount(i + 1, std::to_string(amount).size() <= 13 && std::to_string(total).size() <= 13);
+    check.grosze(i + 1, records[i], 13, total, i < 120);
   }
   ExportFile file;
   if (!check.open(group, file, "001", false, 0)) return false;
@@ -397,10 +406,8 @@ bool PPKOBPLI(const rt::Value& group, int64_t& count) {
   check.payer(1, payerBank.size() <= 8);
   int64_t total = 0;
   for (size_t i = 0; i < records.size(); ++i) {
-    int64_t amount = grosze(amountOf(records[i]));
-    total += amount;
     check.payee(i + 1, listaAccount(text(records[i], kPayeeAccount)).fit);
-    check.amount(i + 1, std::to_string(amount).size() <= 19 && std::to_string(total).size() <= 19);
+    check.grosze(i + 1, records[i], 19, total);
   }
   ExportFile file;
   if (!check.open(group, file, "txt", false, 0)) return false;
@@ -515,11 +522,7 @@ bool PKOBPPLACE(const rt::Value& group, int64_t& count) {
   const rt::Value& first = firstRecord(group);
   GroupCheck check;
   int64_t total = 0;
-  for (size_t i = 0; i < records.size(); ++i) {
-    int64_t amount = grosze(amountOf(records[i]));
-    total += amount;
-    check.amount(i + 1, std::to_string(amount).size() <= 15 && std::to_string(total).size() <= 15);
-  }
+  for (size_t i = 0; i < records.size(); ++i) check.grosze(i + 1, records[i], 15, total);
   ExportFile file;
   if (!check.open(group, file, "001", false, 0, placeFileName())) return false;
   if (!writeLine(file, placeHeader(first))) return false;

@@ -324,8 +324,10 @@ TEST_F(EbankFixedWriters, AGroupThatDoesNotFitIsRefusedBeforeItsFileIsOpened) {
       {"TERMIT", 8, rt::Value("1111111111 1111111111 1111111111 11111"), "numer rachunku odbiorcy"},
       {"PPKOBPLI", 8, rt::Value("10901014-1234567890123-1"), "numer rachunku odbiorcy"},
       {"PPKOBPLI", 8, rt::Value("10901014-1-123456"), "numer rachunku odbiorcy"},
+      {"PPKOBPLI", 9, rt::Value(1e300, 2), "kwota"},
       {"PMTMSCITI", 9, rt::Value(1e10, 2), "kwota"},
       {"PKOBPPLACE", 9, rt::Value(1e13, 2), "kwota"},
+      {"PKOBPPLACE", 9, rt::Value(-1e300, 2), "kwota"},
       {"DEUTSCHEB", 9, rt::Value(1e13, 2), "kwota"},
   };
   for (const Case& c : cases) {
