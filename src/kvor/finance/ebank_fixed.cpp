@@ -6,10 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kvor/base/error_texts.h"
 #include "kvor/finance/ebank_frame.h"
-#include "kvor/screen/alert.h"
-#include "os/dos_error.h"
 #include "rt/clock_source.h"
 #include "rt/cp852_literal.h"
 #include "rt/dates.h"
@@ -248,16 +245,6 @@ bool writeEach(ExportFile& file, const std::vector<rt::Value>& records, int64_t&
 
 // --- NOVUM-Bank ----------------------------------------------------------------------------------
 
-// The importer takes the byte 0x1A after the last line as the end of the batch; it goes out as it is,
-// without a code page or CR LF.
-bool writeEndOfFile(ExportFile& file) {
-  const os::Result<size_t> written = file.handle.write("\x1A");
-  if (written.ok() && written.value == 1) return true;
-  MYALERT(rt::Value("Błąd zapisu do zbioru "_cp852 + file.name + ";" +
-                    ERRDOSDESC(written.ok() ? os::dos::kWriteFault : written.error)));
-  return false;
-}
-
 // The payer account read with a cursor: three parts before "-" signs, then a fourth before a "-" or a
 // "/", and the rest; the first part is the bank, which the format does not repeat.
 std::string novumAccountParts(std::string_view account) {
@@ -306,7 +293,8 @@ bool PRZELNOVUM(const rt::Value& group, int64_t& count) {
   ExportFile file;
   if (!check.open(group, file, "imp", false, 0)) return false;
   if (!writeEach(file, records, count, [&](const rt::Value& r) { return novumLine(first, r); })) return false;
-  return writeEndOfFile(file) && closeExportFile(file);
+  // The importer takes the byte 0x1A after the last line as the end of the batch.
+  return writeBytes(file, "\x1A") && closeExportFile(file);
 }
 
 namespace {
