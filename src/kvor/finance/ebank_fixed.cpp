@@ -8,7 +8,6 @@
 
 #include "kvor/finance/ebank_frame.h"
 #include "rt/clock_source.h"
-#include "rt/cp852_literal.h"
 #include "rt/dates.h"
 #include "rt/numbers.h"
 #include "rt/routines.h"
@@ -19,8 +18,6 @@
 #endif
 
 namespace kvor {
-
-using namespace rt::cp852_literals;
 
 namespace {
 
