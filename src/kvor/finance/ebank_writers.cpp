@@ -39,13 +39,17 @@ std::string joined(const std::vector<std::string>& fields, std::string_view sepa
   return out;
 }
 
-double amountOf(const rt::Value& record) { return record.isArray() ? record.array()->get(9).numOr(0) : 0; }
-
-rt::Value amountValue(const rt::Value& record) { return rt::Value(amountOf(record), 2); }
+// The amount with its two decimals; nothing when the record holds no number there, which no picture
+// takes, so that such a record is refused rather than written as 0.
+rt::Value amountValue(const rt::Value& record) {
+  const rt::Value amount = record.isArray() ? record.array()->get(9) : rt::Value();
+  return amount.isNumber() ? rt::Value(amount.num(), 2) : rt::Value();
+}
 
 // The amount in grosze, whole.
 rt::Value grosze(const rt::Value& record) {
-  return XROUND(rt::Value::number(amountOf(record) * 100), rt::Value(0));
+  const rt::Value amount = amountValue(record);
+  return amount.isNumber() ? XROUND(rt::Value::number(amount.num() * 100), rt::Value(0)) : rt::Value();
 }
 
 rt::Date dateOf(const rt::Value& record) {

@@ -133,6 +133,7 @@ TEST_F(EbankWriters, AGroupThatWouldLoseDigitsIsRefused) {
        "przelewie nr 3 numer rachunku odbiorcy"},
       {"Minibank-IBAN: a payee account of 27 digits", 8, 2, 8, rt::Value(std::string(27, '2')),
        "przelewie nr 2 numer rachunku odbiorcy"},
+      {"PRZELHC: an amount that is no number", 6, 2, 9, rt::Value("12,50"), "przelewie nr 2 kwota"},
       {"Minibank-UNI: an amount of 17 digits", 9, 2, 9, rt::Value(1e16, 2), "przelewie nr 2 kwota"},
   };
   for (const Case& c : cases) {
