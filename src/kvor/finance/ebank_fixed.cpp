@@ -47,6 +47,11 @@ const rt::Value& firstRecord(const rt::Value& group) {
 std::string text(const rt::Value& record, int n) { return elementText(record, n); }
 std::string trimmed(const rt::Value& record, int n) { return rt::ALLTRIM(elementText(record, n)); }
 
+// A record whose amount is no number is refused rather than written as 0.
+bool hasAmount(const rt::Value& record) {
+  return record.isArray() && record.array()->get(kAmount).isNumber();
+}
+
 double amountOf(const rt::Value& record) {
   return record.isArray() ? record.array()->get(kAmount).numOr() : 0;
 }
@@ -90,7 +95,7 @@ std::string amountPicture(const rt::Value& record, std::string_view picture) {
   return pictureText(rt::Value(amountOf(record), 2), picture);
 }
 bool amountFits(const rt::Value& record, std::string_view picture) {
-  return fitsPicture(rt::Value(amountOf(record), 2), picture);
+  return hasAmount(record) && fitsPicture(rt::Value(amountOf(record), 2), picture);
 }
 
 // Checks run on the whole group before any file is opened, so that a group whose account digits or
@@ -106,7 +111,7 @@ class GroupCheck {
     const double limit = std::min(std::pow(10.0, static_cast<double>(digits)), 9007199254740992.0);
     const double g = rt::roundHalfAway(amountOf(r) * 100, 0);
     const double sum = static_cast<double>(total) + (counted ? g : 0);
-    const bool fit = std::fabs(g) < limit && std::fabs(sum) < limit;
+    const bool fit = hasAmount(r) && std::fabs(g) < limit && std::fabs(sum) < limit;
     amount(record, fit);
     if (fit && counted) total += static_cast<int64_t>(g);
   }
@@ -285,7 +290,8 @@ bool PRZELNOVUM(const rt::Value& group, int64_t& count) {
   check.payer(1, trimmed(first, kPayerAccount).size() <= 34);
   for (size_t i = 0; i < records.size(); ++i) {
     check.payee(i + 1, trimmed(records[i], kPayeeAccount).size() <= 34);
-    check.amount(i + 1, rt::STR(amountOf(records[i]), 19, 2).find('*') == std::string::npos);
+    check.amount(
+        i + 1, hasAmount(records[i]) && rt::STR(amountOf(records[i]), 19, 2).find('*') == std::string::npos);
   }
   ExportFile file;
   if (!check.open(group, file, "imp", false, 0)) return false;

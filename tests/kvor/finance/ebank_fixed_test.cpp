@@ -319,6 +319,10 @@ TEST_F(EbankFixedWriters, AGroupThatDoesNotFitIsRefusedBeforeItsFileIsOpened) {
       {"PRZELZORBA", 8, rt::Value("12345678-123456-1234-1234567890123-1"), "numer rachunku odbiorcy"},
       {"PRZELZORBA", 9, rt::Value(1e11, 2), "kwota"},
       {"PRZELNOVUM", 8, rt::Value(account35), "numer rachunku odbiorcy"},
+      // An amount that is no number is not written as 0.
+      {"PRZELNOVUM", 9, rt::Value("100.00"), "kwota"},
+      {"PRZELZORBA", 9, rt::Value(), "kwota"},
+      {"PGONIEC", 9, rt::Value(true), "kwota"},
       {"PGONIEC", 8, rt::Value(account35), "numer rachunku odbiorcy"},
       {"PGONIEC", 9, rt::Value(1e12, 2), "kwota"},
       {"TERMIT", 8, rt::Value("1111111111 1111111111 1111111111 11111"), "numer rachunku odbiorcy"},
