@@ -3,6 +3,7 @@
 #include "kvor/base/dictionary.h"
 #include "kvor/base/typed_text.h"
 #include "kvor/finance/amounts_in_words.h"
+#include "kvor/finance/ebank_fixed.h"
 #include "kvor/finance/ebank_frame.h"
 #include "kvor/finance/transfer_print.h"
 #include "kvor/finance/transfer_records.h"
@@ -167,6 +168,7 @@ void registerBankRoutines() {
   registerAmountInWordsRoutines();
   registerEbankFrameWriters();
   registerTransferPrintRoutines();
+  registerEbankFixedWriters();
 }
 
 }  // namespace kvor
