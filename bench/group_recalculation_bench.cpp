@@ -20,19 +20,9 @@ namespace {
 
 constexpr int kItems = 100000;
 
-// Items in the demo's currencies with every cost code set, so that each recalculation computes
-// duty, import tax, transport, other costs and the commission.
-void costCodes(db::Table& t, int i) {
-  t.put(t.fieldIndex("WALUTA"), rt::Value(i % 3 == 0 ? "USD" : i % 3 == 1 ? "EUR" : "ZLN"));
-  t.put(t.fieldIndex("CENA_WAL"), rt::Value(1 + i % 1000 * 0.37, 2));
-  for (const char* code : {"K_CLO", "K_GPO", "K_TRA", "K_INN", "K_MAD", "K_MAH"})
-    t.put(t.fieldIndex(code), rt::Value("01"));
-  t.put(t.fieldIndex("K_VAT"), rt::Value("23"));
-}
-
 struct PriceList {
   PriceList() {
-    bench::growDemoPriceList(kItems, costCodes);
+    bench::growDemoPriceList(kItems, bench::costCodes);
     rt::Variables::assign("FGRUPA", rt::Value(""));
   }
   ~PriceList() { kvor::workAreas().closeAllExcept({}); }

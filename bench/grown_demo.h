@@ -24,6 +24,16 @@ namespace bench {
 
 constexpr int kPriceListArea = 170;
 
+// Items in the demo's currencies with every cost code set, so that each recalculation computes
+// duty, import tax, transport, other costs and the commission.
+inline void costCodes(db::Table& t, int i) {
+  t.put(t.fieldIndex("WALUTA"), rt::Value(i % 3 == 0 ? "USD" : i % 3 == 1 ? "EUR" : "ZLN"));
+  t.put(t.fieldIndex("CENA_WAL"), rt::Value(1 + i % 1000 * 0.37, 2));
+  for (const char* code : {"K_CLO", "K_GPO", "K_TRA", "K_INN", "K_MAD", "K_MAH"})
+    t.put(t.fieldIndex(code), rt::Value("01"));
+  t.put(t.fieldIndex("K_VAT"), rt::Value("23"));
+}
+
 // Appends `items` products (index, name, unit, weight and retail price made from the number, the
 // rest by `fill`), builds the indexes again and opens the price list in its area.
 inline void growDemoPriceList(int items, const std::function<void(db::Table&, int)>& fill = {}) {

@@ -3,8 +3,9 @@
 function(kvor_layer name)
   cmake_parse_arguments(L "" "" "DEPS;SYSLIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
-  # A backend folder is a module loaded while the program runs, built by a target of its own.
-  list(FILTER srcs EXCLUDE REGEX "/backend/")
+  # A backend folder (backend, mail_backend, ...) is a module loaded while the program runs, built by
+  # a target of its own.
+  list(FILTER srcs EXCLUDE REGEX "/([a-z]+_)?backend/")
   if(srcs)
     add_library(${name} STATIC ${srcs})
   else()

@@ -42,4 +42,25 @@ std::string besideExecutable(const std::string& name) {
   return ::access(path.c_str(), F_OK) == 0 ? path : "";
 }
 
+void* LateModule::entry(std::string& path, std::string& reason) {
+  if (address_ != nullptr) return address_;
+  path = this->path();
+  std::unique_ptr<SharedLibrary> library = SharedLibrary::open(path, reason);
+  if (!library) return nullptr;
+  address_ = library->symbol(entry_, reason);
+  if (address_ != nullptr) opened_.push_back(std::move(library));
+  return address_;
+}
+
+void LateModule::useAt(const std::string& path) {
+  at_ = path;
+  address_ = nullptr;
+}
+
+std::string LateModule::path() const {
+  if (!at_.empty()) return at_;
+  const std::string beside = besideExecutable(file_);
+  return beside.empty() ? built_ : beside;
+}
+
 }  // namespace os

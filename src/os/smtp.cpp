@@ -1,6 +1,5 @@
 #include "os/smtp.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,12 +7,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <memory>
-#include <mutex>
 
 #include "os/environment.h"
 #include "os/files.h"
 #include "os/path_mapper.h"
+#include "os/shared_library.h"
+#include "os/smtp_transfer.h"
+#include "rt/codepage852.h"
 #include "rt/cp852_literal.h"
 
 namespace os {
@@ -82,11 +82,6 @@ std::string priorityHeader(int priority) {
   return priority == 1 ? "X-Priority: 1 (Highest)" : "X-Priority: 3 (Normal)";
 }
 
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // The trace of the dialogue: what the server and the client said, never the login exchange (the
 // password, even base64-encoded, must not reach a file) and never the message itself.
 class Trace {
@@ -120,12 +115,12 @@ class Trace {
     if (::write(fd_, out.data(), out.size()) < 0) return;
   }
 
-  void seen(curl_infotype type, std::string_view data) {
-    switch (type) {
-      case CURLINFO_TEXT:
+  void seen(SmtpSeen what, std::string_view data) {
+    switch (what) {
+      case SmtpSeen::kRemark:
         line("* " + std::string(data));
         break;
-      case CURLINFO_HEADER_OUT:
+      case SmtpSeen::kSent:
         if (data.size() >= 4 && std::equal(data.begin(), data.begin() + 4, "AUTH",
                                            [](char a, char b) { return (a & ~0x20) == b; })) {
           inLogin_ = true;
@@ -134,13 +129,11 @@ class Trace {
           line("> " + std::string(data));
         }
         break;
-      case CURLINFO_HEADER_IN:
+      case SmtpSeen::kReceived:
         // The server's challenges belong to the login; its final answer ends it.
         if (inLogin_ && data.starts_with("334")) break;
         inLogin_ = false;
         line("< " + std::string(data));
-        break;
-      default:
         break;
     }
   }
@@ -150,25 +143,13 @@ class Trace {
   bool inLogin_ = false;  // between AUTH and the server's final answer to it
 };
 
-int traceCallback(CURL*, curl_infotype type, char* data, size_t size, void* trace) {
-  static_cast<Trace*>(trace)->seen(type, std::string_view(data, size));
-  return 0;
+void traceSeen(void* trace, SmtpSeen what, std::string_view data) {
+  static_cast<Trace*>(trace)->seen(what, data);
 }
 
-struct CurlFree {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-  void operator()(curl_mime* m) const { curl_mime_free(m); }
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-template <class T>
-using CurlPtr = std::unique_ptr<T, CurlFree>;
-
-void append(CurlPtr<curl_slist>& list, const std::string& item) {
-  curl_slist* grown = curl_slist_append(list.get(), item.c_str());
-  if (grown) {
-    (void)list.release();
-    list.reset(grown);
-  }
+LateModule& mailModule() {
+  static LateModule* m = new LateModule(kMailModuleFile, KVOR_MAIL_BUILT, kSmtpEntry);
+  return *m;
 }
 
 bool plainServerName(const std::string& server) {
@@ -217,10 +198,11 @@ std::string encodeHeaderText(const std::string& text, const std::string& charset
 
 MailResult sendMail(const MailMessage& m) {
   if (std::string why = refusal(m); !why.empty()) return {false, why};
-  globalInit();
-  CurlPtr<CURL> curl(curl_easy_init());
-  if (!curl) return {false, "biblioteka SMTP niedostępna"_cp852};
-  CURL* c = curl.get();
+  std::string modulePath, reason;
+  const auto send = reinterpret_cast<SmtpEntry>(mailModule().entry(modulePath, reason));
+  if (send == nullptr)
+    return {false, "Nie można załadować biblioteki poczty "_cp852 + rt::utf8ToCp852(modulePath) + " (" +
+                       rt::utf8ToCp852(reason) + ")"};
 
   // The attachments are read first: a file that cannot be read stops the message before any
   // connection is made.
@@ -233,72 +215,39 @@ MailResult sendMail(const MailMessage& m) {
     contents.push_back(std::move(bytes.value));
   }
 
-  CurlPtr<curl_mime> mime(curl_mime_init(c));
-  curl_mimepart* text = curl_mime_addpart(mime.get());
-  curl_mime_data(text, m.body.data(), m.body.size());
-  curl_mime_type(text, ("text/plain; charset=" + m.charset).c_str());
-  curl_mime_encoder(text, "quoted-printable");
+  SmtpTransfer t;
+  t.parts.push_back({m.body, "text/plain; charset=" + m.charset, "quoted-printable", ""});
   for (size_t i = 0; i < m.attachments.size(); ++i) {
-    curl_mimepart* part = curl_mime_addpart(mime.get());
-    curl_mime_data(part, contents[i].data(), contents[i].size());
-    curl_mime_type(part, "application/octet-stream");
-    curl_mime_encoder(part, "base64");
     // The name is given as a header of the part's own so that a name outside ASCII is encoded.
     std::string name = m.attachments[i].name;
     std::replace_if(
         name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }, '_');
-    curl_slist* own = curl_slist_append(
-        nullptr, ("Content-Disposition: attachment; " + filenameParameter(name, m.charset)).c_str());
-    curl_mime_headers(part, own, 1);
+    t.parts.push_back({contents[i], "application/octet-stream", "base64",
+                       "Content-Disposition: attachment; " + filenameParameter(name, m.charset)});
   }
-
-  CurlPtr<curl_slist> headers;
-  append(headers, dateHeader());
-  append(headers, "From: <" + m.sender + ">");
-  append(headers, "To: " + joined(m.recipients, ", "));
-  append(headers, "Subject: " + encodeHeaderText(m.subject, m.charset));
-  append(headers, priorityHeader(m.priority));
-  if (m.priority == 1) append(headers, "Importance: High");
-  CurlPtr<curl_slist> envelope;
-  for (const std::string& r : m.recipients) append(envelope, "<" + r + ">");
-
-  const std::string url = "smtp://" + m.server + ":" + std::to_string(m.port);
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
-  // libcurl would otherwise read its own built-in bundle and never the one SSL_CERT_FILE names.
-  const std::string authorities = getEnv("SSL_CERT_FILE");
-  if (!authorities.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, authorities.c_str());
+  t.headers = {dateHeader(), "From: <" + m.sender + ">", "To: " + joined(m.recipients, ", "),
+               "Subject: " + encodeHeaderText(m.subject, m.charset), priorityHeader(m.priority)};
+  if (m.priority == 1) t.headers.push_back("Importance: High");
+  for (const std::string& r : m.recipients) t.envelope.push_back("<" + r + ">");
+  t.url = "smtp://" + m.server + ":" + std::to_string(m.port);
+  t.mailFrom = "<" + m.sender + ">";
+  t.authorities = getEnv("SSL_CERT_FILE");
   if (!m.user.empty() && !m.password.empty()) {
-    curl_easy_setopt(c, CURLOPT_USERNAME, m.user.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, m.password.c_str());
-    curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN;AUTH=PLAIN");
+    t.user = m.user;
+    t.password = m.password;
   }
-  curl_easy_setopt(c, CURLOPT_MAIL_FROM, ("<" + m.sender + ">").c_str());
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, envelope.get());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-  // A server that stops answering is given up after two minutes without a byte.
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 120L);
-  char errorText[CURL_ERROR_SIZE] = "";
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
   Trace trace(m.traceFile);
   if (trace.on()) {
-    trace.line("* " + std::string(dateHeader()).substr(6) + " -> " + url);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, traceCallback);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &trace);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    trace.line("* " + std::string(dateHeader()).substr(6) + " -> " + t.url);
+    t.seen = traceSeen;
+    t.closure = &trace;
   }
-  const CURLcode code = curl_easy_perform(c);
-  if (code == CURLE_OK) return {true, {}};
-  long reply = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
-  std::string why = errorText[0] ? errorText : curl_easy_strerror(code);
-  if (reply) why += " (SMTP " + std::to_string(reply) + ")";
-  trace.line("* " + why);
-  return {false, why};
+  MailResult result;
+  send(&t, &result);
+  if (!result.sent) trace.line("* " + result.error);
+  return result;
 }
+
+void useMailModuleAt(const std::string& path) { mailModule().useAt(path); }
 
 }  // namespace os

@@ -45,7 +45,13 @@ bool plainMailAddress(const std::string& address);
 // printable ASCII, else as it stands.
 std::string encodeHeaderText(const std::string& text, const std::string& charset);
 
-// Sends the message; blocks until the server has answered or the connection failed.
+// Sends the message; blocks until the server has answered or the connection failed.  The mail
+// module is opened at the first message; when it cannot be, the message is not sent and the error
+// names the module's file and the loader's reason (the next message tries again).
 MailResult sendMail(const MailMessage& message);
+
+// Where the mail module is looked for: beside the program, else where the build put it; a test
+// points it at another file (empty: the usual places again).
+void useMailModuleAt(const std::string& path);
 
 }  // namespace os

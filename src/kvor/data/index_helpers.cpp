@@ -108,15 +108,20 @@ bool CRTINDEX(const ConditionalIndex &index) {
     request.descending = index.descending;
     request.unique = index.unique;
     request.progressEvery = every;
-    uint64_t shown = 1;
-    request.progress = [&](uint64_t) {
-      if (term::hasTerminal())
-        ODOMETER1("Indeksowanie bieżącego zbioru"_cp852, "Indeks: " + index.file, static_cast<double>(total),
-                  static_cast<double>(shown));
-      shown += every;
+    uint64_t done = 0;
+    PacedProgress progress([&] {
+      ODOMETER1("Indeksowanie bieżącego zbioru"_cp852, "Indeks: " + index.file, static_cast<double>(total),
+                static_cast<double>(done));
+    });
+    request.progress = [&](uint64_t scanned) {
+      done = scanned;
+      progress.step();
     };
     orders.clear();
     db::createIndex(orders, request);
+    done = total;
+    progress.step();
+    progress.finish();
     table.commit();
   });
   if (error) tell(ERRDESC(*error) + ERRDOS(*error));

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "db/index_create.h"
@@ -57,20 +58,33 @@ int scratchArea() {
   return 0;
 }
 
-// Progress shown about forty times per pass, and only where there is a screen.
+// The progress window of a pass over the table, where there is a screen; the screen under it comes
+// back at the end.  The window is drawn at its pace and in its final state.
 class Progress {
  public:
-  explicit Progress(uint64_t total) : every_(std::max<uint64_t>(1, total / 40)), shown_(term::hasTerminal()) {
+  explicit Progress(uint64_t total, std::function<void(uint64_t done)> draw)
+      : total_(total), paced_([this, draw = std::move(draw)] { draw(done_); }), shown_(term::hasTerminal()) {
     if (shown_) saved_ = SSCREEN();
   }
   ~Progress() {
     if (shown_) RSCREEN(saved_);
   }
-  bool due(uint64_t n, uint64_t total) const { return shown_ && (n == 1 || n % every_ == 0 || n == total); }
-  uint64_t every() const { return every_; }
+  void at(uint64_t done) {
+    done_ = done;
+    paced_.step();
+  }
+  // The whole pass done.
+  void finish() {
+    at(total_);
+    paced_.finish();
+  }
+  // How many records the index build reads between two calls of its progress.
+  uint64_t every() const { return std::max<uint64_t>(1, total_ / 40); }
 
  private:
-  uint64_t every_;
+  uint64_t total_;
+  uint64_t done_ = 0;
+  PacedProgress paced_;
   bool shown_;
   rt::Value saved_;
 };
@@ -94,7 +108,9 @@ void copyRecords(int area, int scratch, const std::string &dbfPath, const Struct
   } restore{wasDeleted};
 
   uint32_t total = source.recCount();
-  Progress progress(total);
+  Progress progress(total, [&](uint64_t done) {
+    ODOMETER1("Reorganizacja zbioru.", dbfPath, total, static_cast<double>(done));
+  });
   uint64_t n = 0;
   for (source.goTop(); !source.eof(); source.skip(1)) {
     (void)target.appendBlank();  // the new table is open exclusive: an append is always granted
@@ -106,9 +122,9 @@ void copyRecords(int area, int scratch, const std::string &dbfPath, const Struct
       // field as the new record has it, empty.
       if (rt::Value value = (*block)(); !value.isNil()) target.put(position, value);
     }
-    ++n;
-    if (progress.due(n, total)) ODOMETER1("Reorganizacja zbioru.", dbfPath, total, static_cast<double>(n));
+    progress.at(++n);
   }
+  progress.finish();
   target.commit();
 }
 
@@ -248,11 +264,15 @@ rt::ErrorRef MAKEINDEX(int area, const TableDefinition &def, const std::string &
   orders.clear();
   uint64_t count = table->recCount();
   uint64_t total = count * def.indexes.size();
-  Progress progress(total);
+  std::string path;  // of the index being built
+  Progress progress(total, [&](uint64_t done) {
+    ODOMETER1("Indeksowanie zbioru: " + dbfPath, "Indeks: " + path, static_cast<double>(total),
+              static_cast<double>(done));
+  });
   rt::ErrorRef error;
   for (size_t i = 0; i < def.indexes.size() && !error; ++i) {
     const IndexEntry &entry = def.indexes[i];
-    std::string path = indexPathOf(def, entry);
+    path = indexPathOf(def, entry);
     if (term::hasTerminal()) CMT("");
     if (os::exists(path)) {
       if (int rc = os::eraseFile(path)) {
@@ -269,14 +289,10 @@ rt::ErrorRef MAKEINDEX(int area, const TableDefinition &def, const std::string &
     request.mode = rt::ExprMode::Restricted;
     request.unique = entry.unique;
     request.progressEvery = progress.every();
-    request.progress = [&, i](uint64_t scanned) {
-      uint64_t done = i * count + scanned;
-      if (progress.due(done, total))
-        ODOMETER1("Indeksowanie zbioru: " + dbfPath, "Indeks: " + path, static_cast<double>(total),
-                  static_cast<double>(done));
-    };
+    request.progress = [&, i](uint64_t scanned) { progress.at(i * count + scanned); };
     error = rt::guarded([&] { db::createIndex(orders, request); });
   }
+  if (!error) progress.finish();
   orders.clear();
   return error;
 }

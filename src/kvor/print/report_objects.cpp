@@ -62,7 +62,10 @@ const char* const kPrinting = "Trwa wydruk - klawisz Esc przerywa drukowanie";
 
 }  // namespace
 
-ReportObject::ReportObject(rt::Value lineBlock) : file_(FILENEW()), lineBlock_(std::move(lineBlock)) {
+ReportObject::ReportObject(rt::Value lineBlock)
+    : file_(FILENEW()), lineBlock_(std::move(lineBlock)), progress_([this] {
+        KOMENT(std::string(kPrinting) + ",  strona: " + numberText(page_) + " (" + numberText(count_) + ")");
+      }) {
   titles_.assign(3, rt::Value(""));
   pgLength_ = std::min(numberOr(PRNCONFGET(3), 66), kLongestPage);
   ejectFlag_ = PRNCONFGET(6);
@@ -176,8 +179,11 @@ bool ReportObject::continueTest() {
   return file_->ERROR() == 0 && continue_;
 }
 
-void ReportObject::showProgress() const {
-  KOMENT(std::string(kPrinting) + ",  strona: " + numberText(page_) + " (" + numberText(count_) + ")");
+void ReportObject::showProgress() { progress_.step(); }
+
+void ReportObject::finishProgress() {
+  progress_.step();
+  progress_.finish();
 }
 
 void ReportObject::callLineBlock(const rt::Value& item) {
@@ -216,6 +222,7 @@ ReportObject& ReportObject::DBEXECUTE(const rt::Value& prefix, const rt::Value& 
         t.skip(1);
       }
     }
+    finishProgress();
     t.goTo(kept);
   }
   if (count_ != 0) return EPILOGUE();
@@ -253,6 +260,7 @@ ReportObject& ReportObject::AREXECUTE(const rt::Value& list, const rt::Value& st
         ++at;
       }
     }
+    finishProgress();
   }
   return EPILOGUE();
 }

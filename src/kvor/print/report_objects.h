@@ -13,6 +13,7 @@
 
 #include "kvor/base/binary_file.h"
 #include "kvor/print/printer_object.h"
+#include "kvor/screen/progress.h"
 #include "rt/value.h"
 
 namespace kvor {
@@ -142,8 +143,11 @@ class ReportObject : public rt::Object, public std::enable_shared_from_this<Repo
   void writeMain(std::string_view bytes);
   // "Do zbioru": a print file named by the user becomes the main file, holding what this run wrote.
   void moveToPrintFile();
-  void showProgress() const;
+  // The message line's page and count, at the progress pace; `finishProgress` shows the last ones.
+  void showProgress();
+  void finishProgress();
 
+  PacedProgress progress_;
   std::string mainName_;       // the main file's name as opened for this run
   long long mainStart_ = 0;    // where this run's pages begin in it
   long long mainWritten_ = 0;  // and how far they reach after the last whole write

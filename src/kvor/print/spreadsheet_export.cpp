@@ -1,7 +1,5 @@
 #include "kvor/print/spreadsheet_export.h"
 
-#include <xlsxwriter.h>
-
 #include <charconv>
 #include <cstdio>
 
@@ -10,6 +8,7 @@
 #include "kvor/print/export_state.h"
 #include "kvor/print/printer_record.h"
 #include "kvor/print/report_run.h"
+#include "kvor/print/sheet_writer.h"
 #include "kvor/print/xml_export.h"
 #include "kvor/screen/alert.h"
 #include "kvor/screen/messages.h"
@@ -45,30 +44,19 @@ os::Result<os::File> claimTemporary(const std::string& folder, std::string& name
   return {os::File(), os::dos::kExists};
 }
 
-// The cells go to the library one by one; its first refusal (a text too long, a row past the
-// sheet) is the workbook's failure.
-lxw_error writeCells(lxw_workbook* book, const Workbook& cells, const std::string& font, int size) {
-  lxw_worksheet* sheet = workbook_add_worksheet(book, "Arkusz1");
-  lxw_format* format = workbook_add_format(book);
-  if (sheet == nullptr || format == nullptr) return LXW_ERROR_MEMORY_MALLOC_FAILED;
-  format_set_font_name(format, font.c_str());
-  format_set_font_size(format, size);
-  for (const auto& [at, text] : cells.cells) {
-    const auto row = static_cast<lxw_row_t>(at.first - 1);
-    const auto column = static_cast<lxw_col_t>(at.second - 1);
-    lxw_error e = LXW_NO_ERROR;
-    double number = 0;
+// Texts that read as numbers go to the sheet as numbers.
+std::vector<SheetCell> sheetCells(const Workbook& book) {
+  std::vector<SheetCell> cells;
+  for (const auto& [at, text] : book.cells) {
+    SheetCell cell{at.first - 1, at.second - 1, false, 0, text};
     const std::string plain = COMADOT(rt::ALLTRIM(text));
-    if (ISVALUENUMERIC(text) &&
-        std::from_chars(plain.data() + (plain[0] == '+'), plain.data() + plain.size(), number).ec ==
-            std::errc()) {
-      e = worksheet_write_number(sheet, row, column, number, format);
-    } else {
-      e = worksheet_write_string(sheet, row, column, text.c_str(), format);
-    }
-    if (e != LXW_NO_ERROR) return e;
+    cell.isNumber =
+        ISVALUENUMERIC(text) &&
+        std::from_chars(plain.data() + (plain[0] == '+'), plain.data() + plain.size(), cell.number).ec ==
+            std::errc();
+    cells.push_back(std::move(cell));
   }
-  return LXW_NO_ERROR;
+  return cells;
 }
 
 }  // namespace
@@ -82,18 +70,11 @@ int saveWorkbook(const Workbook& cells, const std::string& font, int size, const
   }
   const std::string host = claimed.value.hostPath();
   (void)claimed.value.close();
-  lxw_workbook_options options{};
-  lxw_workbook* book = workbook_new_opt(host.c_str(), &options);
-  lxw_error e = book == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED : writeCells(book, cells, font, size);
-  if (book != nullptr) {
-    const lxw_error closing = workbook_close(book);
-    if (e == LXW_NO_ERROR) e = closing;
-  }
-  int code = e == LXW_NO_ERROR ? os::replaceFile(temporary, file) : os::dos::kWriteFault;
+  const std::string failure = writeSheet(host, sheetCells(cells), font, size);
+  int code = failure.empty() ? os::replaceFile(temporary, file) : os::dos::kWriteFault;
   if (code != 0) {
     (void)os::eraseFile(temporary);
-    const std::string reason = e != LXW_NO_ERROR ? std::string(lxw_strerror(e)) : ERRDOSDESC(code);
-    say("Nie udało się zapisać arkusza "_cp852 + file + ";" + reason);
+    say("Nie udało się zapisać arkusza "_cp852 + file + ";" + (failure.empty() ? ERRDOSDESC(code) : failure));
   }
   return code;
 }

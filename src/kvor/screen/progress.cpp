@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kvor/screen/draw.h"
 #include "os/clock.h"
 #include "rt/strings.h"
 #include "rt/variables.h"
+#include "term/terminal.h"
 
 namespace kvor {
 
@@ -62,6 +64,21 @@ bool ProgressPace::due() {
   drawn_ = true;
   last_ = now;
   return true;
+}
+
+PacedProgress::PacedProgress(std::function<void()> draw)
+    : draw_(std::move(draw)), shown_(term::hasTerminal()) {}
+
+void PacedProgress::step() {
+  if (!shown_) return;
+  unshown_ = !pace_.due();
+  if (!unshown_) draw_();
+}
+
+void PacedProgress::finish() {
+  if (!unshown_) return;
+  unshown_ = false;
+  draw_();
 }
 
 std::string progressBar(double total, double done, int& highlighted) {

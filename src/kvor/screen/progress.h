@@ -1,6 +1,7 @@
 // Progress windows with bars and spinners, for long operations.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,22 @@ class ProgressPace {
  private:
   bool drawn_ = false;
   double last_ = 0;  // when the last draw was due
+};
+
+// A long run's progress drawn at the pace and always in its final state: `step` after each change
+// of the state draws it when a draw is due, `finish` at the end draws the state when its last
+// change was not drawn.  Without a terminal nothing is drawn.
+class PacedProgress {
+ public:
+  explicit PacedProgress(std::function<void()> draw);
+  void step();
+  void finish();
+
+ private:
+  std::function<void()> draw_;
+  ProgressPace pace_;
+  bool shown_;            // there is a screen to draw on
+  bool unshown_ = false;  // the state changed since the last draw
 };
 
 // The bar of 53 light-shade characters with the percentage from position 26 on; `highlighted`

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "kvor/base/password_mask.h"
 #include "kvor/screen/dialog_fixture.h"
 #include "os/files.h"
+#include "os/smtp.h"
 #include "rt/codepage852.h"
 #include "support/private_smtp.h"
 #include "term/keys.h"
@@ -42,6 +44,7 @@ class MailSend : public testing::DialogTest {
     files_ = {"C:\\WYDRUKI\\RAPORT.PRN", rt::utf8ToCp852("C:\\WYDRUKI\\ŁÓDŹ.TXT")};
   }
   void TearDown() override {
+    os::useMailModuleAt("");
     unsetenv("SSL_CERT_FILE");
     GETKVORMAIL(rt::Value(defaultMailRecord()));
     DialogTest::TearDown();
@@ -172,6 +175,43 @@ TEST_F(MailSend, TheTraceNeverHoldsTheLogin) {
        {kPassword, "VGFqbmUtSGFzbG85", "amFuQGV4YW1wbGUucGw", "AGphbkBleGFtcGxlLnBsAFRham5lLUhhc2xvOQ"})
     EXPECT_EQ(log.find(secret), std::string::npos) << secret << "\n" << log;
   EXPECT_EQ(log.find("Pierwsza"), std::string::npos) << "the message itself is not traced";
+}
+
+// The mail client is opened only when a message goes out: a module that is missing or is no library
+// fails the message with its name and the loader's reason (nothing reaches the server, the files
+// stay), every later message says the same, and once the module is found again the next one goes out.
+TEST_F(MailSend, AModuleThatCannotBeOpenedIsNamedAndTheNextMessageTriesAgain) {
+  kvor_test::PrivateSmtp server({});
+  ASSERT_EQ(server.error(), "");
+  record(server.port(), "");
+  os::MailMessage message;
+  message.server = "127.0.0.1";
+  message.port = server.port();
+  message.sender = "jan@example.pl";
+  message.recipients = {"ala@example.pl"};
+  message.body = "Cennik\r\n";
+  const std::string notALibrary = dir_ + "/not_a_library.so";
+  std::ofstream(notALibrary) << "to nie jest biblioteka\n";
+  for (const std::string& module : {dir_ + "/missing.so", notALibrary}) {
+    SCOPED_TRACE(module);
+    os::useMailModuleAt(module);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const os::MailResult result = os::sendMail(message);
+      EXPECT_FALSE(result.sent);
+      EXPECT_EQ(result.error.find(rt::utf8ToCp852("Nie można załadować biblioteki poczty ") + module + " ("),
+                0u)
+          << result.error;
+      EXPECT_EQ(result.error.back(), ')') << result.error;
+      EXPECT_FALSE(send(draft(), "Wystąpił błąd podczas wysyłania poczty."));
+      EXPECT_TRUE(filesThere());
+    }
+  }
+  EXPECT_TRUE(server.mails().empty());
+
+  os::useMailModuleAt("");
+  EXPECT_TRUE(os::sendMail(message).sent) << server.log();
+  EXPECT_TRUE(send(draft(), "Poczta została wysłana.")) << server.log();
+  EXPECT_EQ(server.mails().size(), 2u);
 }
 
 TEST_F(MailSend, AnAddressWithALineEndIsRefused) {

@@ -11,6 +11,7 @@
 #include "report_fixture.h"
 #include "rt/cp852_literal.h"
 #include "rt/strings.h"
+#include "support/paced_drawing.h"
 #include "term/keys.h"
 
 using namespace rt::cp852_literals;
@@ -387,6 +388,35 @@ TEST_F(ReportObjectTest, RunOverRecords) {
     report->DBEXECUTE(c.prefix, condition);
     EXPECT_EQ(printed(), pages({c.lines}));
     EXPECT_EQ(workAreas().current().recNo(), 2u);
+  }
+}
+
+// The printing message with the page and the count of items is drawn at its pace on the program's
+// clock, never once per item, and always ends on the whole count.
+TEST_F(ReportObjectTest, PrintingMessageDrawnAtItsPaceEndsOnTheWholeCount) {
+  for (int items : {3, 100'000}) {
+    for (double tick : {0.0, 0.001}) {
+      SCOPED_TRACE(std::to_string(items) + " items, tick " + std::to_string(tick));
+      auto clock = std::make_shared<kvor_test::TickingClock>(tick);
+      os::installClock(clock);
+      std::vector<std::string> messages;
+      auto backend = std::make_unique<kvor_test::PresentNotingBackend>([&](const term::HeadlessBackend& s) {
+        const std::string row = rt::ALLTRIM(s.rowText(24));
+        if (row.starts_with("Trwa wydruk")) messages.push_back(row);
+      });
+      script_ = backend.get();
+      term::installTerminal(std::move(backend));
+      rt::ArrayRef list = rt::Array::make();
+      for (int i = 0; i < items; ++i) list->add(rt::Value(i));
+      const double start = clock->reading();
+      lister()->AREXECUTE(rt::Value(list), {}, {});
+      const double intervals = (clock->reading() - start) / ProgressPace::kInterval;
+      ASSERT_FALSE(messages.empty());
+      EXPECT_EQ(messages.back(),
+                "Trwa wydruk - klawisz Esc przerywa drukowanie,  strona: 1 (" + std::to_string(items) + ")");
+      EXPECT_LE(messages.size(), size_t(intervals) + 3);
+      EXPECT_GE(messages.size(), size_t(intervals * 0.9));
+    }
   }
 }
 

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "kvor/print/export_state.h"
+#include "kvor/print/sheet_writer.h"
 #include "report_fixture.h"
 #include "rt/cp852_literal.h"
 #include "support/python.h"
@@ -22,6 +24,7 @@ using testing::ReportTest;
 class SpreadsheetExportTest : public ReportTest {
  protected:
   void TearDown() override {
+    useSheetModuleAt("");
     installSpreadsheetExport(nullptr);
     setSpreadsheetRow(0);
     ReportTest::TearDown();
@@ -84,6 +87,40 @@ TEST_F(SpreadsheetExportTest, WorkbookReadBack) {
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir_)) files += e.path().extension() == ".TMP";
   EXPECT_EQ(files, 0);
+}
+
+// The spreadsheet library is opened only when a workbook is saved: a module that is missing or is no
+// library fails the save with a message naming it (nothing left behind), every later save says the
+// same, and once the module is found again the workbook is written as usual.
+TEST_F(SpreadsheetExportTest, AModuleThatCannotBeOpenedIsNamedAndTheNextSaveTriesAgain) {
+  Workbook book;
+  book.cells[{1, 1}] = "Cennik";
+  book.cells[{1, 2}] = "12,50";
+  const std::string notALibrary = dir_ + "/not_a_library.so";
+  std::ofstream(notALibrary) << "to nie jest biblioteka\n";
+  for (const std::string& module : {dir_ + "/missing.so", notALibrary}) {
+    SCOPED_TRACE(module);
+    useSheetModuleAt(module);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const std::string failure = writeSheet(dir_ + "/direct.xlsx", {}, "Arial", 12);
+      EXPECT_EQ(failure.find("Nie można załadować biblioteki arkuszy "_cp852 + module + " ("), 0u) << failure;
+      EXPECT_EQ(failure.back(), ')') << failure;
+      script_->untilScreenShows("Nie udało się zapisać arkusza ARKUSZ.xlsx")
+          .untilScreenShows("Nie można załadować biblioteki arkuszy")
+          .key(term::K_ENTER);
+      EXPECT_NE(saveWorkbook(book, "Arial", 12, "ARKUSZ.xlsx"), 0);
+      EXPECT_EQ(script_->pendingSteps(), 0u);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/ARKUSZ.xlsx"));
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) EXPECT_NE(e.path().extension(), ".TMP");
+
+  useSheetModuleAt("");
+  ASSERT_EQ(saveWorkbook(book, "Arial", 12, "ARKUSZ.xlsx"), 0);
+  EXPECT_EQ(readBack("ARKUSZ.xlsx"),
+            "Arkusz1\n"
+            "A1 str 'Cennik' Arial 12.0\n"
+            "B1 float 12.5 Arial 12.0\n");
 }
 
 // A workbook with unsaved cells is never dropped without the user's word: "Zapis" saves it under the
