@@ -88,6 +88,11 @@ class ShellMenuInTmux : public kvor_test::TmuxTest {
     std::ofstream(demo_ / "wmenu.scr", std::ios::binary)
         << "FUNCTION;Obsługa poczty;P;POCZTA\r\nFUNCTION;Własne;W;DEFUSER\r\nFUNCTION;;;USER\r\n"
            "FUNCTION;;;ENDMENU\r\n"_cp852;
+    ASSERT_NO_FATAL_FAILURE(runShell());
+  }
+  // The shell started on the installation laid out, and the administrator logged in.
+  void runShell() {
+    kvor_test::runCommand(tmux("kill-session -t t") + " 2>/dev/null");
     start("cd " + demo_.string() + " && KVOR_ROOT=" + demo_.string() + " TERM=xterm-256color " +
           KVOR_SHELL_DEMO + " 2>" + (dir_ / "stderr.txt").string() + "; echo EXIT=\\$?; sleep 60");
     ASSERT_TRUE(waitFor("Podaj identyfikator")) << screen();
@@ -200,6 +205,13 @@ TEST_F(ShellMenuInTmux, AnItemAddedInTheUserMenuEditorIsInTheReloadedMenu) {
   EXPECT_NE(fileText(demo_ / "QZ" / "INSTAL" / "wmenu.scr000.scr").find("ACTION;Notatki;n;0;;\r\n"),
             std::string::npos);
 
+  keys("Escape");
+  ASSERT_TRUE(waitForGone("n Notatki")) << screen();
+  ASSERT_NO_FATAL_FAILURE(endShell());
+  // The next start reads the item from the user's script.
+  ASSERT_NO_FATAL_FAILURE(runShell());
+  keys("w");
+  ASSERT_TRUE(waitFor("n Notatki")) << screen();
   keys("Escape");
   ASSERT_TRUE(waitForGone("n Notatki")) << screen();
   ASSERT_NO_FATAL_FAILURE(endShell());
