@@ -188,5 +188,41 @@ TEST_F(ModuleShell, RegistryCleaningDeletesWhatWasTicked) {
   EXPECT_TRUE(os::regKeyExists(base + "WINDOWS"));
 }
 
+// An entry of the active-module list as text: its members joined by "|", "nil" for nothing.
+std::string entryText(const rt::Value& entry) {
+  std::string out;
+  for (const rt::Value& m : entry.array()->items()) {
+    if (!out.empty()) out += "|";
+    out += m.isNil() ? "nil" : m.isText() ? m.text() : std::to_string(static_cast<int>(m.numOr(-1)));
+  }
+  return out;
+}
+
+TEST_F(ModuleShell, ActiveModulesAreTheListsEntriesOrAPlaceholder) {
+  startWaitingChild(4, "12");
+  startWaitingChild(6, "7");
+  const rt::Value kadry(rt::Array::of({"Kadry", 1, 2, "12 kadry", "kadry.bmp", 3, 4}));
+  const rt::Value list(rt::Array::of({rt::Value(rt::Array::of({"Inne", 1, 2, "99", "x.bmp", 3, 4})), kadry,
+                                      rt::Value(rt::Array::of({"Brak", 1, 2, 5, "x.bmp", 3, 4}))}));
+  const std::string placeholder = "???|nil|nil|7|produkcja_2.bmp|nil|nil";
+  const rt::ArrayRef active = GETACTIVEMODS(list);
+  ASSERT_EQ(active->size(), 2u);
+  EXPECT_TRUE(active->get(1).identical(kadry)) << entryText(active->get(1));  // the entry itself
+  EXPECT_EQ(entryText(active->get(2)), placeholder);
+  // Without a list every running module has the placeholder.
+  EXPECT_EQ(entryText(GETACTIVEMODS({})->get(2)), placeholder);
+  resetShell();
+  EXPECT_TRUE(GETACTIVEMODS(list)->empty());
+}
+
+TEST_F(ModuleShell, KeysArrivingWhileTheShellSleepsAreDropped) {
+  script().key('a').key(term::K_ENTER).key(term::K_ESC);
+  const double before = clock_->monotonic();
+  KBDSLEEP(1.5);
+  EXPECT_EQ(script().pendingSteps(), 0u);
+  EXPECT_EQ(keys().inkey(), 0);
+  EXPECT_GE(clock_->monotonic() - before, 1.5);
+}
+
 }  // namespace
 }  // namespace kvor

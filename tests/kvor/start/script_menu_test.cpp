@@ -22,6 +22,7 @@
 #include "kvor/start/shell_registry.h"
 #include "kvor/start/user_login.h"
 #include "os/directory.h"
+#include "os/files.h"
 #include "os/mem_file.h"
 #include "rt/cp852_literal.h"
 #include "term/keys.h"
@@ -152,6 +153,28 @@ TEST_F(ScriptMenu, PositionAndOffsetSetTheRecordAndTheMenuHelpers) {
   EXPECT_EQ(p->get(6).numOr(0), 4);
   EXPECT_EQ(MENU_Y(rt::Value(3), rt::Value(7)), 11);
   EXPECT_EQ(MENU_X(rt::Value(3), rt::Value(7)), 32);
+}
+
+TEST_F(ScriptMenu, AfterABuiltInFunctionTheMenuComesBackOnItsItem) {
+  load(
+      "SUBMENU;Narzedzia;N;0\nSHELL;Lista;L;0\n;echo l > lista.txt;N;N;N\n"
+      "SUBMENU;Glebiej;G;0\nSHELL;Pierwsza;P;0\n;echo p > pierwsza.txt;N;N;N\nFUNCTION;Moduly;M;MODULY\n"
+      "END\nEND\nFUNCTION;;;ENDMENU\n");
+  // Two levels down, the function's item; after its message the levels close and open again on the
+  // same choices, so Enter meets the function once more (not the submenus' first items).
+  script().untilScreenShows("N Narzedzia").key(term::K_ENTER);
+  script().untilScreenShows("L Lista").key(term::K_DOWN).key(term::K_ENTER);
+  script().untilScreenShows("M Moduly").key(term::K_DOWN).key(term::K_ENTER);
+  script().untilScreenShows("Brak otwartych modułów.").key(term::K_ENTER);
+  script().untilScreenShows("M Moduly").key(term::K_ENTER);
+  script().untilScreenShows("Brak otwartych modułów.").key(term::K_ENTER);
+  script().untilScreenShows("M Moduly").key(term::K_ESC);
+  script().untilScreenShows("L Lista").key(term::K_ESC).key(term::K_ESC);
+  script().untilScreenShows("Zakończyć pracę?").key(term::K_ENTER);
+  EXPECT_FALSE(START_MENU());
+  EXPECT_EQ(script().pendingSteps(), 0u);
+  EXPECT_FALSE(os::exists("\\pierwsza.txt"));
+  EXPECT_FALSE(os::exists("\\lista.txt"));
 }
 
 TEST_F(ScriptMenu, RightsFilterRemovesModulesAndTheSubmenusLeftEmpty) {
