@@ -3,6 +3,7 @@
 #include "kvor/base/dictionary.h"
 #include "kvor/base/typed_text.h"
 #include "kvor/finance/amounts_in_words.h"
+#include "kvor/finance/ebank_delimited.h"
 #include "kvor/finance/transfer_records.h"
 #include "os/files.h"
 #include "rt/cp852_literal.h"
@@ -163,6 +164,7 @@ void registerBankRoutines() {
   });
   registerTransferRecordRoutines();
   registerAmountInWordsRoutines();
+  registerEbankDelimitedWriters();
 }
 
 }  // namespace kvor
