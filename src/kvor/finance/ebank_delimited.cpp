@@ -45,12 +45,17 @@ Transfer transferOf(const rt::Value& record) {
   t.payeeName = elementText(record, 6);
   t.payeeAddress = elementText(record, 7);
   t.payeeAccount = elementText(record, 8);
-  const rt::Value amount = record.isArray() ? record.array()->get(9) : rt::Value();
-  t.amount = amount.isNumber() ? amount : rt::Value(0);
+  t.amount = record.isArray() ? record.array()->get(9) : rt::Value();
   t.title = elementText(record, 10);
   t.date = record.isArray() ? record.array()->get(11).dateOr() : rt::Date{};
   return t;
 }
+
+// What would not fit, as the refusal names it.
+const std::string kPayerAccount = "numer rachunku płatnika"_cp852;
+const std::string kPayeeAccount = "numer rachunku odbiorcy";
+const std::string kAmount = "kwota";
+const std::string kTotal = "suma kwot";
 
 // What a writer puts in its file: lines before the records, one line per record, lines after.  A
 // group whose digits would be cut is refused with the record (from 1) and the reason.
@@ -74,6 +79,13 @@ struct Format {
   int codePage;
 };
 
+// An amount that is not a number has no digits to write; it is not taken for nothing.
+bool amountsAreNumbers(const std::vector<Transfer>& transfers, ExportLines& out) {
+  for (size_t i = 0; i < transfers.size(); ++i)
+    if (!transfers[i].amount.isNumber()) return out.refuse(i + 1, kAmount);
+  return true;
+}
+
 // The writer contract: the counter starts at 0 and counts the records written; the lines are
 // checked before the file is chosen, and the first line that cannot be written ends the export with
 // what was written so far left in the file.
@@ -83,7 +95,7 @@ bool runWriter(const rt::Value& group, rt::Value& counter, const Format& format,
   for (const rt::Value& record : groupRecords(group)) transfers.push_back(transferOf(record));
   if (transfers.empty()) return false;
   ExportLines lines;
-  if (!build(transfers, lines)) {
+  if (!amountsAreNumbers(transfers, lines) || !build(transfers, lines)) {
     refuseGroup(lines.refusedRecord, lines.refusal);
     return false;
   }
@@ -102,12 +114,6 @@ bool runWriter(const rt::Value& group, rt::Value& counter, const Format& format,
 }
 
 // --- pieces of fields ---
-
-// What would not fit, as the refusal names it.
-const std::string kPayerAccount = "numer rachunku płatnika"_cp852;
-const std::string kPayeeAccount = "numer rachunku odbiorcy";
-const std::string kAmount = "kwota";
-const std::string kTotal = "suma kwot";
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -444,8 +450,8 @@ bool videotelLines(const std::vector<Transfer>& transfers, ExportLines& out, boo
   return true;
 }
 
-bool write(const char* name, const rt::Value& group, rt::Value& counter, const Format& format,
-           const LineBuilder& build) {
+bool runNamedWriter(const char* name, const rt::Value& group, rt::Value& counter, const Format& format,
+                    const LineBuilder& build) {
   rt::CallFrame frame(name);
   return runWriter(group, counter, format, build);
 }
@@ -453,47 +459,50 @@ bool write(const char* name, const rt::Value& group, rt::Value& counter, const F
 }  // namespace
 
 bool PRZELBGZ(const rt::Value& group, rt::Value& counter) {
-  return write("PRZELBGZ", group, counter, {"txt", false, kCodePage852}, bgzLines);
+  return runNamedWriter("PRZELBGZ", group, counter, {"txt", false, kCodePage852}, bgzLines);
 }
 
 bool PHEUTHES(const rt::Value& group, rt::Value& counter) {
-  return write("PHEUTHES", group, counter, {"imp", false, kCodePage852}, heuthesLines);
+  return runNamedWriter("PHEUTHES", group, counter, {"imp", false, kCodePage852}, heuthesLines);
 }
 
 bool PHEUTHPOB(const rt::Value& group, rt::Value& counter) {
-  return write("PHEUTHPOB", group, counter, {"txt", false, kCodePage852}, debitLines);
+  return runNamedWriter("PHEUTHPOB", group, counter, {"txt", false, kCodePage852}, debitLines);
 }
 
 bool PNETBANK(const rt::Value& group, rt::Value& counter) {
-  return write("PNETBANK", group, counter, {"txt", true, kWindows1250}, netbankLines);
+  return runNamedWriter("PNETBANK", group, counter, {"txt", true, kWindows1250}, netbankLines);
 }
 
 bool DEFCOM2(const rt::Value& group, rt::Value& counter) {
-  return write("DEFCOM2", group, counter, {"txt", false, kCodePage852},
-               [](const std::vector<Transfer>& t, ExportLines& out) { return defcomLines(t, out, false); });
+  return runNamedWriter(
+      "DEFCOM2", group, counter, {"txt", false, kCodePage852},
+      [](const std::vector<Transfer>& t, ExportLines& out) { return defcomLines(t, out, false); });
 }
 
 bool SOLOCORP(const rt::Value& group, rt::Value& counter) {
-  return write("SOLOCORP", group, counter, {"txt", false, kCodePage852},
-               [](const std::vector<Transfer>& t, ExportLines& out) { return defcomLines(t, out, true); });
+  return runNamedWriter(
+      "SOLOCORP", group, counter, {"txt", false, kCodePage852},
+      [](const std::vector<Transfer>& t, ExportLines& out) { return defcomLines(t, out, true); });
 }
 
 bool INTEGRUM(const rt::Value& group, rt::Value& counter, bool plainLetters) {
-  return write("INTEGRUM", group, counter, {"CSV", false, plainLetters ? kPlainLetters : kCodePage852},
-               [plainLetters](const std::vector<Transfer>& t, ExportLines& out) {
-                 return integrumLines(t, out, plainLetters);
-               });
+  return runNamedWriter("INTEGRUM", group, counter,
+                        {"CSV", false, plainLetters ? kPlainLetters : kCodePage852},
+                        [plainLetters](const std::vector<Transfer>& t, ExportLines& out) {
+                          return integrumLines(t, out, plainLetters);
+                        });
 }
 
 bool KREDYTBANK(const rt::Value& group, rt::Value& counter) {
-  return write("KREDYTBANK", group, counter, {"CSV", false, kWindows1250}, kb24Lines);
+  return runNamedWriter("KREDYTBANK", group, counter, {"CSV", false, kWindows1250}, kb24Lines);
 }
 
 bool PVIDEOTEL(const rt::Value& group, rt::Value& counter, bool milleNet) {
-  return write("PVIDEOTEL", group, counter, {"imp", true, kWindows1250},
-               [milleNet](const std::vector<Transfer>& t, ExportLines& out) {
-                 return videotelLines(t, out, milleNet);
-               });
+  return runNamedWriter("PVIDEOTEL", group, counter, {"imp", true, kWindows1250},
+                        [milleNet](const std::vector<Transfer>& t, ExportLines& out) {
+                          return videotelLines(t, out, milleNet);
+                        });
 }
 
 void registerEbankDelimitedWriters() {

@@ -284,6 +284,8 @@ TEST_F(EbankDelimited, DigitsThatWouldBeCutRefuseTheGroup) {
       {"INTEGRUM", {rt::Value(false)}, false, payee("83 1240 1037 1111 0010 2345 6789 12345"), payeeAccount},
       {"INTEGRUM", {rt::Value(true)}, false, amount(1e14), secondAmount},
       {"KREDYTBANK", {}, false, amount(-1e14), secondAmount},
+      // An amount that is not a number.
+      {"PRZELBGZ", {}, true, [](rt::Array& r) { r.at(9) = rt::Value("100"); }, "w przelewie nr 1 kwota"},
       {"PVIDEOTEL", {rt::Value(false)}, false, payer("12 1090 1014 0000 0712 1981 2874 12345"), payerAccount},
       {"PVIDEOTEL", {rt::Value(true)}, false, amount(1e16), secondAmount},
   };
