@@ -4,6 +4,7 @@
 #include "kvor/base/typed_text.h"
 #include "kvor/finance/amounts_in_words.h"
 #include "kvor/finance/ebank_delimited.h"
+#include "kvor/finance/ebank_frame.h"
 #include "kvor/finance/transfer_records.h"
 #include "os/files.h"
 #include "rt/cp852_literal.h"
@@ -164,6 +165,7 @@ void registerBankRoutines() {
   });
   registerTransferRecordRoutines();
   registerAmountInWordsRoutines();
+  registerEbankFrameWriters();
   registerEbankDelimitedWriters();
 }
 

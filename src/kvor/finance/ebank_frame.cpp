@@ -85,11 +85,15 @@ int writeError(const os::Result<size_t>& written) {
   return written.ok() ? os::dos::kWriteFault : written.error;
 }
 
+int writeRaw(os::File& handle, std::string_view bytes) {
+  const os::Result<size_t> written = handle.write(bytes);
+  return written.ok() && written.value == bytes.size() ? 0 : writeError(written);
+}
+
 int writeConverted(os::File& handle, std::string_view text, int codePage) {
   std::string line = codePage == 0 ? std::string(text) : CPXCHANGE(text, kCodePage852, codePage);
   line += "\r\n";
-  const os::Result<size_t> written = handle.write(line);
-  return written.ok() && written.value == line.size() ? 0 : writeError(written);
+  return writeRaw(handle, line);
 }
 
 void tellWriteFailure(const std::string& name, int code) {
@@ -249,6 +253,33 @@ const std::vector<rt::Value>& groupRecords(const rt::Value& group) {
   return group.isArray() ? group.array()->items() : none;
 }
 
+bool groupFits(const rt::Value& group, const RecordCheck& check) {
+  size_t position = 0;
+  for (const rt::Value& record : groupRecords(group)) {
+    ++position;
+    const std::string what = check(record);
+    if (!what.empty()) {
+      refuseGroup(position, what);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool writeRecords(const rt::Value& group, ExportFile& file, const RecordLine& line, int& count) {
+  count = 0;
+  size_t position = 0;
+  for (const rt::Value& record : groupRecords(group)) {
+    if (!writeLine(file, line(record, ++position))) {
+      // The failure is told already; the lines before it stay.
+      (void)file.handle.close();
+      return false;
+    }
+    ++count;
+  }
+  return closeExportFile(file);
+}
+
 bool openExportFile(const rt::Value& group, ExportFile& out, std::string_view extension, bool offerAppend,
                     int codePage, std::string_view proposedName) {
   const std::vector<rt::Value>& records = groupRecords(group);
@@ -264,6 +295,12 @@ bool openExportFile(const rt::Value& group, ExportFile& out, std::string_view ex
 
 bool writeLine(ExportFile& file, std::string_view text) {
   const int code = writeConverted(file.handle, text, file.codePage);
+  if (code != 0) tellWriteFailure(file.name, code);
+  return code == 0;
+}
+
+bool writeBytes(ExportFile& file, std::string_view bytes) {
+  const int code = writeRaw(file.handle, bytes);
   if (code != 0) tellWriteFailure(file.name, code);
   return code == 0;
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,8 @@ bool openExportFile(const rt::Value& group, ExportFile& out, std::string_view ex
 // Writes one line (or a header of several, CR LF inside); a failure is told with the system's reason
 // and gives false.
 bool writeLine(ExportFile& file, std::string_view text);
+// Writes the bytes as they are (no code page, no CR LF); a failure is told as a failed line.
+bool writeBytes(ExportFile& file, std::string_view bytes);
 // Closes the file; a failure is told as a failed write.
 bool closeExportFile(ExportFile& file);
 // Tells that the group is not exported because in its record (1-based position) `what` would not fit
@@ -84,6 +87,16 @@ void refuseGroup(size_t record, std::string_view what);
 
 // The records of a group (none when it is not an array).
 const std::vector<rt::Value>& groupRecords(const rt::Value& group);
+
+// What of a record would lose digits in the format ("" when everything fits).
+using RecordCheck = std::function<std::string(const rt::Value& record)>;
+// True when every record fits; else the first that does not is refused (refuseGroup) and false.
+bool groupFits(const rt::Value& group, const RecordCheck& check);
+// The line of a record at its position in the group (from 1).
+using RecordLine = std::function<std::string(const rt::Value& record, size_t position)>;
+// The writer's run over an opened file: one line per record, stopping at the first that cannot be
+// written; `count` holds the records written.  False when a line or the closing failed.
+bool writeRecords(const rt::Value& group, ExportFile& file, const RecordLine& line, int& count);
 
 // Registers the writers of the MultiCash and Minibank families for the standards table.
 void registerEbankFrameWriters();

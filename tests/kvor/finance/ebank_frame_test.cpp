@@ -226,5 +226,20 @@ TEST_F(EbankFileDialog, AFailedLineIsToldWithTheReason) {
   EXPECT_TRUE(slurp("EXP/A0100000.PLI").starts_with("pierwsza\r\n"));
 }
 
+// Bytes written as they are: no conversion, no CR LF; a failure is told as a failed line.
+TEST_F(EbankFileDialog, BytesGoAsTheyAre) {
+  acceptFileDialog();
+  ExportFile file;
+  ASSERT_TRUE(openExportFile(testing::ebankTransfers(), file, "PLI", false, 1));
+  EXPECT_TRUE(writeBytes(file, "\xA5\x1A"));
+  os::setFaultHook(
+      [](os::FaultPoint point, const std::string&) { return point == os::FaultPoint::Write ? 29 : 0; });
+  script().untilScreenShows("Błąd zapisu do zbioru C:\\EXP\\A0100000.PLI").key(term::K_ENTER);
+  EXPECT_FALSE(writeBytes(file, "\x1A"));
+  os::setFaultHook({});
+  EXPECT_TRUE(closeExportFile(file));
+  EXPECT_EQ(slurp("EXP/A0100000.PLI"), "\xA5\x1A");
+}
+
 }  // namespace
 }  // namespace kvor
