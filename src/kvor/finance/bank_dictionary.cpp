@@ -3,6 +3,7 @@
 #include "kvor/base/dictionary.h"
 #include "kvor/base/typed_text.h"
 #include "kvor/finance/amounts_in_words.h"
+#include "kvor/finance/ebank_delimited.h"
 #include "kvor/finance/ebank_fixed.h"
 #include "kvor/finance/ebank_frame.h"
 #include "kvor/finance/transfer_print.h"
@@ -168,6 +169,7 @@ void registerBankRoutines() {
   registerAmountInWordsRoutines();
   registerEbankFrameWriters();
   registerTransferPrintRoutines();
+  registerEbankDelimitedWriters();
   registerEbankFixedWriters();
 }
 
