@@ -24,6 +24,7 @@ OrderList::~OrderList() {
 }
 
 void OrderList::attach() {
+  endOfSeek_.reset();  // a seek's key means nothing in another order
   table_.setObserver(orders_.empty() ? nullptr : &maintenance_);
   table_.setOrder(controlling_ == 0 ? nullptr : this);
 }
@@ -193,7 +194,15 @@ void OrderList::skip(Table& table, long count) {
         break;
       }
     } else {
+      // From where a seek ran off the end, the step back is to the last entry below its key as the
+      // index holds it now: another workstation may have added entries above the key since, and the
+      // index's bottom would be one of them.
+      const bool belowSeekKey = table.eof() && endOfSeek_ && table.moves() == endOfSeekMoves_;
       uint32_t prev = o.read("DBSKIP", [&](NtxIndex& ix) {
+        if (belowSeekKey) {
+          ix.seek(*endOfSeek_);
+          return recordAfter(ix.previous(), ix);
+        }
         if (table.eof()) return recordAfter(ix.goBottom(), ix);
         syncToRecord(o, ix);
         return recordAfter(ix.previous(), ix);
@@ -245,7 +254,7 @@ bool OrderList::seek(const rt::Value& value, bool soft) {
     ix.seek(key);
     return Landing{recordAfter(true, ix), matches(ix)};
   });
-  bool found = false;
+  bool found = false, ranOffTheEnd = false;
   if (landVisible(o, first.recno, 1)) {
     // On the entry the seek found (no entry has the record twice), its key was compared there and
     // then; past hidden records the position's key is compared now.
@@ -259,9 +268,14 @@ bool OrderList::seek(const rt::Value& value, bool soft) {
       positionStale_ = false;
   } else {
     table_.place(0);
+    ranOffTheEnd = true;
   }
   found_ = found;
   table_.finishMove(false);
+  if (ranOffTheEnd) {
+    endOfSeek_ = key;
+    endOfSeekMoves_ = table_.moves();
+  }
   return found;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,10 @@ class OrderList : public RecordOrder {
   bool found_ = false;          // the last seek's answer
   bool positionStale_ = false;  // the current record was written since the index was positioned
   size_t prefetched_ = 0;       // entries after the position whose records were asked for
+  // A seek that ran off the end: its key, and the table's move count after it.  A step back from
+  // that end goes below the key, wherever the index's bottom has moved since.
+  std::optional<std::string> endOfSeek_;
+  uint64_t endOfSeekMoves_ = 0;
   IndexMaintenance maintenance_;
   IndexRepair repair_;  // rebuilds an index left marked from this list's table
 };

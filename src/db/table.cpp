@@ -234,6 +234,7 @@ bool Table::skipHidden(int direction) {
 }
 
 void Table::moved() {
+  ++moves_;
   if (afterMove_) afterMove_();
 }
 

@@ -81,6 +81,9 @@ class Table {
   bool hasFilter() const { return bool(filter_); }
   // Called after every move (relations position their child areas here).
   void setAfterMove(std::function<void()> hook) { afterMove_ = std::move(hook); }
+  // Counts the moves, so that equal counts mean the table has not moved in between (a pass's step
+  // within its read-ahead window is not counted: it never leaves or reaches the end position).
+  uint64_t moves() const { return moves_; }
   // The order navigation follows (nullptr: record numbers) and the observer of record writes; the
   // table does not own them.
   void setOrder(RecordOrder* order) { order_ = order; }
@@ -247,6 +250,7 @@ class Table {
   os::FileView view_;
   std::function<bool()> filter_;
   std::function<void()> afterMove_;
+  uint64_t moves_ = 0;
   RecordOrder* order_ = nullptr;        // controlling order, nullptr for record numbers
   RecordObserver* observer_ = nullptr;  // told of record writes, nullptr when none
   std::vector<uint32_t> lockedRecords_;

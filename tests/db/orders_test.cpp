@@ -125,6 +125,60 @@ TEST_F(OrdersTest, StepsAfterASeekGoOnFromTheEntryItLandedOn) {
   }
 }
 
+// A seek that finds nothing at or above its key ends at the end position; another workstation may
+// add entries above the key before the step back.  That step goes to the last entry below the key
+// as the index holds it then, not to the index's new bottom, so "key" + chr(255) and one step back
+// still give the last record of the key's block.  The end reached some other way steps back to the
+// bottom as before.
+TEST_F(OrdersTest, AStepBackFromASeekPastTheEndStaysBelowTheKey) {
+  enum class End { BySeek, ByStep, ByRecordNumber, InAnotherOrder };
+  struct Case {
+    const char* name;
+    End end;
+    const char* landsOn;
+  } cases[] = {
+      {"straight after the seek", End::BySeek, "A2"},
+      {"the end reached again by a step", End::ByStep, "C1"},
+      {"the end reached again by a record number", End::ByRecordNumber, "C1"},
+      {"another order chosen after the seek", End::InAnotherOrder, "C1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeTable({{"A1"}, {"A2"}}, true);
+    index("NAME");
+    // A second order in which the first one's sought key lies below every entry.
+    IndexSpec second;
+    second.path = "J.NTX";
+    second.keyText = "'Z' + NAME";
+    createIndex(orders(), second);
+    orders().setOrder(1);
+    ASSERT_TRUE(areas_.use(2, "T.DBF", "OTHER", {.shared = true}));
+    areas_.orders(2).add("I.NTX");
+    areas_.orders(2).add("J.NTX");
+    areas_.select(1);
+    orders().seek(rt::Value(std::string("A") + static_cast<char>(0xFF)), true);
+    ASSERT_TRUE(table().eof());
+    if (c.end == End::ByStep) {
+      table().goBottom();
+      table().skip(1);
+    } else if (c.end == End::ByRecordNumber) {
+      table().goTo(0);
+    } else if (c.end == End::InAnotherOrder) {
+      orders().setOrder(2);
+    }
+    ASSERT_TRUE(table().eof());
+    areas_.select(2);
+    append({"C1"});
+    table().unlockAll();
+    areas_.select(1);
+    table().skip(-1);
+    ASSERT_FALSE(table().eof());
+    EXPECT_FALSE(table().bof());
+    EXPECT_EQ(name().substr(0, 2), c.landsOn);
+    areas_.closeAllExcept();
+  }
+}
+
 TEST_F(OrdersTest, NavigationHonoursFilterDeletedAndTheEnds) {
   makeTable({{"E"}, {"A"}, {"D"}, {"B"}, {"C"}});
   index("NAME");

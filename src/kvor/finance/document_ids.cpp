@@ -62,8 +62,8 @@ void dropRecord(db::Table& table) {
 
 // The identifier a new one follows: the highest in table 64, read while it is locked, so that no
 // other workstation issues the same one meanwhile.  The highest record is locked and the last one
-// looked at again until the last one is ours; nothing when a lock cannot be had.  The placeholder
-// sorts first, so it is the last record only when it is alone.
+// looked at again until the last one is ours; nothing when a lock cannot be had.  Placeholders sort
+// first (equal keys in record order), so the last record is one only when no identifier was issued.
 std::optional<std::string> lockHighest(db::Table& ids, uint32_t placeholder) {
   for (;;) {
     ids.goBottom();
@@ -72,7 +72,12 @@ std::optional<std::string> lockHighest(db::Table& ids, uint32_t placeholder) {
     // the highest identifier, maybe one this run holds: waiting for it would keep both waiting.
     while (!ids.eof() && !ids.bof() && ids.recNo() != placeholder && emptyIdentifier(identifierOf(ids)))
       ids.skip(-1);
-    if (ids.eof() || ids.bof() || ids.recNo() == placeholder) return noIdentifier();
+    if (ids.eof() || ids.bof()) return noIdentifier();
+    // Nothing issued yet, and other workstations may be issuing the first identifier too: the first
+    // placeholder issues it and the others wait for that one as for a highest identifier.  Each
+    // following its own placeholder, two would both issue the first.
+    if (identifierOf(ids) == noIdentifier()) ids.goTop();
+    if (ids.recNo() == placeholder) return noIdentifier();
     if (ids.isLocked(ids.recNo())) return identifierOf(ids);
     if (!LOCKREC(false, false, true)) return std::nullopt;
   }

@@ -150,46 +150,69 @@ class ActingClock : public os::VirtualClock {
   int count_ = 0;
 };
 
+// Another workstation in a child process: it prepares, and finishes once this one's first pause
+// for a lock tells it to; this one issues meanwhile.  Whether this one issued, and waited so.
+struct Issued {
+  bool issued = false;
+  bool waited = false;
+  int otherExit = -1;
+};
+Issued issueWhileTheOtherFinishes(const std::function<bool()>& prepare, const std::function<bool()>& finish,
+                                  const std::function<bool()>& issue) {
+  Issued result;
+  int up[2], down[2];
+  if (pipe(up) != 0) return result;
+  if (pipe(down) != 0) return result;
+  pid_t other = fork();
+  if (other == 0) {
+    close(down[1]);  // so that this process's end of the pipe alone keeps it open
+    char c = prepare() ? 'y' : 'n';
+    if (write(up[1], &c, 1) != 1 || read(down[0], &c, 1) != 1) _exit(3);
+    c = finish() ? 'y' : 'n';
+    if (write(up[1], &c, 1) != 1) _exit(2);
+    _exit(0);
+  }
+  char answer = 0;
+  EXPECT_TRUE(kvor_test::readFromChild(up[0], &answer, 1));
+  EXPECT_EQ(answer, 'y') << "the other workstation prepared";
+  os::installClock(std::make_shared<ActingClock>([&] {
+    char go = 'g';
+    EXPECT_EQ(write(down[1], &go, 1), 1);
+    EXPECT_TRUE(kvor_test::readFromChild(up[0], &answer, 1));
+    result.waited = answer == 'y';
+  }));
+  result.issued = issue();
+  close(down[1]);  // a workstation never told to go ends now
+  result.otherExit = kvor_test::waitChild(other);
+  for (int fd : {up[0], up[1], down[0]}) close(fd);
+  return result;
+}
+
 TEST_F(Identifiers, AnIdentifierIssuedElsewhereDuringTheWaitIsNotIssuedAgain) {
   openAll({kIdentifiersTable, kDocumentsTable});
   fillRegister({id({0, 0, 0, 0, 7}), id({0, 0, 0, 1, 0})});
   workAreas().closeAllExcept({});
   // The other workstation holds the highest identifier; told to, it lets go and issues the next one.
-  int up[2], down[2];
-  ASSERT_EQ(pipe(up), 0);
-  ASSERT_EQ(pipe(down), 0);
-  pid_t other = fork();
-  if (other == 0) {
-    bool ok = KVOROPEN(kIdentifiersTable, {}, "HP") && KVOROPEN(kDocumentsTable, {}, "HP");
-    db::Table& ids = *workAreas().tableIn(kIdentifiersTable);
-    ok = ok && ids.lockRecord(2);
-    char c = ok ? 'y' : 'n';
-    if (write(up[1], &c, 1) != 1 || read(down[0], &c, 1) != 1) _exit(2);
-    ids.unlock(2);
-    c = DO_NEW() ? 'y' : 'n';
-    if (write(up[1], &c, 1) != 1) _exit(2);
-    _exit(0);
-  }
-  char answer = 0;
-  ASSERT_TRUE(kvor_test::readFromChild(up[0], &answer, 1));
-  ASSERT_EQ(answer, 'y');
-  bool acted = false;
-  os::installClock(std::make_shared<ActingClock>([&] {
-    char go = 'g';
-    ASSERT_EQ(write(down[1], &go, 1), 1);
-    ASSERT_TRUE(kvor_test::readFromChild(up[0], &answer, 1));
-    acted = answer == 'y';
-  }));
-  openAll({kIdentifiersTable, kDocumentsTable});
-  ASSERT_TRUE(DO_NEW());
-  close(down[1]);  // a workstation never told to go ends now
-  EXPECT_TRUE(acted) << "this workstation waited for the highest identifier's lock";
-  EXPECT_EQ(kvor_test::waitChild(other), 0);
+  const Issued got = issueWhileTheOtherFinishes(
+      [] {
+        return KVOROPEN(kIdentifiersTable, {}, "HP") && KVOROPEN(kDocumentsTable, {}, "HP") &&
+               workAreas().tableIn(kIdentifiersTable)->lockRecord(2);
+      },
+      [] {
+        workAreas().tableIn(kIdentifiersTable)->unlock(2);
+        return DO_NEW();
+      },
+      [] {
+        openAll({kIdentifiersTable, kDocumentsTable});
+        return DO_NEW();
+      });
+  ASSERT_TRUE(got.issued);
+  EXPECT_TRUE(got.waited) << "this workstation waited for the highest identifier's lock";
+  EXPECT_EQ(got.otherExit, 0);
   EXPECT_EQ(texts(kDocumentsTable, "DOKID"),
             (std::vector<std::string>{id({0, 0, 0, 1, 1}), id({0, 0, 0, 1, 2})}));
   EXPECT_EQ(sorted(texts(kIdentifiersTable, "DOKID")),
             sorted({id({0, 0, 0, 0, 7}), id({0, 0, 0, 1, 0}), id({0, 0, 0, 1, 1}), id({0, 0, 0, 1, 2})}));
-  for (int fd : {up[0], up[1], down[0]}) close(fd);
 }
 
 // Another workstation has just appended its placeholder: blank still, it sorts above every
@@ -218,6 +241,40 @@ TEST_F(Identifiers, AnotherWorkstationsPlaceholderNotYetWrittenIsPassedOver) {
   EXPECT_EQ(kvor_test::waitChild(other), -1);
   EXPECT_EQ(texts(kDocumentsTable, "DOKID"), std::vector<std::string>{id({0, 0, 0, 1, 1})});
   for (int fd : up) close(fd);
+}
+
+// Two workstations issuing the first identifier at once: both placeholders hold five characters of
+// code 0, the other's first.  The other one issues the first identifier; this one waits for it and
+// issues the second.
+TEST_F(Identifiers, TheFirstIdentifierIsIssuedOnceWhenTwoAskAtOnce) {
+  openAll({kIdentifiersTable, kDocumentsTable});
+  workAreas().closeAllExcept({});
+  const auto give = [](const std::string& identifier) {
+    db::Table& ids = *workAreas().tableIn(kIdentifiersTable);
+    ids.put(ids.fieldIndex("DOKID"), rt::Value(identifier));
+    ids.commit();
+  };
+  const Issued got = issueWhileTheOtherFinishes(
+      [&] {
+        if (!KVOROPEN(kIdentifiersTable, {}, "HP") || !workAreas().tableIn(kIdentifiersTable)->appendBlank())
+          return false;
+        give(noIdentifier());
+        return true;
+      },
+      [&] {
+        give(id({0, 0, 0, 0, 1}));
+        workAreas().tableIn(kIdentifiersTable)->unlockAll();
+        return true;
+      },
+      [] {
+        openAll({kIdentifiersTable, kDocumentsTable});
+        return DO_NEW();
+      });
+  ASSERT_TRUE(got.issued);
+  EXPECT_TRUE(got.waited) << "this workstation waited for the other's placeholder";
+  EXPECT_EQ(got.otherExit, 0);
+  EXPECT_EQ(texts(kDocumentsTable, "DOKID"), std::vector<std::string>{id({0, 0, 0, 0, 2})});
+  EXPECT_EQ(sorted(texts(kIdentifiersTable, "DOKID")), sorted({id({0, 0, 0, 0, 1}), id({0, 0, 0, 0, 2})}));
 }
 
 TEST_F(Identifiers, RemovingFromTheRegister) {
