@@ -112,10 +112,10 @@ TEST_F(EbankFileDialog, LinesAreConvertedToTheCodePageAndEndWithCrLf) {
     int codePage;
     std::string bytes;
   };
-  // "Ząść" in code page 852.
-  const std::string text = "Z\xA5\x98\x86";
+  const std::string text = "Ząść"_cp852;
+  // The same letters' bytes in Windows-1250 and ISO-8859-2.
   const Case cases[] = {
-      {0, "Z\xA5\x98\x86\r\n"},
+      {0, text + "\r\n"},
       {1, "Z\xB9\x9C\xE6\r\n"},
       {4, "Zasc\r\n"},
       {5, "Z\xB1\xB6\xE6\r\n"},
@@ -231,14 +231,14 @@ TEST_F(EbankFileDialog, BytesGoAsTheyAre) {
   acceptFileDialog();
   ExportFile file;
   ASSERT_TRUE(openExportFile(testing::ebankTransfers(), file, "PLI", false, 1));
-  EXPECT_TRUE(writeBytes(file, "\xA5\x1A"));
+  EXPECT_TRUE(writeBytes(file, std::string("ą"_cp852) + "\x1A"));
   os::setFaultHook(
       [](os::FaultPoint point, const std::string&) { return point == os::FaultPoint::Write ? 29 : 0; });
   script().untilScreenShows("Błąd zapisu do zbioru C:\\EXP\\A0100000.PLI").key(term::K_ENTER);
   EXPECT_FALSE(writeBytes(file, "\x1A"));
   os::setFaultHook({});
   EXPECT_TRUE(closeExportFile(file));
-  EXPECT_EQ(slurp("EXP/A0100000.PLI"), "\xA5\x1A");
+  EXPECT_EQ(slurp("EXP/A0100000.PLI"), std::string("ą"_cp852) + "\x1A");
 }
 
 }  // namespace
