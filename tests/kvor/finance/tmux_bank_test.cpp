@@ -172,4 +172,28 @@ TEST_F(BankInTmux, TheOrdersGoToThePreviewToAPrintFileAndToTheirBank) {
   kvor::testing::expectGolden(slurp(dir_ / "data" / "EXP" / "MTC.PLI"), "multicash.pli");
 }
 
+// The same orders exported for a bank whose standard is DeutscheBank: the XML file equals the
+// writer's golden file and xmllint accepts it.
+TEST_F(BankInTmux, TheOrdersExportToTheDeutscheBankFile) {
+  const std::string data = (dir_ / "data").string();
+  std::filesystem::create_directories(dir_ / "data" / "QZ" / "INSTAL");
+  std::filesystem::create_directories(dir_ / "data" / "EXP");
+  std::ofstream(dir_ / "data" / "QZ" / "INSTAL" / "STDBANK.CFG", std::ios::binary)
+      << "A1 A2 C6 12 109A2 C12 DeutscheBankC7 C:\\EXP\\";
+  start(std::string(KVOR_BANK_DEMO) + " " + data + " wydruk; echo EXIT=\\$?; sleep 60");
+  ASSERT_TRUE(waitFor("Drukarki...  Eksport")) << screen();
+  keys("Right Right Right Right Right Right Enter");  // "Eksport"
+  ASSERT_TRUE(waitFor("Adres zbioru tekstowego")) << screen();
+  keys("Enter DB Enter Enter");
+  ASSERT_TRUE(waitFor("Poprawnie przepisano     3 przelewów.")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitForGone("Poprawnie przepisano")) << screen();
+  ASSERT_TRUE(waitFor("Drukarki...")) << screen();
+  keys("Escape");
+  ASSERT_TRUE(waitFor("EXIT=0")) << screen();
+  const std::filesystem::path file = dir_ / "data" / "EXP" / "DB.xml";
+  kvor::testing::expectGolden(slurp(file), "deutsche_bank.xml");
+  EXPECT_EQ(std::system(("xmllint --noout '" + file.string() + "'").c_str()), 0);
+}
+
 }  // namespace
