@@ -59,7 +59,7 @@ void writeFields(rt::Value& fields, int mode) {
 void redisplayBoth() {
   State& s = top();
   const int active = s.active;
-  for (int which : {kSpec, kHeader}) {
+  for (int which : {kItems, kHeader}) {
     if (which == kHeader && !s.hasHeader) continue;
     s.active = which;
     if (activePart().available) {
@@ -189,7 +189,7 @@ void appendAction(rt::Value& fields, rt::Value& ok) {
     appended = true;
   } while (p.loop && !leftByEsc());
   if (!appended) p.position = position;
-  if (top().refresh || top().active == kSpec) redisplayBoth();
+  if (top().refresh || top().active == kItems) redisplayBoth();
   ok = rt::Value(appended);
 }
 

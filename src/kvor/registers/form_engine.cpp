@@ -115,19 +115,19 @@ bool SETEXIT(const rt::Value& code) {
   return true;
 }
 
-int GETPAREA() { return part(form::kSpec).area; }
-int SETPAREA(const rt::Value& area) { return setNumber(part(form::kSpec).area, area); }
+int GETPAREA() { return part(form::kItems).area; }
+int SETPAREA(const rt::Value& area) { return setNumber(part(form::kItems).area, area); }
 int GETNAREA() { return part(form::kHeader).area; }
 int SETNAREA(const rt::Value& area) { return setNumber(part(form::kHeader).area, area); }
 bool GETSLAVEAREA() { return top().slave; }
 
 rt::Value GETCARGO() { return copyOf(top().cargo); }
 rt::Value SETCARGO(const rt::Value& fields) { return setList(top().cargo, fields); }
-rt::Value GETCARGOP() { return copyOf(part(form::kSpec).fields); }
+rt::Value GETCARGOP() { return copyOf(part(form::kItems).fields); }
 rt::Value SETPCARGO(const rt::Value& fields) {
-  return setList(form::setup().parts[form::kSpec].fields, fields);
+  return setList(form::setup().parts[form::kItems].fields, fields);
 }
-rt::Value SETCARGOP(const rt::Value& fields) { return setList(part(form::kSpec).fields, fields); }
+rt::Value SETCARGOP(const rt::Value& fields) { return setList(part(form::kItems).fields, fields); }
 rt::Value GETCARGON() { return copyOf(part(form::kHeader).fields); }
 rt::Value SETNCARGO(const rt::Value& fields) {
   return setList(form::setup().parts[form::kHeader].fields, fields);
@@ -149,26 +149,26 @@ rt::Value SETS_F(const rt::Value& scope) {
 
 rt::Value GETS_FN() { return part(form::kHeader).scope; }
 rt::Value SETS_FN(const rt::Value& scope) { return setScope(part(form::kHeader).scope, scope); }
-rt::Value GETS_FP() { return part(form::kSpec).scope; }
-rt::Value SETS_FP(const rt::Value& scope) { return setScope(part(form::kSpec).scope, scope); }
+rt::Value GETS_FP() { return part(form::kItems).scope; }
+rt::Value SETS_FP(const rt::Value& scope) { return setScope(part(form::kItems).scope, scope); }
 
 rt::Value GETXY() { return windowValue(activePart().win); }
 rt::Value SETXY(const rt::Value& window) { return setWindow(activePart().win, window); }
 rt::Value GETXYN() { return windowValue(part(form::kHeader).full); }
 rt::Value SETXYN(const rt::Value& window) { return setWindow(part(form::kHeader).full, window); }
-rt::Value GETXYP() { return windowValue(part(form::kSpec).full); }
-rt::Value SETXYP(const rt::Value& window) { return setWindow(part(form::kSpec).full, window); }
+rt::Value GETXYP() { return windowValue(part(form::kItems).full); }
+rt::Value SETXYP(const rt::Value& window) { return setWindow(part(form::kItems).full, window); }
 
 int GETXIL() { return activePart().rows; }
 int GETXILN() { return part(form::kHeader).rows; }
-int GETXILP() { return part(form::kSpec).rows; }
+int GETXILP() { return part(form::kItems).rows; }
 int activeLinesPerRecord() { return activePart().lines; }
 int GETXWP() { return activePart().win.top; }
 int GETXWK() { return activePart().win.bottom; }
 int GETXWPN() { return part(form::kHeader).full.top; }
 int GETXWKN() { return part(form::kHeader).full.bottom; }
-int GETXWPP() { return part(form::kSpec).full.top; }
-int GETXWKP() { return part(form::kSpec).full.bottom; }
+int GETXWPP() { return part(form::kItems).full.top; }
+int GETXWKP() { return part(form::kItems).full.bottom; }
 
 int GETPOSITION() { return activePart().position; }
 int SETPOSITION(const rt::Value& position) { return setNumber(activePart().position, position); }

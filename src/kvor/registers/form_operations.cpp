@@ -98,7 +98,7 @@ void loadMain(rt::Args& a) {
     p.win = p.full;
     p.rows = p.lines > 0 ? (p.full.bottom - p.full.top + 1) / p.lines : 0;
   }
-  s.parts[kSpec].area = number(a[0], 0);
+  s.parts[kItems].area = number(a[0], 0);
   s.parts[kHeader].area = number(a[1], 0);
   s.refresh = false;
   s.stdPrint = false;
@@ -256,7 +256,7 @@ void printMain(rt::Args&) {
 void findMain(rt::Args&) {
   refreshValues();
   redisplayOperation();
-  if (top().active == kHeader && top().hasHeader) specFollows();
+  if (top().active == kHeader && top().hasHeader) itemsFollow();
 }
 
 void miscMain(rt::Args& a) {
@@ -369,7 +369,7 @@ namespace {
 
 rt::Args buildArgs(bool withFlag, const std::vector<Arg>& args) {
   rt::Args out;
-  if (withFlag) out.push(rt::Value(top().active == kSpec));
+  if (withFlag) out.push(rt::Value(top().active == kItems));
   for (const Arg& a : args) {
     if (a.target)
       out.pushRef(*a.target);

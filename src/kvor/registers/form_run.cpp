@@ -430,22 +430,22 @@ void switchParts() {
   if (!s.hasHeader) return;
   if (s.active == kHeader) showHeaderInRule();
   // Appends reuse deleted records until the first switch; from then on the caller's flag holds.
-  s.parts[kSpec].reuse = s.specReuseAfterSwitch;
-  enterPart(s.active == kSpec ? kHeader : kSpec);
+  s.parts[kItems].reuse = s.itemsReuseAfterSwitch;
+  enterPart(s.active == kItems ? kHeader : kItems);
   saveMarkCells();
   redisplay();
 }
 
-void specFollows() {
+void itemsFollow() {
   State& s = top();
-  Part& spec = s.parts[kSpec];
-  spec.position = 0;
-  spec.count = 0;
+  Part& itemsPart = s.parts[kItems];
+  itemsPart.position = 0;
+  itemsPart.count = 0;
   const int active = s.active;
-  s.active = kSpec;
-  if (spec.available) {
+  s.active = kItems;
+  if (itemsPart.available) {
     goScopeHome();
-    readValues(spec.fields);
+    readValues(itemsPart.fields);
     if (s.refresh) redisplay();
   }
   s.active = active;
@@ -459,18 +459,18 @@ namespace {
 void headerMove(bool down) {
   State& s = top();
   const int active = s.active;
-  s.slave = active == kSpec;
-  if (active == kSpec) narrowHeader();
+  s.slave = active == kItems;
+  if (active == kItems) narrowHeader();
   s.active = kHeader;
   selectActive();
   const bool moved = down ? downOne() : upOne();
-  if (moved && active == kSpec) redisplay();
+  if (moved && active == kItems) redisplay();
   if (moved) {
-    Part& spec = s.parts[kSpec];
-    spec.position = 0;
-    spec.count = 0;
-    s.active = kSpec;
-    if (spec.available) {
+    Part& itemsPart = s.parts[kItems];
+    itemsPart.position = 0;
+    itemsPart.count = 0;
+    s.active = kItems;
+    if (itemsPart.available) {
       goScopeHome();
       redisplay();
     }
@@ -520,7 +520,7 @@ void act(int choice) {
       rt::Value buffer;
       if (partUsable()) dispatch(28, {activePart().scope, Arg::ref(buffer), Arg::ref(ok)}, ok);
       // A new filter or order stands the header on another record: its items are shown.
-      if (ok.logicalOr(false) && s.active == kHeader && s.hasHeader) specFollows();
+      if (ok.logicalOr(false) && s.active == kHeader && s.hasHeader) itemsFollow();
       break;
     }
     case 8:
@@ -573,7 +573,7 @@ void act(int choice) {
     default:
       break;
   }
-  if (isNavigation(choice) && s.active == kHeader && s.hasHeader) specFollows();
+  if (isNavigation(choice) && s.active == kHeader && s.hasHeader) itemsFollow();
 }
 
 namespace {
@@ -703,7 +703,7 @@ void drawAndShow() {
 
 void startScreen(int startMode) {
   State& s = top();
-  enterPart(kSpec);
+  enterPart(kItems);
   if (startMode == 2) {
     if (s.refresh) drawAndShow();
     if (s.hasHeader) {
@@ -715,8 +715,8 @@ void startScreen(int startMode) {
   if (s.hasHeader) {
     enterPart(kHeader);
     drawAndShow();
-    enterPart(kSpec);
-    if (s.parts[kSpec].available) {
+    enterPart(kItems);
+    if (s.parts[kItems].available) {
       rt::Value image(0), ok(true);
       dispatch(18, {Arg::ref(image)}, ok);
     }
@@ -755,22 +755,22 @@ void actionLoop() {
 
 void runForm(const rt::Args& a, bool menuBar, bool withActions) {
   State s;
-  s.parts[kSpec].fields = setup().parts[kSpec].fields.deepCopy();
+  s.parts[kItems].fields = setup().parts[kItems].fields.deepCopy();
   s.parts[kHeader].fields = setup().parts[kHeader].fields.deepCopy();
   s.ops = setup().ops;
   setup().ops = defaultOperations();
   s.running = true;
-  Part& spec = s.parts[kSpec];
-  spec.full = spec.win = windowArg(a, 0);
-  spec.area = number(a[4], 0);
-  spec.order = number(a[5], 1);
-  spec.scope = scopeBlock(a[6]);
-  const bool specReuse = flagArg(a[7], true);
-  s.specReuseAfterSwitch = specReuse;
+  Part& itemsPart = s.parts[kItems];
+  itemsPart.full = itemsPart.win = windowArg(a, 0);
+  itemsPart.area = number(a[4], 0);
+  itemsPart.order = number(a[5], 1);
+  itemsPart.scope = scopeBlock(a[6]);
+  const bool itemsReuse = flagArg(a[7], true);
+  s.itemsReuseAfterSwitch = itemsReuse;
   rt::Value* recal = rt::Variables::find("RECAL");
-  spec.reuse = recal && recal->isLogical() ? specReuse : true;
-  spec.lines = std::max(number(a[8], 0), 0);
-  spec.loop = flagArg(a[10], true);
+  itemsPart.reuse = recal && recal->isLogical() ? itemsReuse : true;
+  itemsPart.lines = std::max(number(a[8], 0), 0);
+  itemsPart.loop = flagArg(a[10], true);
   Part& header = s.parts[kHeader];
   header.full = header.win = windowArg(a, 11);
   header.area = number(a[15], 0);
@@ -800,14 +800,15 @@ void runForm(const rt::Args& a, bool menuBar, bool withActions) {
   const int selected = workAreas().selected();
   try {
     rt::Value ok(true);
-    dispatch(4, {rt::Value(top().parts[kSpec].area), rt::Value(top().parts[kHeader].area), Arg::ref(ok)}, ok);
-    openPart(kSpec);
+    dispatch(4, {rt::Value(top().parts[kItems].area), rt::Value(top().parts[kHeader].area), Arg::ref(ok)},
+             ok);
+    openPart(kItems);
     std::optional<FunctionKeyHelp> help;
     if (top().hasHeader) {
       help.emplace();
       openPart(kHeader);
     }
-    for (int which : {kSpec, kHeader}) {
+    for (int which : {kItems, kHeader}) {
       if (which == kHeader && !top().hasHeader) continue;
       top().active = which;
       selectActive();
@@ -817,12 +818,12 @@ void runForm(const rt::Args& a, bool menuBar, bool withActions) {
     // The header first: the items' scope depends on the header's record.
     const int mode = exitKnown() ? GETEXIT() : 3;
     if (top().hasHeader) positionPart(kHeader, mode);
-    positionPart(kSpec, mode);
+    positionPart(kItems, mode);
     if (menuBar) {
       // The window variant goes back to where both parts stood when it last ended, whatever the
       // exit code.
       if (top().hasHeader) positionPart(kHeader, 0);
-      positionPart(kSpec, 0);
+      positionPart(kItems, 0);
     }
     startScreen(startMode);
     try {
@@ -837,7 +838,7 @@ void runForm(const rt::Args& a, bool menuBar, bool withActions) {
       }
     }
     if (listInt("MW_K") == 23) ENDEWID(9);
-    closePart(kSpec);
+    closePart(kItems);
     if (top().hasHeader) closePart(kHeader);
   } catch (...) {
     CLEARBLOCK();

@@ -37,17 +37,17 @@ struct Operation {
 inline constexpr int kOperations = 34;
 using OperationTable = std::array<Operation, kOperations>;
 
-enum PartIndex { kSpec = 0, kHeader = 1 };
+enum PartIndex { kItems = 0, kHeader = 1 };
 
 struct State {
   Part parts[2];
-  int active = kSpec;
+  int active = kItems;
   bool hasHeader = false;
   bool running = false;
   bool refresh = false, stdPrint = false, current = false, slave = false;
   rt::Value cargo = rt::Value(rt::Array::make());
-  std::string markTop, markBottom;   // cells under the scroll marks
-  bool specReuseAfterSwitch = true;  // the caller's reuse flag of the items, after the first switch
+  std::string markTop, markBottom;    // cells under the scroll marks
+  bool itemsReuseAfterSwitch = true;  // the caller's reuse flag of the items, after the first switch
   bool ruleGiven = false;
   Window rule;
   OperationTable ops;
@@ -76,10 +76,10 @@ struct Arg {
   rt::Value value;
   rt::Value* target = nullptr;
 };
-// Runs the before hook (with the spec flag first, then the arguments), the main block when ok is
+// Runs the before hook (with the items-part flag first, then the arguments), the main block when ok is
 // still true after it, and the after hook; `mainOf` names another code whose main is run.
 void dispatch(int code, const std::vector<Arg>& args, rt::Value& ok, int mainOf = 0);
-// Only the two hooks of an operation (codes 8, 9-spec, 24, F-spec).
+// Only the two hooks of an operation (codes 8 and 24 have no main).
 void hooks(int code, bool after, const std::vector<Arg>& args);
 
 // --- fields ---
@@ -111,7 +111,7 @@ void endKey();
 // The active part is switched (F2).
 void switchParts();
 // After a move of the header the items part goes to the first item of the new header.
-void specFollows();
+void itemsFollow();
 // The part is usable; says so when not.
 bool partUsable();
 

@@ -39,7 +39,7 @@ struct Seen {
   std::string header;  // NR of the header's record
   std::string item;    // NR+POZ of the items' record ("" at the end of the table)
   int position = 0;    // GETPOSITION
-  bool specActive = true;
+  bool itemsActive = true;
 };
 
 struct Options {
@@ -147,7 +147,7 @@ class FormEngine : public testing::RegisterTest {
     s.header = trimmed(kHeaders, "NR");
     s.item = trimmed(kItems, "NR").empty() ? "" : trimmed(kItems, "NR") + trimmed(kItems, "POZ");
     s.position = GETPOSITION();
-    s.specActive = workAreas().selected() == kItems;
+    s.itemsActive = workAreas().selected() == kItems;
     return s;
   }
 
@@ -283,7 +283,7 @@ TEST_F(FormEngine, TheChoiceTable) {
     }
     EXPECT_EQ(s.item, c.last.item);
     EXPECT_EQ(s.position, c.last.position);
-    EXPECT_EQ(s.specActive, c.last.specActive);
+    EXPECT_EQ(s.itemsActive, c.last.itemsActive);
   }
 }
 
