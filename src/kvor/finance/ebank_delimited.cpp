@@ -104,18 +104,16 @@ bool runWriter(const rt::Value& group, rt::Value& counter, const Format& format,
   for (const std::string& line : lines.head)
     if (!writeLine(file, line)) return false;
   int written = 0;
-  for (const std::string& line : lines.records) {
-    if (!writeLine(file, line)) return false;
-    counter = rt::Value(++written);
-  }
+  const bool recordsWritten =
+      writeEach(file, lines.records, written, [](const std::string& line) { return line; });
+  counter = rt::Value(written);
+  if (!recordsWritten) return false;
   for (const std::string& line : lines.tail)
     if (!writeLine(file, line)) return false;
   return closeExportFile(file);
 }
 
 // --- pieces of fields ---
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // The text without any of the characters: what a format cannot carry inside a field.
 std::string without(std::string_view text, std::string_view characters) {

@@ -235,16 +235,6 @@ std::string sortCode(std::string_view account) {
   return DZIELKONTO(account, flag)[0];
 }
 
-// Writes one line per record; the count holds the records whose line was written.
-template <class Line>
-bool writeEach(ExportFile& file, const std::vector<rt::Value>& records, int64_t& count, Line line) {
-  for (const rt::Value& record : records) {
-    if (!writeLine(file, line(record))) return false;
-    ++count;
-  }
-  return true;
-}
-
 // --- NOVUM-Bank ----------------------------------------------------------------------------------
 
 // The payer account read with a cursor: three parts before "-" signs, then a fourth before a "-" or a

@@ -240,6 +240,8 @@ bool fitsPicture(const rt::Value& number, std::string_view picture) {
   return number.isNumber() && pictureText(number, picture).find('*') == std::string::npos;
 }
 
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
 std::string elementText(const rt::Value& record, int n) {
   if (!record.isArray() || n < 1) return {};
   const rt::Value& v = record.array()->get(static_cast<size_t>(n));
@@ -269,13 +271,11 @@ bool groupFits(const rt::Value& group, const RecordCheck& check) {
 bool writeRecords(const rt::Value& group, ExportFile& file, const RecordLine& line, int& count) {
   count = 0;
   size_t position = 0;
-  for (const rt::Value& record : groupRecords(group)) {
-    if (!writeLine(file, line(record, ++position))) {
-      // The failure is told already; the lines before it stay.
-      (void)file.handle.close();
-      return false;
-    }
-    ++count;
+  if (!writeEach(file, groupRecords(group), count,
+                 [&](const rt::Value& record) { return line(record, ++position); })) {
+    // The failure is told already; the lines before it stay.
+    (void)file.handle.close();
+    return false;
   }
   return closeExportFile(file);
 }

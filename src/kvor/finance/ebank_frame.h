@@ -64,6 +64,8 @@ bool fitsPicture(const rt::Value& number, std::string_view picture);
 std::string elementText(const rt::Value& record, int n);
 // The account element n of a record with every blank removed.
 std::string accountDigits(const rt::Value& record, int n);
+// The text between double quotes.
+std::string quoted(std::string_view text);
 
 // The export file of a group, opened through OTWZBEL in the default directory of the bank of the
 // first record's payer account, with the code page its lines are written in.
@@ -81,6 +83,16 @@ bool writeLine(ExportFile& file, std::string_view text);
 bool writeBytes(ExportFile& file, std::string_view bytes);
 // Closes the file; a failure is told as a failed write.
 bool closeExportFile(ExportFile& file);
+// Writes the line of each item in turn, stopping at the first that cannot be written (the failure is
+// told); `count` goes up by one for each line written.
+template <class Item, class Count, class Line>
+bool writeEach(ExportFile& file, const std::vector<Item>& items, Count& count, Line line) {
+  for (const Item& item : items) {
+    if (!writeLine(file, line(item))) return false;
+    ++count;
+  }
+  return true;
+}
 // Tells that the group is not exported because in its record (1-based position) `what` would not fit
 // the format without losing digits.
 void refuseGroup(size_t record, std::string_view what);

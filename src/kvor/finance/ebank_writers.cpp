@@ -30,8 +30,6 @@ const char* const kPayerAccount = "numer rachunku zleceniodawcy";
 const char* const kPayeeAccount = "numer rachunku odbiorcy";
 const char* const kAmount = "kwota";
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 std::string joined(const std::vector<std::string>& fields, std::string_view separator) {
   std::string out;
   for (size_t i = 0; i < fields.size(); ++i)

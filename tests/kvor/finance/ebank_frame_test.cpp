@@ -3,6 +3,7 @@
 #include "kvor/finance/ebank_frame.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cmath>
 #include <filesystem>
@@ -12,11 +13,27 @@
 #include "os/virtual_clock.h"
 #include "rt/cp852_literal.h"
 #include "rt/dates.h"
+#include "rt/utf8_literal.h"
 
 namespace kvor {
 namespace {
 
 using namespace rt::cp852_literals;
+using namespace rt::utf8_literals;
+
+// The text in another code page, converted by the system's own converter rather than ours.
+std::string fromUtf8(const std::string& utf8, const char* codePage) {
+  iconv_t cd = iconv_open(codePage, "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << codePage;
+  std::string in = utf8, out(utf8.size() * 4, '\0');
+  char* src = in.data();
+  char* dst = out.data();
+  size_t srcLeft = in.size(), dstLeft = out.size();
+  EXPECT_NE(iconv(cd, &src, &srcLeft, &dst, &dstLeft), static_cast<size_t>(-1)) << codePage;
+  iconv_close(cd);
+  out.resize(out.size() - dstLeft);
+  return out;
+}
 
 // However the blanks group the digits, the parts are the same.
 TEST(EbankAccountSplitter, CutsTheDigitsWhateverTheGrouping) {
@@ -113,12 +130,11 @@ TEST_F(EbankFileDialog, LinesAreConvertedToTheCodePageAndEndWithCrLf) {
     std::string bytes;
   };
   const std::string text = "Ząść"_cp852;
-  // The same letters' bytes in Windows-1250 and ISO-8859-2.
   const Case cases[] = {
       {0, text + "\r\n"},
-      {1, "Z\xB9\x9C\xE6\r\n"},
+      {1, fromUtf8("Ząść\r\n"_utf8, "WINDOWS-1250")},
       {4, "Zasc\r\n"},
-      {5, "Z\xB1\xB6\xE6\r\n"},
+      {5, fromUtf8("Ząść\r\n"_utf8, "ISO-8859-2")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codePage);

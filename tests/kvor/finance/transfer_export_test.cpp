@@ -196,7 +196,7 @@ TEST_F(TransferExport, TheExportDirectoryFromAHostileParameterFile) {
       {"any letter case", "DZIAL/wxparam.ini", good, "D:\\WOX\\DANE"},
       {"another data set's section", "DZIAL/WXPARAM.INI",
        "[PARAMS_1_Generator formularzy]\r\nDirKvor=D:\\INNY\r\n", ""},
-      {"garbage", "DZIAL/WXPARAM.INI", std::string("\x01\xff[[=\r\n\x1a", 8), ""},
+      {"garbage", "DZIAL/WXPARAM.INI", std::string("\x01") + static_cast<char>(0xFF) + "[[=\r\n\x1a", ""},
       {"a NUL in the value", "DZIAL/WXPARAM.INI",
        "[PARAMS_12_Generator formularzy]\r\nDirKvor=D:\\W" + std::string(1, '\0') + "X\r\n", ""},
       {"huge", "DZIAL/WXPARAM.INI", good + std::string(2 << 20, 'x'), std::nullopt},
