@@ -72,10 +72,14 @@ Frame WindowStack::compose(bool blink) const {
   f.blink = blink;
   for (const auto& w : windows_) {
     if (w->titleBar && w->top > 0) drawTitleBar(*w, f.cells);
-    for (int r = 0; r < w->rows(); ++r) {
-      for (int c = 0; c < w->cols(); ++c) {
-        if (f.cells.contains(w->top + r, w->left + c))
-          f.cells.at(w->top + r, w->left + c) = w->cells().at(r, c);
+    // Every change to the screen composes the whole frame, so the part of each window row that
+    // lies on the terminal is copied as one run.
+    const int firstCol = std::max(0, w->left);
+    const int endCol = std::min(f.cells.cols(), w->left + w->cols());
+    if (firstCol < endCol) {
+      for (int r = std::max(0, -w->top); r < w->rows() && w->top + r < f.cells.rows(); ++r) {
+        const Cell* from = &w->cells().at(r, firstCol - w->left);
+        std::copy(from, from + (endCol - firstCol), &f.cells.at(w->top + r, firstCol));
       }
     }
     f.windows.push_back("[" + std::to_string(w->top) + "," + std::to_string(w->left) + " " +

@@ -149,6 +149,42 @@ TEST_F(WindowTest, ChildWindowsAreRelativeCentredAndCutToFit) {
   EXPECT_FALSE(term_->closeWindow());  // the main window stays
 }
 
+TEST_F(WindowTest, EveryCellOfAWindowLandsOnTheTerminalAndNothingAroundIt) {
+  struct Row {
+    const char* name;
+    term::WindowSpec shape;
+  };
+  const Row rows[] = {
+      {"inside", {3, 4, 5, 10, "", false, ""}},
+      {"one cell at the top left", {0, 0, 1, 1, "", false, ""}},
+      {"against the right edge", {2, 70, 3, 10, "", false, ""}},
+      {"in the bottom right corner", {22, 72, 3, 8, "", false, ""}},
+      {"the whole terminal under a title bar", {0, 0, 40, 100, "", true, ""}},
+  };
+  for (int r = 0; r < term::kScreenRows; ++r) screen().put(r, 0, std::string(term::kScreenCols, '.'));
+  for (const auto& row : rows) {
+    term::Window& w = term_->openWindow(row.shape);
+    // Each column of the window gets its own letter, so that a row landing shifted shows.
+    std::string letters;
+    for (int c = 0; c <= screen().maxCol(); ++c) letters += static_cast<char>('a' + c % 26);
+    for (int r = 0; r <= screen().maxRow(); ++r) screen().put(r, 0, letters);
+    const term::CellGrid& shown = script_->frame().cells;
+    std::string wrong;
+    for (int r = 0; r < term::kScreenRows && wrong.empty(); ++r) {
+      for (int c = 0; c < term::kScreenCols && wrong.empty(); ++c) {
+        const bool inside = r >= w.top && r < w.top + w.rows() && c >= w.left && c < w.left + w.cols();
+        const bool titleBar = w.titleBar && r == w.top - 1;
+        const char want = inside ? static_cast<char>('a' + (c - w.left) % 26) : titleBar ? ' ' : '.';
+        if (shown.at(r, c).ch != static_cast<uint8_t>(want))
+          wrong = std::to_string(r) + "," + std::to_string(c) + " shows '" +
+                  static_cast<char>(shown.at(r, c).ch) + "', not '" + want + "'";
+      }
+    }
+    EXPECT_EQ(wrong, "") << row.name;
+    EXPECT_TRUE(term_->closeWindow());
+  }
+}
+
 TEST_F(WindowTest, NestedWindowsDrawOverTheParentAndClosingShowsWhatWasUnder) {
   screen().put(10, 30, "main text here");
   term_->openWindow({5, 25, 6, 20, "Win KVOR", true, term::kDialogTag});

@@ -1,5 +1,7 @@
 #include "term/tty/display_buffer.h"
 
+#include <algorithm>
+
 #include "rt/codepage852.h"
 #include "term/tty/ansi_writer.h"
 
@@ -38,6 +40,9 @@ std::string DisplayBuffer::render(const Frame& frame) {
   int atCol = -1;
   int attr = -1;  // colours last set
   for (int r = 0; r < kScreenRows; ++r) {
+    // Most changes touch a few rows: the others are passed over whole.
+    const Cell* row = &frame.cells.at(r, 0);
+    if (!all && std::equal(row, row + kScreenCols, &shown_.at(r, 0))) continue;
     for (int c = 0; c < kScreenCols; ++c) {
       const Cell& cell = frame.cells.at(r, c);
       if (!all && shown_.at(r, c) == cell) continue;
