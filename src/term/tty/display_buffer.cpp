@@ -1,11 +1,15 @@
 #include "term/tty/display_buffer.h"
 
-#include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "rt/codepage852.h"
 #include "term/tty/ansi_writer.h"
 
 namespace term {
+
+// Rows of cells are compared as bytes.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 void DisplayBuffer::setTerminalSize(int rows, int cols) {
   if (rows == rows_ && cols == cols_) return;
@@ -41,8 +45,8 @@ std::string DisplayBuffer::render(const Frame& frame) {
   int attr = -1;  // colours last set
   for (int r = 0; r < kScreenRows; ++r) {
     // Most changes touch a few rows: the others are passed over whole.
-    const Cell* row = &frame.cells.at(r, 0);
-    if (!all && std::equal(row, row + kScreenCols, &shown_.at(r, 0))) continue;
+    if (!all && std::memcmp(&frame.cells.at(r, 0), &shown_.at(r, 0), sizeof(Cell) * kScreenCols) == 0)
+      continue;
     for (int c = 0; c < kScreenCols; ++c) {
       const Cell& cell = frame.cells.at(r, c);
       if (!all && shown_.at(r, c) == cell) continue;
