@@ -15,8 +15,10 @@
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/colours.h"
 #include "os/virtual_clock.h"
+#include "tary/calculation.h"
 #include "tary/demo/demo_installation.h"
 #include "tary/start.h"
+#include "tary/tables.h"
 #include "term/headless/headless_backend.h"
 #include "term/terminal.h"
 
@@ -64,7 +66,19 @@ inline void growDemoPriceList(int items, const std::function<void(db::Table&, in
     std::filesystem::remove(root().dir + "/QZ/TARVIK/" + ntx);
   tary::registerTaryRoutines();
   tary::TARYSTART();
-  mustSucceed(kvor::KVOROPEN(kPriceListArea, {}, {}, nullptr, std::string(tary::kDemoPriceDir)), "open CE");
+  const std::string prices(tary::kDemoPriceDir), stock(tary::kDemoStockDir);
+  mustSucceed(kvor::KVOROPEN(kPriceListArea, {}, {}, nullptr, prices), "open CE");
+  // The tables the register opens beside the price list (from the first data set's directories, the
+  // one the program is started on), and the currency rates and cost codes it loads from them: without
+  // the rates every item in a foreign currency would be skipped unworked, where the program
+  // recalculates and writes it.
+  mustSucceed(kvor::KVOROPEN(tary::kCurrencies, "WA", {}, nullptr, stock) &&
+                  kvor::KVOROPEN(tary::kRates, {}, {}, nullptr, stock) &&
+                  kvor::KVOROPEN(tary::kCodes, "KP", {}, nullptr, stock) &&
+                  kvor::KVOROPEN(tary::kGroups, {}, {}, nullptr, prices),
+              "open the register's tables");
+  tary::USTWAL();
+  tary::USTKOD();
   kvor::workAreas().select(kPriceListArea);
 }
 

@@ -87,12 +87,16 @@ GroupCounts walkGroup(const std::string& prefix, const GroupStep& step, const In
   for (; !t.eof(); t.skip(1)) {
     const std::string index(t.get(indexField).textOr());
     if (index.compare(0, prefix.size(), prefix) != 0) break;
-    if (!stopped && escapeWaiting()) stopped = true;
+    // The keyboard is asked at the progress's pace, not for every item: asking costs a system call,
+    // a few per cent of a long run, and an Esc seen a twentieth of a second later changes nothing for
+    // the user.
+    const bool due = pace.due();
+    if (!stopped && due && escapeWaiting()) stopped = true;
     if (stopped) {
       ++counts.left;
       continue;
     }
-    if (pace.due()) {
+    if (due) {
       if (shown) shown(index);
       unshown.reset();
     } else {

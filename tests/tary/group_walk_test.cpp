@@ -14,6 +14,7 @@
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/dialog_fixture.h"
 #include "kvor/screen/progress.h"
+#include "term/keys.h"
 
 namespace tary {
 namespace {
@@ -72,6 +73,40 @@ TEST_F(GroupWalk, ProgressIsDrawnAtItsPaceAndEndsOnTheLastItem) {
     const double intervals = (clock_->monotonic() - start) / kvor::ProgressPace::kInterval;
     EXPECT_LE(drawn.size(), size_t(intervals) + 2);
     EXPECT_GE(drawn.size(), size_t(intervals * 0.9));
+    kvor::workAreas().closeAllExcept({});
+  }
+}
+
+// Asking the keyboard costs a system call: a long run asks at the progress's pace, yet an Esc typed
+// before the run still stops it at the first item.
+TEST_F(GroupWalk, TheKeyboardIsAskedAtTheProgressPace) {
+  constexpr double kItemSeconds = 0.001;
+  struct Case {
+    uint32_t items;
+    bool escFirst;
+  };
+  for (const Case& c : {Case{100'000, false}, Case{3, true}}) {
+    SCOPED_TRACE(c.items);
+    openPriceList(c.items);
+    if (c.escFirst) script().key(term::K_ESC);
+    const int readsBefore = script().readCount();
+    const double start = clock_->monotonic();
+    GroupCounts counts = walkGroup("",
+                                   [&](db::Table&) {
+                                     clock_->advance(kItemSeconds);
+                                     return StepResult::kWritten;
+                                   },
+                                   {});
+    const int reads = script().readCount() - readsBefore;
+    if (c.escFirst) {
+      EXPECT_EQ(counts.changed, 0);
+      EXPECT_EQ(counts.left, int(c.items));
+    } else {
+      EXPECT_EQ(counts.changed, int(c.items));
+      const double intervals = (clock_->monotonic() - start) / kvor::ProgressPace::kInterval;
+      EXPECT_GE(reads, 1);
+      EXPECT_LE(reads, int(intervals) + 2);
+    }
     kvor::workAreas().closeAllExcept({});
   }
 }

@@ -79,6 +79,7 @@ void HeadlessBackend::present(const Frame& frame) {
 }
 
 std::optional<Event> HeadlessBackend::readEvent(double timeoutSeconds) {
+  ++reads_;
   while (!script_.empty() && !script_.front().waitFor.empty() && shows(script_.front().waitFor)) {
     script_.pop_front();
   }

@@ -42,6 +42,8 @@ class HeadlessBackend : public Backend {
   bool shows(std::string_view utf8) const;
   std::string dump() const;
   int presentCount() const { return presents_; }
+  // How often the program asked for an event, waiting or not.
+  int readCount() const { return reads_; }
 
   void present(const Frame& frame) override;
   std::optional<Event> readEvent(double timeoutSeconds) override;
@@ -64,6 +66,7 @@ class HeadlessBackend : public Backend {
 
   Frame frame_;
   int presents_ = 0;
+  int reads_ = 0;
   std::deque<Step> script_;  // steps not played yet
   std::vector<std::string> notices_;
   bool released_ = false;
