@@ -3,6 +3,7 @@
 // their parent, as one sequential pass over the file in index order.  Only one page per tree level is
 // held while writing.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -91,25 +92,22 @@ class TreeWriter {
 // whole keys through their entry numbers read two scattered keys at every step.
 class KeyBatch {
  public:
-  KeyBatch(size_t keySize, bool descending, size_t limit)
+  // expected: the keys the scan will likely give, room for which is taken at once (0: not known).
+  KeyBatch(size_t keySize, bool descending, size_t limit, size_t expected)
       : ks_(keySize),
         head_(std::min(keySize, kHead)),
         tail_(keySize - head_),
         descending_(descending),
         limit_(limit),
-        key_(keySize, '\0') {}
+        key_(keySize, '\0') {
+    if (expected != 0) reserve(std::min(limit_, expected));
+  }
 
   bool full() const { return items_.size() == limit_; }
   void add(const std::string& key, uint32_t recno) {
     // Grown by doubling as usual, except that the last step stops at the limit: never twice the budget.
-    if (items_.size() == items_.capacity()) {
-      const size_t n = std::min(limit_, std::max<size_t>(1024, 2 * items_.capacity()));
-      items_.reserve(n);
-      if (tail_ != 0) {
-        recnos_.reserve(n);
-        tails_.reserve(n * tail_);
-      }
-    }
+    if (items_.size() == items_.capacity())
+      reserve(std::min(limit_, std::max<size_t>(1024, 2 * items_.capacity())));
     const size_t given = std::min(ks_, key.size());
     std::memcpy(key_.data(), key.data(), given);
     std::memset(key_.data() + given, ' ', ks_ - given);
@@ -183,15 +181,69 @@ class KeyBatch {
   static_assert(sizeof(Item) == 12);
   const char* tail(const Item& item) const { return tails_.data() + size_t(item.tag) * tail_; }
 
+  void reserve(size_t n) {
+    items_.reserve(n);
+    if (tail_ != 0) {
+      recnos_.reserve(n);
+      tails_.reserve(n * tail_);
+    }
+  }
+
+  template <bool kDescending>
+  bool before(const Item& a, const Item& b) const {
+    if (a.head != b.head) return kDescending ? a.head > b.head : a.head < b.head;
+    if (tail_ == 0) return a.tag < b.tag;
+    const int c = std::memcmp(tail(a), tail(b), tail_);
+    if (c != 0) return kDescending ? c > 0 : c < 0;
+    return recnos_[a.tag] < recnos_[b.tag];
+  }
+
   template <bool kDescending>
   void sortAs() {
-    std::sort(items_.begin(), items_.end(), [this](const Item& a, const Item& b) {
-      if (a.head != b.head) return kDescending ? a.head > b.head : a.head < b.head;
-      if (tail_ == 0) return a.tag < b.tag;
-      const int c = std::memcmp(tail(a), tail(b), tail_);
-      if (c != 0) return kDescending ? c > 0 : c < 0;
-      return recnos_[a.tag] < recnos_[b.tag];
-    });
+    sortFrom<kDescending>(items_.data(), items_.data() + items_.size(), 0);
+  }
+
+  // Sorts items whose heads agree in their first `byte` bytes: the items are dealt in place into one
+  // group per value of the next byte, in index order, and each group is sorted alike.  A pass reads
+  // each item twice, in the order it lies, where comparison sorting jumps about a range many times
+  // larger than the processor's caches.  Small groups, and items whose heads are all equal, are left
+  // to comparing whole entries, which alone decides between equal beginnings.
+  template <bool kDescending>
+  void sortFrom(Item* first, Item* last, size_t byte) {
+    constexpr ptrdiff_t kSmall = 64;
+    for (;;) {
+      if (last - first <= kSmall || byte == head_) {
+        std::sort(first, last, [this](const Item& a, const Item& b) { return before<kDescending>(a, b); });
+        return;
+      }
+      const unsigned shift = unsigned(56 - 8 * byte);
+      auto digit = [shift](const Item& item) { return unsigned(item.head >> shift) & 0xff; };
+      std::array<size_t, 256> count{};
+      for (const Item* p = first; p != last; ++p) ++count[digit(*p)];
+      ++byte;
+      if (count[digit(*first)] == size_t(last - first)) continue;  // one group: on to the next byte
+      std::array<size_t, 256> begin, end;
+      size_t at = 0;
+      for (unsigned k = 0; k < 256; ++k) {
+        const unsigned d = kDescending ? 255 - k : k;
+        begin[d] = at;
+        at += count[d];
+        end[d] = at;
+      }
+      std::array<size_t, 256> next = begin;
+      for (unsigned d = 0; d < 256; ++d) {
+        while (next[d] < end[d]) {
+          // The item at the group's next free place travels to its own group, the one it displaces
+          // goes on, until one belonging here comes back.
+          Item moving = first[next[d]];
+          for (unsigned to = digit(moving); to != d; to = digit(moving)) std::swap(moving, first[next[to]++]);
+          first[next[d]++] = moving;
+        }
+      }
+      for (unsigned d = 0; d < 256; ++d)
+        if (count[d] > 1) sortFrom<kDescending>(first + begin[d], first + end[d], byte);
+      return;
+    }
   }
 
   size_t ks_;
@@ -413,7 +465,7 @@ std::unique_ptr<NtxIndex> NtxIndex::build(PageFile& file, const NtxBuildOptions&
 
   // Keys beyond the budget go to sorted runs on disk; an index that fits is sorted in memory alone.
   const size_t batchLimit = std::max<size_t>(1, options.memoryBytes / KeyBatch::bytesPerEntry(ks));
-  KeyBatch batch(ks, h.descending, batchLimit);
+  KeyBatch batch(ks, h.descending, batchLimit, options.expectedKeys);
   std::optional<RunFile> runs;
   uint64_t scanned = 0, included = 0;
   NtxScanItem item;
