@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "db/ntx_error.h"
@@ -87,7 +88,7 @@ class TreeWriter {
 
 // Keys gathered in memory, weighted: sorted there, or spilled to disk as sorted runs when they would
 // pass the build's memory budget.  The sort moves small items that hold the key's first eight weighted
-// bytes as one number beside the entry: most comparisons are one of those numbers, and the rest of a
+// bytes as one number beside the entry: the order comes mostly from those numbers, and the rest of a
 // key (kept apart, in the order the keys came) is read only when two beginnings are equal.  Comparing
 // whole keys through their entry numbers read two scattered keys at every step.
 class KeyBatch {
@@ -317,7 +318,8 @@ class RunFile {
       if (std::fflush(runs.file_) != 0) spillFailed();
       const size_t item = runs.itemSize();
       const size_t perRun = std::max<size_t>(1, budget / item / runs.runs_.size());
-      for (const auto& [first, end] : runs.runs_) readers_.push_back({first, end, perRun, {}, 0});
+      for (const auto& [first, end] : runs.runs_)
+        readers_.push_back({first, end, size_t(std::min<uint64_t>(perRun, end - first)), nullptr, 0, 0});
       for (size_t i = 0; i < readers_.size(); ++i)
         if (fill(readers_[i])) heap_.push_back(i);
       std::make_heap(heap_.begin(), heap_.end(), later());
@@ -340,23 +342,26 @@ class RunFile {
     struct Reader {
       uint64_t at, end;  // items still to read from the file
       size_t bufferItems;
-      std::string buffer;
-      size_t used;  // items of the buffer taken
+      // Taken at the first fill and never cleared: every byte of it is read from the file first.
+      std::unique_ptr<char[]> buffer;
+      size_t filled;  // items in the buffer
+      size_t used;    // items of the buffer taken
     };
     bool fill(Reader& r) {
       const size_t item = runs_.itemSize();
       const size_t n = size_t(std::min<uint64_t>(r.bufferItems, r.end - r.at));
       if (n == 0) return false;
-      r.buffer.resize(n * item);
+      if (!r.buffer) r.buffer = std::make_unique_for_overwrite<char[]>(r.bufferItems * item);
       if (std::fseek(runs_.file_, long(r.at * item), SEEK_SET) != 0 ||
-          std::fread(r.buffer.data(), 1, r.buffer.size(), runs_.file_) != r.buffer.size())
+          std::fread(r.buffer.get(), 1, n * item, runs_.file_) != n * item)
         spillFailed();
       r.at += n;
+      r.filled = n;
       r.used = 0;
       return true;
     }
     const char* head(size_t i) const {
-      return readers_[i].buffer.data() + readers_[i].used * runs_.itemSize();
+      return readers_[i].buffer.get() + readers_[i].used * runs_.itemSize();
     }
     // True when run a's head comes after run b's in index order.
     bool after(size_t a, size_t b) const {
@@ -388,7 +393,7 @@ class RunFile {
       if (!taken_) return;
       Reader& r = readers_[*taken_];
       taken_.reset();
-      if (++r.used * runs_.itemSize() < r.buffer.size() || fill(r))
+      if (++r.used < r.filled || fill(r))
         std::push_heap(heap_.begin(), heap_.end(), later());
       else
         heap_.pop_back();
