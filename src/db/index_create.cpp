@@ -47,6 +47,12 @@ NtxScan scanOf(Table& table, const IndexKey& key, const Scope& scope) {
   };
 }
 
+// Every record of a whole table without a condition gives a key: the build takes their room at once.
+size_t expectedKeys(Table& table, const IndexKey& key, const Scope& scope) {
+  const bool everyRecord = !scope.partial && !scope.filter && key.forText().empty();
+  return everyRecord ? table.recCount() : 0;
+}
+
 // Writes the index file beside the old one and renames it over; then opens it for the list.
 std::unique_ptr<Order> writeIndex(OrderList& list, const std::string& givenPath, const IndexKey& key,
                                   NtxBuildOptions options, const Scope& scope) {
@@ -60,6 +66,7 @@ std::unique_ptr<Order> writeIndex(OrderList& list, const std::string& givenPath,
   options.keySize = key.shape().size;
   options.keyDecimals = key.shape().decimals;
   options.partialScope = scope.partial;
+  options.expectedKeys = expectedKeys(table, key, scope);
   std::exception_ptr failure;
   int code;
   {
@@ -132,6 +139,7 @@ void rebuildInPlace(OrderList& list, NtxFile& file, const IndexKey& key, const N
   options.keyDecimals = key.shape().decimals;
   options.unique = found.unique;
   options.descending = found.descending;
+  options.expectedKeys = expectedKeys(table, key, Scope{});
   // Met in the middle of a move or of a record's write, the scan must leave the record we stand on
   // (and its change not yet written) as it was.
   table.keepingCurrent([&] {

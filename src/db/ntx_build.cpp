@@ -3,8 +3,10 @@
 // their parent, as one sequential pass over the file in index order.  Only one page per tree level is
 // held while writing.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "db/ntx_error.h"
@@ -86,30 +88,27 @@ class TreeWriter {
 
 // Keys gathered in memory, weighted: sorted there, or spilled to disk as sorted runs when they would
 // pass the build's memory budget.  The sort moves small items that hold the key's first eight weighted
-// bytes as one number beside the entry: most comparisons are one of those numbers, and the rest of a
+// bytes as one number beside the entry: the order comes mostly from those numbers, and the rest of a
 // key (kept apart, in the order the keys came) is read only when two beginnings are equal.  Comparing
 // whole keys through their entry numbers read two scattered keys at every step.
 class KeyBatch {
  public:
-  KeyBatch(size_t keySize, bool descending, size_t limit)
+  // expected: the keys the scan will likely give, room for which is taken at once (0: not known).
+  KeyBatch(size_t keySize, bool descending, size_t limit, size_t expected)
       : ks_(keySize),
         head_(std::min(keySize, kHead)),
         tail_(keySize - head_),
         descending_(descending),
         limit_(limit),
-        key_(keySize, '\0') {}
+        key_(keySize, '\0') {
+    if (expected != 0) reserve(std::min(limit_, expected));
+  }
 
   bool full() const { return items_.size() == limit_; }
   void add(const std::string& key, uint32_t recno) {
     // Grown by doubling as usual, except that the last step stops at the limit: never twice the budget.
-    if (items_.size() == items_.capacity()) {
-      const size_t n = std::min(limit_, std::max<size_t>(1024, 2 * items_.capacity()));
-      items_.reserve(n);
-      if (tail_ != 0) {
-        recnos_.reserve(n);
-        tails_.reserve(n * tail_);
-      }
-    }
+    if (items_.size() == items_.capacity())
+      reserve(std::min(limit_, std::max<size_t>(1024, 2 * items_.capacity())));
     const size_t given = std::min(ks_, key.size());
     std::memcpy(key_.data(), key.data(), given);
     std::memset(key_.data() + given, ' ', ks_ - given);
@@ -183,15 +182,69 @@ class KeyBatch {
   static_assert(sizeof(Item) == 12);
   const char* tail(const Item& item) const { return tails_.data() + size_t(item.tag) * tail_; }
 
+  void reserve(size_t n) {
+    items_.reserve(n);
+    if (tail_ != 0) {
+      recnos_.reserve(n);
+      tails_.reserve(n * tail_);
+    }
+  }
+
+  template <bool kDescending>
+  bool before(const Item& a, const Item& b) const {
+    if (a.head != b.head) return kDescending ? a.head > b.head : a.head < b.head;
+    if (tail_ == 0) return a.tag < b.tag;
+    const int c = std::memcmp(tail(a), tail(b), tail_);
+    if (c != 0) return kDescending ? c > 0 : c < 0;
+    return recnos_[a.tag] < recnos_[b.tag];
+  }
+
   template <bool kDescending>
   void sortAs() {
-    std::sort(items_.begin(), items_.end(), [this](const Item& a, const Item& b) {
-      if (a.head != b.head) return kDescending ? a.head > b.head : a.head < b.head;
-      if (tail_ == 0) return a.tag < b.tag;
-      const int c = std::memcmp(tail(a), tail(b), tail_);
-      if (c != 0) return kDescending ? c > 0 : c < 0;
-      return recnos_[a.tag] < recnos_[b.tag];
-    });
+    sortFrom<kDescending>(items_.data(), items_.data() + items_.size(), 0);
+  }
+
+  // Sorts items whose heads agree in their first `byte` bytes: the items are dealt in place into one
+  // group per value of the next byte, in index order, and each group is sorted alike.  A pass reads
+  // each item twice, in the order it lies, where comparison sorting jumps about a range many times
+  // larger than the processor's caches.  Small groups, and items whose heads are all equal, are left
+  // to comparing whole entries, which alone decides between equal beginnings.
+  template <bool kDescending>
+  void sortFrom(Item* first, Item* last, size_t byte) {
+    constexpr ptrdiff_t kSmall = 64;
+    for (;;) {
+      if (last - first <= kSmall || byte == head_) {
+        std::sort(first, last, [this](const Item& a, const Item& b) { return before<kDescending>(a, b); });
+        return;
+      }
+      const unsigned shift = unsigned(56 - 8 * byte);
+      auto digit = [shift](const Item& item) { return unsigned(item.head >> shift) & 0xff; };
+      std::array<size_t, 256> count{};
+      for (const Item* p = first; p != last; ++p) ++count[digit(*p)];
+      ++byte;
+      if (count[digit(*first)] == size_t(last - first)) continue;  // one group: on to the next byte
+      std::array<size_t, 256> begin, end;
+      size_t at = 0;
+      for (unsigned k = 0; k < 256; ++k) {
+        const unsigned d = kDescending ? 255 - k : k;
+        begin[d] = at;
+        at += count[d];
+        end[d] = at;
+      }
+      std::array<size_t, 256> next = begin;
+      for (unsigned d = 0; d < 256; ++d) {
+        while (next[d] < end[d]) {
+          // The item at the group's next free place travels to its own group, the one it displaces
+          // goes on, until one belonging here comes back.
+          Item moving = first[next[d]];
+          for (unsigned to = digit(moving); to != d; to = digit(moving)) std::swap(moving, first[next[to]++]);
+          first[next[d]++] = moving;
+        }
+      }
+      for (unsigned d = 0; d < 256; ++d)
+        if (count[d] > 1) sortFrom<kDescending>(first + begin[d], first + end[d], byte);
+      return;
+    }
   }
 
   size_t ks_;
@@ -265,7 +318,8 @@ class RunFile {
       if (std::fflush(runs.file_) != 0) spillFailed();
       const size_t item = runs.itemSize();
       const size_t perRun = std::max<size_t>(1, budget / item / runs.runs_.size());
-      for (const auto& [first, end] : runs.runs_) readers_.push_back({first, end, perRun, {}, 0});
+      for (const auto& [first, end] : runs.runs_)
+        readers_.push_back({first, end, size_t(std::min<uint64_t>(perRun, end - first)), nullptr, 0, 0});
       for (size_t i = 0; i < readers_.size(); ++i)
         if (fill(readers_[i])) heap_.push_back(i);
       std::make_heap(heap_.begin(), heap_.end(), later());
@@ -288,23 +342,26 @@ class RunFile {
     struct Reader {
       uint64_t at, end;  // items still to read from the file
       size_t bufferItems;
-      std::string buffer;
-      size_t used;  // items of the buffer taken
+      // Taken at the first fill and never cleared: every byte of it is read from the file first.
+      std::unique_ptr<char[]> buffer;
+      size_t filled;  // items in the buffer
+      size_t used;    // items of the buffer taken
     };
     bool fill(Reader& r) {
       const size_t item = runs_.itemSize();
       const size_t n = size_t(std::min<uint64_t>(r.bufferItems, r.end - r.at));
       if (n == 0) return false;
-      r.buffer.resize(n * item);
+      if (!r.buffer) r.buffer = std::make_unique_for_overwrite<char[]>(r.bufferItems * item);
       if (std::fseek(runs_.file_, long(r.at * item), SEEK_SET) != 0 ||
-          std::fread(r.buffer.data(), 1, r.buffer.size(), runs_.file_) != r.buffer.size())
+          std::fread(r.buffer.get(), 1, n * item, runs_.file_) != n * item)
         spillFailed();
       r.at += n;
+      r.filled = n;
       r.used = 0;
       return true;
     }
     const char* head(size_t i) const {
-      return readers_[i].buffer.data() + readers_[i].used * runs_.itemSize();
+      return readers_[i].buffer.get() + readers_[i].used * runs_.itemSize();
     }
     // True when run a's head comes after run b's in index order.
     bool after(size_t a, size_t b) const {
@@ -336,7 +393,7 @@ class RunFile {
       if (!taken_) return;
       Reader& r = readers_[*taken_];
       taken_.reset();
-      if (++r.used * runs_.itemSize() < r.buffer.size() || fill(r))
+      if (++r.used < r.filled || fill(r))
         std::push_heap(heap_.begin(), heap_.end(), later());
       else
         heap_.pop_back();
@@ -413,7 +470,7 @@ std::unique_ptr<NtxIndex> NtxIndex::build(PageFile& file, const NtxBuildOptions&
 
   // Keys beyond the budget go to sorted runs on disk; an index that fits is sorted in memory alone.
   const size_t batchLimit = std::max<size_t>(1, options.memoryBytes / KeyBatch::bytesPerEntry(ks));
-  KeyBatch batch(ks, h.descending, batchLimit);
+  KeyBatch batch(ks, h.descending, batchLimit, options.expectedKeys);
   std::optional<RunFile> runs;
   uint64_t scanned = 0, included = 0;
   NtxScanItem item;

@@ -39,6 +39,9 @@ struct NtxBuildOptions {
   size_t cacheBytes = kNtxCacheBudget;
   // The memory the keys may take while sorted; more keys are sorted in runs on disk and merged.
   size_t memoryBytes = kNtxBuildBudget;  // the page cache's budget once built
+  // The keys the scan will likely give (0: not known): their room, within the budget, is taken at
+  // once instead of growing by copies.
+  size_t expectedKeys = 0;
 };
 
 // One record of the scan an index is built from; included is false for a record the FOR condition
