@@ -277,11 +277,6 @@ int File::sync() {
   return noteError(dos::kOk);
 }
 
-void File::startSync(uint64_t offset, uint64_t length) {
-  if (fd_ >= 0 && length > 0)
-    (void)sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
-}
-
 int File::lock(uint64_t offset, uint64_t length, bool exclusive) {
   if (fd_ < 0) return noteError(dos::kInvalidHandle);
   struct flock fl = lockRange(exclusive ? F_WRLCK : F_RDLCK, offset, length);

@@ -71,9 +71,6 @@ class File {
   [[nodiscard]] int resize(uint64_t size);
   // Puts the written data on the medium.
   [[nodiscard]] int sync();
-  // Starts putting a written range on the medium without waiting for it, so that a later sync() of a
-  // long file has only the last of it left to wait for.  Where the system cannot, nothing happens.
-  void startSync(uint64_t offset, uint64_t length);
 
   // Takes a byte-range lock without waiting: shared (others may share) or exclusive; dos::kLock when
   // another opener holds a conflicting lock.

@@ -30,6 +30,7 @@
 #include "os/file.h"
 #include "os/files.h"
 #include "os/handles.h"
+#include "os/write_back.h"
 #include "rt/cp852_literal.h"
 #include "rt/dates.h"
 #include "rt/strings.h"
@@ -332,7 +333,7 @@ bool writeChunks(Restore& run, os::File& out, CopyBuffer& copy, const rt::ArrayR
   }
   copy.bytes.clear();
   copy.sizes.clear();
-  out.startSync(uint64_t(start), uint64_t(number(state, kRestBytes) - start));
+  os::startWriteBack(out, uint64_t(start), uint64_t(number(state, kRestBytes) - start));
   return done;
 }
 
