@@ -30,6 +30,7 @@
 #include "os/file.h"
 #include "os/files.h"
 #include "os/handles.h"
+#include "os/write_back.h"
 #include "rt/cp852_literal.h"
 #include "rt/dates.h"
 #include "rt/strings.h"
@@ -60,19 +61,21 @@ constexpr size_t kCopyChunksLimit = 1024;
 static_assert(kReadAhead >= kChunkHeaderSize + kMaxChunkData);
 
 // Bytes of the open part from `start` on.  Every open of a part forgets them, so that a changed medium
-// is read afresh.
+// is read afresh.  The buffer keeps its size between reads: only the first `filled` bytes are the
+// part's (making it anew for every read would clear a megabyte each time).
 struct ReadAhead {
   int handle = -1;
   uint64_t start = 0;
   std::string bytes;
+  size_t filled = 0;
   // The bytes from `position` on that are at hand.
   std::string_view from(int at, double position) const {
-    if (at != handle || position < double(start) || position >= double(start + bytes.size())) return {};
-    return std::string_view(bytes).substr(size_t(position - double(start)));
+    if (at != handle || position < double(start) || position >= double(start + filled)) return {};
+    return std::string_view(bytes.data(), filled).substr(size_t(position - double(start)));
   }
   void forget() {
     handle = -1;
-    bytes.clear();
+    filled = 0;
   }
 };
 
@@ -302,6 +305,7 @@ struct CopyBuffer {
 bool writeChunks(Restore& run, os::File& out, CopyBuffer& copy, const rt::ArrayRef& group,
                  const rt::ArrayRef& file, const std::string& path) {
   rt::ArrayRef state = restoreState(file);
+  const double start = number(state, kRestBytes);
   size_t from = 0, piece = 0;
   bool done = true;
   while (piece < copy.sizes.size()) {
@@ -329,6 +333,7 @@ bool writeChunks(Restore& run, os::File& out, CopyBuffer& copy, const rt::ArrayR
   }
   copy.bytes.clear();
   copy.sizes.clear();
+  os::startWriteBack(out, uint64_t(start), uint64_t(number(state, kRestBytes) - start));
   return done;
 }
 
@@ -621,7 +626,7 @@ bool nextRecord(std::string_view& record, const rt::Value& control, uint32_t ide
         }
         continue;
       }
-      ahead.bytes.resize(got.value);
+      ahead.filled = got.value;
       ahead.handle = handle;
       ahead.start = at.value;
       bytes = ahead.from(handle, position);

@@ -210,6 +210,40 @@ TEST_F(ArchiveTest, PackedArchiveRestores) {
   EXPECT_EQ(slurp("DANE/B.DBF"), original("B.DBF"));
 }
 
+// A part longer than the restore reads at once: its records run across the ends of those reads, the
+// second file begins in the middle of a read, and the last read of the part is shorter than those
+// before it.  Packed runs make the records' lengths uneven.
+TEST_F(ArchiveTest, PartLongerThanOneReadRestoresWhole) {
+  const std::string noisy = noisyBytes(2500000, 11);
+  std::string runs;
+  for (unsigned n = 0; runs.size() < 1200000; ++n)
+    runs += noisyBytes(n % 5000, n) + std::string(n % 700, 'R');
+  for (bool pack : {false, true}) {
+    SCOPED_TRACE(pack ? "packed" : "stored");
+    std::filesystem::remove_all(dir_ + "/drives/A");
+    std::filesystem::create_directories(dir_ + "/drives/A");
+    put("DANE/F0.DBF", noisy);
+    put("DANE/F1.DBF", runs);
+    rt::Value cat;
+    ARCCREATE(cat);
+    ARCADDGROUP(cat, rt::Value("Cennik"), rt::Value("C:\\DANE\\"), 12, rt::Value("00_CEN"));
+    ARCADDFILE(cat, rt::Value("F0.DBF"), kFileRequired);
+    ARCADDFILE(cat, rt::Value("F1.DBF"), kFileRequired);
+    rt::ArrayRef control = ARCCONTROL(rt::Value("ARCH"), {}, rt::Value("A"));
+    if (pack) control->at(kCtlCompression) = kPackRuns;
+    script().key(K_PGDN).untilScreenShows("Archiwacja zakończona poprawnie!").key(K_ESC);
+    ASSERT_TRUE(ARCHIVE(cat, rt::Value(control)));
+    ASSERT_FALSE(std::filesystem::exists(dir_ + "/drives/A/ARCH.002"));
+    put("DANE/F0.DBF", "changed");
+    put("DANE/F1.DBF", "changed");
+    chooseAll(cat);
+    script().untilScreenShows("Odtwarzanie poprawne!").key(K_ESC);
+    EXPECT_TRUE(RESTORE(restoreControl(), cat));
+    EXPECT_TRUE(slurp("DANE/F0.DBF") == noisy);
+    EXPECT_TRUE(slurp("DANE/F1.DBF") == runs);
+  }
+}
+
 TEST_F(ArchiveTest, MissingRequiredFileIsCodeTwoAndOptionalOneIsLeftOut) {
   std::filesystem::remove(dir_ + "/DANE/B.DBF");
   std::filesystem::remove(dir_ + "/DANE/C.MEM");
