@@ -269,11 +269,13 @@ void redrawPage() {
   kvor::WYSCAL(-listInt("PR"), listInt("X_WP"), listInt("X_IL"));
 }
 
-// The list's window set up again after its scope changed, and its page drawn.
+// The list's window set up again after its scope changed, and its page drawn.  The clear takes the
+// bottom row too, so the view's help line goes back under the highlighted product's name.
 void reframe() {
   kvor::prepareListConditions();
   listVar("ZM_S") = rt::Value("");
   scr().clear(4, 0, scr().maxRow(), scr().maxCol());
+  POKAZHELP();
   if (kvor::USTAWRAMKE()) redrawPage();
 }
 

@@ -121,7 +121,9 @@ GroupCounts changeGroup(const GroupStep& step, const std::string& prefix, const 
   GroupCounts counts;
   {
     ProgressWindow window({"Proszę czekać - trwa"_cp852, title, groupLine(prefix), "klawisz Esc przerywa"});
-    counts = walkGroup(prefix, step, [&window](const std::string& index) { window.showIndex(index); });
+    counts = walkGroup(
+        prefix, step, [&window](const std::string& index) { window.showIndex(index); }, false,
+        WaitShows::kWaitedIndex);
   }
   showCounts(outcome(title, counts), counts, kChangeLabels);
   return counts;

@@ -69,7 +69,7 @@ int indexWidth() {
 }
 
 GroupCounts walkGroup(const std::string& prefix, const GroupStep& step, const IndexShown& shown,
-                      bool reportLocked) {
+                      bool reportLocked, WaitShows waitShows) {
   GroupCounts counts;
   db::Table* table = selectPriceList();
   if (!table) return counts;
@@ -102,9 +102,16 @@ GroupCounts walkGroup(const std::string& prefix, const GroupStep& step, const In
     } else {
       unshown = index;
     }
+    // A lock not granted at once is waited for; the paced draw may have left the record's index
+    // out, and the window would then name another record during the wait.
+    const bool lockedAtOnce = t.lockRecord(t.recNo());
+    if (!lockedAtOnce && waitShows == WaitShows::kWaitedIndex && unshown) {
+      if (shown) shown(*unshown);
+      unshown.reset();
+    }
     // Locked first: the lock reads the record again, so what another workstation wrote since the
     // walk read it is what gets changed, not overwritten.
-    if (!kvor::LOCKREC(false)) {
+    if (!lockedAtOnce && !kvor::LOCKREC(false)) {
       ++counts.locked;
       if (reportLocked) kvor::MYALERT(rt::Value(lockedMessage(index)));
       continue;

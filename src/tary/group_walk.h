@@ -25,12 +25,17 @@ using GroupStep = std::function<StepResult(db::Table&)>;
 // (ProgressPace), and with the last record's index at the end.
 using IndexShown = std::function<void(const std::string& index)>;
 
+// What the progress shows while a record's lock is waited for: the index drawn last (runs that show
+// a record once it is locked or written), or the index of the record waited for (runs that show
+// each record before they lock it).
+enum class WaitShows { kLastDrawn, kWaitedIndex };
+
 // Walks the price list (area CE, order 1) from the prefix's first product until the end of the
 // table or the first index that does not begin with the prefix.  Each record is locked without the
 // question; one held elsewhere is counted, and reported on its own when `reportLocked`.  After Esc
 // the records not yet taken are counted as left.  The lock of the last record is released.
 GroupCounts walkGroup(const std::string& prefix, const GroupStep& step, const IndexShown& shown,
-                      bool reportLocked = false);
+                      bool reportLocked = false, WaitShows waitShows = WaitShows::kLastDrawn);
 
 // ZMGR's run with a step that may refuse a record: the progress window titled "Proszę czekać -
 // trwa" + title over the walk, then the counts.  Nothing when the last key was Esc.

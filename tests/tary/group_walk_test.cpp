@@ -1,10 +1,12 @@
 // The progress of a group walk: drawn as often as it is due on the program's clock, never more, and
-// always showing the last item at the end.
+// always showing the last item at the end; a run that shows each record before its lock shows the
+// record whose lock it waits for.
 #include "tary/group_walk.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "kvor/data/work_area_access.h"
 #include "kvor/screen/dialog_fixture.h"
 #include "kvor/screen/progress.h"
+#include "support/child_holder.h"
 #include "term/keys.h"
 
 namespace tary {
@@ -107,6 +110,39 @@ TEST_F(GroupWalk, TheKeyboardIsAskedAtTheProgressPace) {
       EXPECT_GE(reads, 1);
       EXPECT_LE(reads, int(intervals) + 2);
     }
+    kvor::workAreas().closeAllExcept({});
+  }
+}
+
+// The second of three products is held by another process: its lock is waited for.  Nothing moves
+// the clock before the wait, so the paced draw is not due for it.
+TEST_F(GroupWalk, TheRecordWaitedForIsShownByARunThatShowsEachRecordBeforeItsLock) {
+  struct Case {
+    WaitShows waitShows;
+    std::vector<std::string> drawn;
+  };
+  const Case cases[] = {
+      {WaitShows::kWaitedIndex, {indexOf(1), indexOf(2), indexOf(3)}},
+      {WaitShows::kLastDrawn, {indexOf(1), indexOf(3)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.waitShows));
+    openPriceList(3);
+    const std::string path = kvor::workAreas().current().path();
+    kvor_test::Holder other([path] {
+      static std::unique_ptr<db::Table> t;
+      t = db::Table::open(path);
+      return t && t->lockRecord(2);
+    });
+    ASSERT_TRUE(other.taken());
+    std::vector<std::string> drawn;
+    GroupCounts counts = walkGroup(
+        "", [](db::Table&) { return StepResult::kWritten; },
+        [&](const std::string& index) { drawn.push_back(index); }, false, c.waitShows);
+    other.release();
+    EXPECT_EQ(counts.changed, 2);
+    EXPECT_EQ(counts.locked, 1);
+    EXPECT_EQ(drawn, c.drawn);
     kvor::workAreas().closeAllExcept({});
   }
 }

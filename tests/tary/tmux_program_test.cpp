@@ -36,6 +36,16 @@ class TmuxProgram : public kvor_test::TmuxTest {
     keys("Enter");
     ASSERT_TRUE(waitFor("A Administracja")) << screen();
   }
+  // From a register's action bar: "Zakończ", then the main menu's Esc and the end question, up to
+  // the exit code 0.
+  void leaveRegisterAndEnd() {
+    keys("Z");
+    ASSERT_TRUE(waitFor("0 Zakończenie pracy modułu")) << screen();
+    keys("Escape");
+    ASSERT_TRUE(waitFor("Koniec pracy modułu TARVIK ?")) << screen();
+    keys("T");
+    ASSERT_TRUE(waitFor("EXIT=0")) << screen();
+  }
   void layOutDemo() {
     std::string demo = (dir_ / "demo").string();
     ASSERT_EQ(std::system((std::string(KVOR_WTARY_DEMO) + " " + demo).c_str()), 0);
@@ -197,12 +207,7 @@ TEST_F(TmuxProgram, APriceEditedInAColumnViewReachesThePriceListFile) {
   ASSERT_TRUE(waitFor("Wiertarka udarowa 600W")) << screen();
   keys("Escape");
   ASSERT_TRUE(waitFor("Zakończ")) << screen();
-  keys("Z");
-  ASSERT_TRUE(waitFor("0 Zakończenie pracy modułu")) << screen();
-  keys("Escape");
-  ASSERT_TRUE(waitFor("Koniec pracy modułu TARVIK ?")) << screen();
-  keys("T");
-  ASSERT_TRUE(waitFor("EXIT=0")) << screen();
+  ASSERT_NO_FATAL_FAILURE(leaveRegisterAndEnd());
   os::setRoot(demo_);
   auto prices = db::Table::open("\\QZ\\TARVIK\\CE.DBF");
   ASSERT_TRUE(prices);
@@ -412,12 +417,7 @@ TEST_F(TmuxProgram, GroupRecalculationAndMoveOfSuggestedPricesWriteTheFormulasPr
   keys("Enter");
   ASSERT_TRUE(waitFor("Zmienione: 2")) << screen();
   ASSERT_TRUE(waitGone("Zmienione")) << screen();
-  keys("Z");
-  ASSERT_TRUE(waitFor("0 Zakończenie pracy modułu")) << screen();
-  keys("Escape");
-  ASSERT_TRUE(waitFor("Koniec pracy modułu TARVIK ?")) << screen();
-  keys("T");
-  ASSERT_TRUE(waitFor("EXIT=0")) << screen();
+  ASSERT_NO_FATAL_FAILURE(leaveRegisterAndEnd());
 
   os::setRoot(demo_);
   auto prices = db::Table::open("\\QZ\\TARVIK\\CE.DBF", db::OpenOptions{false, true});
@@ -444,6 +444,48 @@ TEST_F(TmuxProgram, GroupRecalculationAndMoveOfSuggestedPricesWriteTheFormulasPr
     }
     EXPECT_TRUE(found);
   }
+}
+
+// The sales view's group keys set the list up again over the chosen group: the bottom row then
+// carries the highlighted product's name beside the help line's "F1-POMOC", as when the view opened.
+TEST_F(TmuxProgram, AColumnViewKeepsItsHelpLineAfterItsGroupKeys) {
+  startOnDemo();
+  ASSERT_NO_FATAL_FAILURE(enterAsAdministrator());
+  keys("1");
+  ASSERT_TRUE(waitFor("Zakończ")) << screen();
+  keys("F3");
+  ASSERT_TRUE(waitFor("Podaj grupę indeksów")) << screen();
+  keys("Enter");
+  ASSERT_TRUE(waitFor("Cena sprz.")) << screen();
+  ASSERT_TRUE(waitForLine(24, "F1-POMOC")) << screen();
+  struct Case {
+    const char* key;
+    const char* group;   // typed into the question of the index group
+    const char* ending;  // what ends the operation once it shows
+    const char* then;    // the key that ends it
+    const char* name;    // the first product of the group, highlighted afterwards
+  };
+  const Case cases[] = {
+      {"F8", "A Enter", "Przeliczone i zapisane: 2", "", "Wiertarka udarowa 600W"},
+      {"F7", "B Enter", "", "", "Młotek stolarski 500g"},
+      {"F6", "C Enter", "Powrót", "Escape", "Latarka LED akumulatorowa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    keys(c.key);
+    ASSERT_TRUE(waitFor("Podaj grupę indeksów")) << screen();
+    keys(c.group);
+    if (*c.ending) {
+      ASSERT_TRUE(waitFor(c.ending)) << screen();
+      if (*c.then) keys(c.then);
+      ASSERT_TRUE(waitForGone(c.ending)) << screen();
+    }
+    ASSERT_TRUE(waitForLine(24, c.name)) << screen();
+    EXPECT_NE(line(24).find("F1-POMOC"), std::string::npos) << screen();
+  }
+  keys("Escape");
+  ASSERT_TRUE(waitFor("Zakończ")) << screen();
+  ASSERT_NO_FATAL_FAILURE(leaveRegisterAndEnd());
 }
 
 // The demo's clerk in two terminals, then her terminal closed under the program (tmux kill-session)

@@ -1,5 +1,6 @@
 #include "kvor/finance/ebank_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -29,7 +30,9 @@ using namespace rt::cp852_literals;
 namespace {
 
 constexpr int kCodePage852 = 2;
-constexpr size_t kDirectoryWidth = 30;
+// A folder as long as the bank dictionary keeps one, shown in 30 columns.
+constexpr size_t kDirectoryWidth = 64;
+constexpr const char* kDirectoryPicture = "@!S30";
 constexpr size_t kNameWidth = 8;
 constexpr int64_t kControlSumLimit = 9999999999;
 
@@ -135,7 +138,8 @@ bool openChosen(os::File& handle, const std::string& full, bool offerAppend) {
 bool OTWZBEL(os::File& handle, std::string& fileName, std::string_view extension, std::string_view directory,
              bool showExtension, bool offerAppend) {
   rt::CallFrame frame("OTWZBEL");
-  auto dir = std::make_shared<std::string>(rt::PADR(rt::TRIM(directory), kDirectoryWidth));
+  const std::string folder = rt::TRIM(directory);
+  auto dir = std::make_shared<std::string>(rt::PADR(folder, std::max(kDirectoryWidth, folder.size())));
   auto name = std::make_shared<std::string>(
       rt::PADR(fileName.empty() ? defaultName() : rt::LEFT(fileName, kNameWidth), kNameWidth));
   auto ext = std::make_shared<std::string>(rt::PADR(extension, 3));
@@ -149,8 +153,9 @@ bool OTWZBEL(os::File& handle, std::string& fileName, std::string_view extension
   });
   const std::string namePrompt = "Podaj nazwę zbioru:    "_cp852;
   rt::ArrayRef form = rt::Array::make();
-  form->add(rt::Value(ALERTGET(textBlock(dir), rt::Value("ckatalog"), "@!", nullptr, directoryCheck,
-                               rt::Value("Podaj nośnik i ścieżkę:"_cp852), {}, {}, {}, 0, 0)));
+  form->add(
+      rt::Value(ALERTGET(textBlock(dir), rt::Value("ckatalog"), kDirectoryPicture, nullptr, directoryCheck,
+                         rt::Value("Podaj nośnik i ścieżkę:"_cp852), {}, {}, {}, 0, 0)));
   form->add(rt::Value(ALERTGET(textBlock(name), rt::Value("cnaz"), "@K@! XXXXXXXX", nullptr, nameCheck,
                                rt::Value(namePrompt), {}, {}, {}, 1, 0)));
   if (showExtension)

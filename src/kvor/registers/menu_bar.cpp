@@ -1,6 +1,7 @@
 #include "kvor/registers/menu_bar.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "kvor/base/current_user.h"
 #include "kvor/registers/register_list.h"
@@ -89,6 +90,16 @@ void drawCaption(int row, int column, const std::string& caption, bool enabled, 
     scr().put(row, column + static_cast<int>(letter), text.substr(letter, 1), letterColour);
 }
 
+// The rows of a list `height` rows high (frame included) opened from a bar on `row`: under the bar
+// when it fits there, else above it, else as low as the screen lets it begin.
+std::pair<int, int> dropRows(int row, int height) {
+  const int last = scr().maxRow();
+  if (row + height <= last) return {row + 1, row + height};
+  if (row - height >= 0) return {row - height, row - 1};
+  const int top = std::max(0, last - height + 1);
+  return {top, std::min(last, top + height - 1)};
+}
+
 // The submenu dropped down under its caption at (row, column); the chosen item's position, 0 after
 // Esc or a click outside it.
 size_t dropDown(const BWvtMenu& sub, int row, int column) {
@@ -105,7 +116,7 @@ size_t dropDown(const BWvtMenu& sub, int row, int column) {
     keyWidth = std::max(keyWidth, texts.back().second.size());
   }
   const int width = static_cast<int>(labelWidth + (keyWidth ? keyWidth + 1 : 0));
-  const int top = row + 1, bottom = std::min(top + static_cast<int>(items.size()) + 1, scr().maxRow());
+  const auto [top, bottom] = dropRows(row, static_cast<int>(items.size()) + 2);
   const int left = std::max(0, std::min(column, scr().maxCol() - width - 3)), right = left + width + 3;
   const int shownRows = bottom - top - 1;
   const std::string saved = scr().save(top, left, bottom, right);

@@ -13,6 +13,7 @@
 #include "os/virtual_clock.h"
 #include "rt/cp852_literal.h"
 #include "rt/dates.h"
+#include "rt/strings.h"
 #include "rt/utf8_literal.h"
 
 namespace kvor {
@@ -210,6 +211,26 @@ TEST_F(EbankFileDialog, AppendingIsOfferedOnlyWhenAsked) {
   os::File handle;
   EXPECT_FALSE(open(name, false, handle));
   EXPECT_EQ(slurp("EXP/A0100000.PLI"), "stary\r\n");
+}
+
+// A bank's folder longer than the folder field shows (up to the dictionary's 64 characters) scrolls
+// in the field and reaches the file name whole.
+TEST_F(EbankFileDialog, AFolderLongerThanTheFieldShowsIsKeptWhole) {
+  // With "C:\\" before and "\\" after: 30, 33 and 64 characters.
+  const char* const folders[] = {"EXP/PRZELEWY/BANK_MULTICAS", "EXP/PRZELEWY/BANK_MULTICASH/A",
+                                 "EXP/PRZELEWY/BANK_MULTICASH/ODDZIAL_CENTRALA/ROK_2026/GRUDZI"};
+  for (const char* folder : folders) {
+    SCOPED_TRACE(folder);
+    std::filesystem::create_directories(dir_ + "/" + folder);
+    const std::string path = "C:\\" + rt::STRTRAN(folder, "/", "\\") + "\\";
+    acceptFileDialog();
+    std::string name = "PRZ";
+    os::File handle;
+    ASSERT_TRUE(OTWZBEL(handle, name, "PLI", path, true, false));
+    ASSERT_EQ(handle.close(), 0);
+    EXPECT_EQ(name, path + "PRZ.PLI");
+    EXPECT_TRUE(std::filesystem::exists(dir_ + "/" + folder + "/PRZ.PLI"));
+  }
 }
 
 // A folder in the way of the file cannot be made a file.

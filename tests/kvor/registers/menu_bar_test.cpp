@@ -374,6 +374,34 @@ TEST_F(MenuBar, FSpecDropsDownTheGroupsHotKeysAndRegisters) {
   EXPECT_EQ(script_->rowText(barRow()).find("F-Spec"), size_t(fSpecColumn + 1));  // "ę" is two bytes
 }
 
+// Three hot keys under "F-Spec" need five rows with the frame: under a bar too near the bottom row
+// the list opens above the bar instead, whole.  A click on the last entry's row chooses it.
+TEST_F(MenuBar, TheFSpecListOpensWholeAboveABarNearTheBottomRow) {
+  struct Case {
+    int bar;
+    int lastEntry;  // the row of the third entry
+  };
+  const Case cases[] = {{2, 6}, {19, 23}, {20, 18}, {22, 20}, {24, 22}};
+  std::vector<std::string> ran;
+  const std::pair<int, const char*> hotKeys[] = {
+      {term::K_F7, "Informacja"}, {term::K_F8, "Zestawienie"}, {term::K_F9, "Koniec dnia"}};
+  for (const auto& [key, label] : hotKeys)
+    HKEYADD(rt::Value(key), rt::Value(rt::makeBlock([&ran, label](rt::Args&) {
+              ran.push_back(label);
+              return rt::Value();
+            })),
+            rt::Value(label));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar);
+    ran.clear();
+    MW_LINIA(c.bar);
+    script_->key('f').untilScreenShows("Koniec dnia");
+    script_->mouse(term::K_LBUTTONDOWN, c.lastEntry, 70).key(term::K_ESC);
+    runMenuRegister();
+    EXPECT_EQ(ran, std::vector<std::string>{"Koniec dnia"});
+  }
+}
+
 TEST_F(MenuBar, AnEmptyDefinitionMakesNoMenu) {
   script_->untilScreenShows("Błędne parametry.").key(term::K_ENTER);
   EXPECT_EQ(SETMENU(rt::Value(rt::Array::make())), nullptr);
