@@ -15,6 +15,7 @@
 #include "kvor/screen/forms.h"
 #include "kvor/screen/menus.h"
 #include "kvor/screen/messages.h"
+#include "kvor/start/function_keys.h"
 #include "kvor/start/help.h"
 #include "rt/cp852_literal.h"
 #include "rt/error.h"
@@ -288,7 +289,10 @@ bool SETMWEWID(const rt::Value& flag) {
   return previous;
 }
 
+// The user's function-key texts would type into the bar (a text beginning with an item's letter would
+// run that item) and F10 belongs to the redraw, so the texts give way while the bar waits.
 void SETT() {
+  ZER_DEF_KLAW();
   term::HotKeys& hot = keys().hotKeys();
   hot.set(term::K_MWFORWARD, moveHandler(LUP));
   hot.set(term::K_UP, moveHandler(LUP));
@@ -305,6 +309,7 @@ void SETT() {
 void UNSETT() {
   for (int key : kRegisterKeys) keys().hotKeys().remove(key);
   UNSET_T();
+  CZYT_DEF_KLAW();
 }
 
 void SECUNSETT() {

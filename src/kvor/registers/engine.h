@@ -54,7 +54,8 @@ class RegisterRunState {
   rt::Value cargo_;
 };
 
-// Binds and releases the register's keys while the bar waits.  (SETT, UNSETT)
+// Binds the register's keys in place of the user's function-key texts while the bar waits, and
+// releases them with the texts put back.  (SETT, UNSETT)
 void SETT();
 void UNSETT();
 // UNSETT that keeps the nine bindings for SECSETT.  (SECUNSETT, SECSETT)

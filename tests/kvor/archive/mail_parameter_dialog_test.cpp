@@ -43,31 +43,35 @@ TEST_F(MailParameterDialog, StoresWhatWasConfirmed) {
     const char* name;
     std::vector<int> keys;      // typed into the dialog
     std::string typedPassword;  // typed into the password box when "Hasło" is pressed
+    int boxKey;                 // the key that leaves the password box
     std::string record;         // the record stored afterwards ("" nothing stored)
   };
   const std::string start = "A9 LTC4 smtpC7 a@b.comC5 " + scrambled + "LFN2 25C2 C:LTLT";
+  const std::vector<int> toPassword = {term::K_DOWN, term::K_DOWN, term::K_ENTER};
   const Case cases[] = {
-      {"Esc stores nothing", {term::K_ESC}, "", ""},
-      {"confirmed as it stands", {term::K_PGDN}, "", start},
+      {"Esc stores nothing", {term::K_ESC}, "", 0, ""},
+      {"confirmed as it stands", {term::K_PGDN}, "", 0, start},
       {"the check boxes turned",
        {term::K_SPACE, term::K_PGDN},
        "",
+       0,
        "A9 LFC4 smtpC7 a@b.comC5 " + scrambled + "LFN2 25C2 C:LTLT"},
-      {"a new password, scrambled",
-       {term::K_DOWN, term::K_DOWN, term::K_ENTER},
-       "nowe",
+      {"a new password, scrambled", toPassword, "nowe", term::K_ENTER,
        "A9 LTC4 smtpC7 a@b.comC4 " + CODEPASSWD("nowe") + "LFN2 25C2 C:LTLT"},
+      {"Esc in the password box keeps the old one", toPassword, "nowe", term::K_ESC, start},
+      {"an empty password confirmed erases the old one", toPassword, "", term::K_ENTER,
+       "A9 LTC4 smtpC7 a@b.comC0 LFN2 25C2 C:LTLT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     put("QZ/INSTAL/WPARVAL.INI", "");
     GETKVORMAIL(rt::Value(S2A(start)));
     for (int k : c.keys) script().key(k);
-    if (!c.typedPassword.empty())
+    if (c.boxKey != 0)
       script()
           .untilScreenShows("Hasło dostępu do serwera")
           .text(c.typedPassword)
-          .key(term::K_ENTER)
+          .key(c.boxKey)
           .key(term::K_DOWN)
           .key(term::K_PGDN);
     KVORPARSMAIL();

@@ -10,6 +10,7 @@
 #include "kvor/data/change_viewer.h"
 #include "kvor/registers/register_list.h"
 #include "kvor/screen/forms.h"
+#include "kvor/start/function_keys.h"
 #include "kvor/start/help.h"
 #include "os/files.h"
 #include "register_fixture.h"
@@ -317,6 +318,28 @@ TEST_F(Engine, NextMovesAPageAndTheNavigationKeysWorkWhileTheBarWaits) {
   script_->key(term::K_DOWN).key(term::K_DOWN).key('N').key('N').key('Z');
   runRegister("B");
   EXPECT_EQ(seen, (std::vector<std::string>{"B05", "B09"}));
+}
+
+TEST_F(Engine, FunctionKeyTextsGiveWayWhileTheBarWaitsAndTypeInItsForms) {
+  createFunctionKeyArrays();
+  rt::ArrayRef texts = rt::Variables::get("TKLAWSTRING").array();
+  texts->at(2) = rt::Value("Ala");
+  texts->at(10) = rt::Value("Ola");
+  for (int member : {2, 10}) compileKeyText(member);
+  CZYT_DEF_KLAW();
+  // At the bar F2's text would choose "Aktualizuj" by its first letter; F10 redraws instead of typing.
+  // In the update form both keys type their texts again.
+  script_->key(term::K_F2).key(term::K_F10).key('A');
+  script_->key(kCtrlY).key(term::K_F2).key(term::K_F10).key(term::K_ENTER).key('Z');
+  runRegister();
+  EXPECT_EQ(script_->pendingSteps(), 0u);
+  EXPECT_EQ(calls_, (std::vector<std::string>{"Us_A", "Gt_A", "Rp_A"}));
+  EXPECT_EQ(nameOf(26), "AlaOla");
+  // After the register the keys type the texts as before it.
+  const rt::Value eval = rt::Variables::get("TKLAWEVAL");
+  for (int member : {2, 10})
+    EXPECT_EQ(keys().hotKeys().get(functionKeyCode(member)), eval.array()->get(member).block()) << member;
+  ZER_DEF_KLAW();
 }
 
 TEST_F(Engine, ClicksOnTheListMoveTheRecordWhileTheBarWaits) {

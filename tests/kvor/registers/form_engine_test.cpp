@@ -13,6 +13,7 @@
 #include "db/table.h"
 #include "kvor/data/catalogue.h"
 #include "kvor/data/change_register.h"
+#include "kvor/data/module_definitions.h"
 #include "kvor/data/opener.h"
 #include "kvor/registers/form_state.h"
 #include "kvor/registers/register_groups.h"
@@ -106,7 +107,8 @@ class FormEngine : public testing::RegisterTest {
     });
   }
   void TearDown() override {
-    setDefinitionBuilder("KV_CENNIK", {});
+    // The program's own price-list family back, for the tests that look its tables up after this one.
+    installModuleDefinitions();
     CLEARBLOCK();
     RegisterTest::TearDown();
   }

@@ -8,6 +8,7 @@
 
 #include "db/table.h"
 #include "kvor/data/catalogue.h"
+#include "kvor/data/module_definitions.h"
 #include "kvor/registers/register_groups.h"
 #include "kvor/registers/register_list.h"
 #include "kvor/registers/register_windows.h"
@@ -335,7 +336,7 @@ TEST_F(MenuBar, TheCallersWorkAreasAreTheSameAfterARegisterWindow) {
     EXPECT_EQ(workAreas().selected(), 40);
     EXPECT_TRUE(workAreas().used(3));
   }
-  setDefinitionBuilder(definitionBuilderOrder().front(), {});
+  installModuleDefinitions();  // the program's own first family back, for the tests after this one
   // One area put back by alias or number without opening anything.
   MTSAVEAREAS();
   workAreas().tableIn(40)->goTo(2);

@@ -19,6 +19,7 @@
 #include "kvor/data/catalogue.h"
 #include "kvor/data/opener.h"
 #include "kvor/data/work_area_access.h"
+#include "kvor/screen/dialog_window.h"
 #include "kvor/screen/draw.h"
 #include "kvor/start/error_report.h"
 #include "kvor/start/password_hash.h"
@@ -59,6 +60,8 @@ class FatalError : public testing::DialogTest {
     ERRORSYS();
   }
   void TearDown() override {
+    // A program that ends from inside the handler's dialog leaves it open: the process would be gone.
+    while (dialogDepth() > 0) DLGALERTEPILOG();
     rt::setErrorBlock({});
     workAreas().closeAllExcept({});
     ERASECHECKED();
