@@ -52,7 +52,8 @@ constexpr int kRetries = 100000;
 
 // One workstation's run: cash receipts into its register, dated by turns from dates.  With
 // retryKeys a booking refused while the other workstation holds the report is tried again, as its
-// user would after answering the message (a key waits in retryKeys for it).
+// user would after answering the message (retryKeys gives the key once the message shows: a wait
+// for a lock in between may read keys and drop them).
 bool workstation(const char* reg, const char* client, double amount, int count,
                  const std::vector<const char*>& dates, term::HeadlessBackend* retryKeys = nullptr) {
   os::installClock(nullptr);  // real waits for the other process's locks
@@ -78,7 +79,8 @@ bool workstation(const char* reg, const char* client, double amount, int count,
     doc.currency = "ZLN";
     doc.rate = 1;
     for (int tries = 1;; ++tries) {
-      if (retryKeys && retryKeys->pendingSteps() == 0) retryKeys->key(term::K_ENTER);
+      if (retryKeys && retryKeys->pendingSteps() == 0)
+        retryKeys->untilScreenShows("Błąd podczas wyszukiwania raportu kasowego").key(term::K_ENTER);
       if (DOKADD(doc)) break;
       if (!retryKeys || tries == kRetries) return refused("document " + std::to_string(i));
     }
