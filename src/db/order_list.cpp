@@ -194,13 +194,14 @@ void OrderList::skip(Table& table, long count) {
         break;
       }
     } else {
-      // From where a seek left the table (the entry it landed on, or the end), the step back is to
-      // the last entry below its key as the index holds it now: another workstation may have put
-      // entries between the key and the landing since, or above the key when the seek ran off the
-      // end, and the entry before the landing (or the index's bottom) would be one of them.  Once
-      // the record landed on was written here, its key may lie elsewhere: the step goes from there.
+      // From where a seek left the table (the entry it landed on, or the end), the first step back
+      // is to the last entry below its key as the index holds it now: another workstation may have
+      // put entries between the key and the landing since, or above the key when the seek ran off
+      // the end, and the entry before the landing (or the index's bottom) would be one of them.
+      // Once the record landed on was written here, its key may lie elsewhere: the step goes from
+      // there.
       const bool belowSeekKey =
-          soughtKey_ && table.moves() == soughtMoves_ && (table.eof() || !positionStale_);
+          i == 0 && soughtKey_ && table.moves() == soughtMoves_ && (table.eof() || !positionStale_);
       uint32_t prev = o.read("DBSKIP", [&](NtxIndex& ix) {
         if (belowSeekKey) {
           ix.seek(*soughtKey_);

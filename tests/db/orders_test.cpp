@@ -189,12 +189,14 @@ TEST_F(OrdersTest, AStepBackFromWhereASeekLandedStaysBelowTheKey) {
   struct Case {
     const char* name;
     After after;
+    long step;
     const char* landsOn;
   } cases[] = {
-      {"straight after the seek", After::Nothing, "A2"},
-      {"the landing reached again by a record number", After::MovedAgain, "B1"},
-      {"the record landed on rewritten above the rest", After::LandingWritten, "C2"},
-      {"a hard seek that missed, at the end", After::HardSeekMissed, "C2"},
+      {"straight after the seek", After::Nothing, -1, "A2"},
+      {"two steps back, the second from the first", After::Nothing, -2, "A1"},
+      {"the landing reached again by a record number", After::MovedAgain, -1, "B1"},
+      {"the record landed on rewritten above the rest", After::LandingWritten, -1, "C2"},
+      {"a hard seek that missed, at the end", After::HardSeekMissed, -1, "C2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,7 +217,7 @@ TEST_F(OrdersTest, AStepBackFromWhereASeekLandedStaysBelowTheKey) {
     append({"B1"});
     table().unlockAll();
     areas_.select(1);
-    table().skip(-1);
+    table().skip(c.step);
     ASSERT_FALSE(table().eof());
     EXPECT_FALSE(table().bof());
     EXPECT_EQ(name().substr(0, 2), c.landsOn);
