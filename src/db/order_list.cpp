@@ -24,7 +24,7 @@ OrderList::~OrderList() {
 }
 
 void OrderList::attach() {
-  endOfSeek_.reset();  // a seek's key means nothing in another order
+  soughtKey_.reset();  // a seek's key means nothing in another order
   table_.setObserver(orders_.empty() ? nullptr : &maintenance_);
   table_.setOrder(controlling_ == 0 ? nullptr : this);
 }
@@ -194,13 +194,17 @@ void OrderList::skip(Table& table, long count) {
         break;
       }
     } else {
-      // From where a seek ran off the end, the step back is to the last entry below its key as the
-      // index holds it now: another workstation may have added entries above the key since, and the
-      // index's bottom would be one of them.
-      const bool belowSeekKey = table.eof() && endOfSeek_ && table.moves() == endOfSeekMoves_;
+      // From where a seek left the table (the entry it landed on, or the end), the first step back
+      // is to the last entry below its key as the index holds it now: another workstation may have
+      // put entries between the key and the landing since, or above the key when the seek ran off
+      // the end, and the entry before the landing (or the index's bottom) would be one of them.
+      // Once the record landed on was written here, its key may lie elsewhere: the step goes from
+      // there.
+      const bool belowSeekKey =
+          i == 0 && soughtKey_ && table.moves() == soughtMoves_ && (table.eof() || !positionStale_);
       uint32_t prev = o.read("DBSKIP", [&](NtxIndex& ix) {
         if (belowSeekKey) {
-          ix.seek(*endOfSeek_);
+          ix.seek(*soughtKey_);
           return recordAfter(ix.previous(), ix);
         }
         if (table.eof()) return recordAfter(ix.goBottom(), ix);
@@ -254,7 +258,7 @@ bool OrderList::seek(const rt::Value& value, bool soft) {
     ix.seek(key);
     return Landing{recordAfter(true, ix), matches(ix)};
   });
-  bool found = false, ranOffTheEnd = false;
+  bool found = false, hardMiss = false;
   if (landVisible(o, first.recno, 1)) {
     // On the entry the seek found (no entry has the record twice), its key was compared there and
     // then; past hidden records the position's key is compared now.
@@ -262,19 +266,21 @@ bool OrderList::seek(const rt::Value& value, bool soft) {
     // A skip goes on from the entry landed on.  The record was read after the index, so another
     // workstation may have moved its key meanwhile; found again by that key, a skip back from
     // "key" + chr(255) would start beside the record's new place, far from the key's block.
-    if (!found && !soft)
+    hardMiss = !found && !soft;
+    if (hardMiss)
       table_.place(0);
     else
       positionStale_ = false;
   } else {
     table_.place(0);
-    ranOffTheEnd = true;
   }
   found_ = found;
   table_.finishMove(false);
-  if (ranOffTheEnd) {
-    endOfSeek_ = key;
-    endOfSeekMoves_ = table_.moves();
+  // A hard seek that missed ends where any move past the last record does.
+  soughtKey_.reset();
+  if (!hardMiss) {
+    soughtKey_ = key;
+    soughtMoves_ = table_.moves();
   }
   return found;
 }

@@ -91,10 +91,11 @@ class OrderList : public RecordOrder {
   bool found_ = false;          // the last seek's answer
   bool positionStale_ = false;  // the current record was written since the index was positioned
   size_t prefetched_ = 0;       // entries after the position whose records were asked for
-  // A seek that ran off the end: its key, and the table's move count after it.  A step back from
-  // that end goes below the key, wherever the index's bottom has moved since.
-  std::optional<std::string> endOfSeek_;
-  uint64_t endOfSeekMoves_ = 0;
+  // The key of the last seek that left the table on an entry or ran off the end, and the table's
+  // move count after it.  A step back from there goes below the key, wherever the entries next to
+  // the landing (or the index's bottom) have moved since.
+  std::optional<std::string> soughtKey_;
+  uint64_t soughtMoves_ = 0;
   IndexMaintenance maintenance_;
   IndexRepair repair_;  // rebuilds an index left marked from this list's table
 };

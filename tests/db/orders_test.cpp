@@ -179,6 +179,52 @@ TEST_F(OrdersTest, AStepBackFromASeekPastTheEndStaysBelowTheKey) {
   }
 }
 
+// A soft seek of "key" + chr(255) lands on the first entry above the key's block; another
+// workstation may put an entry between the block and that landing before the step back (its new
+// record's key passing through there on the way to its own place).  That step goes to the last
+// entry below the key as the index holds it then, so it still gives the block's last record.  Once
+// the table moved, or the record landed on was written here, the step goes from the record.
+TEST_F(OrdersTest, AStepBackFromWhereASeekLandedStaysBelowTheKey) {
+  enum class After { Nothing, MovedAgain, LandingWritten, HardSeekMissed };
+  struct Case {
+    const char* name;
+    After after;
+    long step;
+    const char* landsOn;
+  } cases[] = {
+      {"straight after the seek", After::Nothing, -1, "A2"},
+      {"two steps back, the second from the first", After::Nothing, -2, "A1"},
+      {"the landing reached again by a record number", After::MovedAgain, -1, "B1"},
+      {"the record landed on rewritten above the rest", After::LandingWritten, -1, "C2"},
+      {"a hard seek that missed, at the end", After::HardSeekMissed, -1, "C2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeTable({{"A1"}, {"A2"}, {"C1"}, {"C2"}}, true);
+    index("NAME");
+    ASSERT_TRUE(areas_.use(2, "T.DBF", "OTHER", {.shared = true}));
+    areas_.orders(2).add("I.NTX");
+    areas_.select(1);
+    const bool hard = c.after == After::HardSeekMissed;
+    orders().seek(rt::Value(std::string("A") + static_cast<char>(0xFF)), !hard);
+    ASSERT_EQ(table().eof(), hard);
+    if (c.after == After::MovedAgain) table().goTo(3);
+    if (c.after == After::LandingWritten) {
+      ASSERT_TRUE(table().lockRecord(3));
+      table().put(0, rt::Value("Z1"));
+    }
+    areas_.select(2);
+    append({"B1"});
+    table().unlockAll();
+    areas_.select(1);
+    table().skip(c.step);
+    ASSERT_FALSE(table().eof());
+    EXPECT_FALSE(table().bof());
+    EXPECT_EQ(name().substr(0, 2), c.landsOn);
+    areas_.closeAllExcept();
+  }
+}
+
 TEST_F(OrdersTest, NavigationHonoursFilterDeletedAndTheEnds) {
   makeTable({{"E"}, {"A"}, {"D"}, {"B"}, {"C"}});
   index("NAME");

@@ -65,7 +65,8 @@ class HeldReports {
     return true;
   }
   void taken(uint32_t record) { taken_.push_back(record); }
-  void keep(uint32_t record) { std::erase(taken_, record); }
+  // Kept locked at the end; true when this routine took the lock.
+  bool keep(uint32_t record) { return std::erase(taken_, record) > 0; }
 
  private:
   db::Table& t_;
@@ -190,7 +191,7 @@ std::pair<rt::Date, rt::Date> MAXMINDOKDATE(uint32_t& latestRecord) {
 }
 
 bool RK1FIND(std::string_view registerCode, rt::Date date, std::string& reportIdent, bool wn, double amount,
-             bool monthly) {
+             bool monthly, uint32_t* keptLock) {
   db::WorkAreas& areas = workAreas();
   if (!areas.used(kReportsTable) && !KVOROPEN(kReportsTable, {}, "HP")) return false;
   const int callerArea = areas.selected();
@@ -233,6 +234,7 @@ bool RK1FIND(std::string_view registerCode, rt::Date date, std::string& reportId
         addTo(t, "BILANS", wn ? amount : -amount);
         t.commit();
       }
+      if (keptLock) *keptLock = held.keep(target) ? target : 0;
     }
   }
   orders.setOrder(callerOrder);

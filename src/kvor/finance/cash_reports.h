@@ -23,9 +23,11 @@ std::pair<rt::Date, rt::Date> MAXMINDOKDATE(uint32_t& latestRecord);
 
 // Books the amount into the register's report for the date (the month's with monthly), made when
 // there is none; the report's identifier is written back.  Fails, changing nothing, when a later
-// report is closed or cannot be locked.  On success the report is current in table 67.  (RK1FIND)
+// report is closed or cannot be locked.  On success the report is current in table 67.  With
+// keptLock the report's lock, when taken here, stays for the caller to let go, and its record
+// number is written there (0 when the caller held the lock already).  (RK1FIND)
 bool RK1FIND(std::string_view registerCode, rt::Date date, std::string& reportIdent, bool wn, double amount,
-             bool monthly = false);
+             bool monthly = false, uint32_t* keptLock = nullptr);
 
 // A document's amount changed in the current report of table 67: its turnovers, dates and rate, and
 // the opening balances of every later report of the register.  Waits for the locks with a countdown

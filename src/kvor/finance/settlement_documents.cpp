@@ -68,17 +68,35 @@ int nextLine(db::Table& t, const std::string& year, const std::string& reportIde
   return line;
 }
 
+// A report's lock let go at the end.  The report a cash document was booked into stays locked until
+// the document's line is on the file: a workstation adding to the same report meanwhile would
+// otherwise find the same last line and take the same next one.
+class HeldReport {
+ public:
+  HeldReport() = default;
+  ~HeldReport() {
+    db::Table* reports = workAreas().tableIn(kReportsTable);
+    if (record != 0 && reports) reports->unlock(record);
+  }
+  HeldReport(const HeldReport&) = delete;
+  HeldReport& operator=(const HeldReport&) = delete;
+
+  uint32_t record = 0;  // 0: none
+};
+
 // Books the cash document's amount into its report: the numbered one, or the register's report for
-// the date.  The report's identifier, or the reason of the failure.
-bool bookIntoReport(const CashDocument& doc, bool wn, std::string& reportIdent, std::string& message) {
-  if (doc.reportNumber.empty()) return RK1FIND(doc.registerCode, doc.date, reportIdent, wn, doc.amount);
+// the date.  The report's identifier, or the reason of the failure; the report's lock stays held.
+bool bookIntoReport(const CashDocument& doc, bool wn, std::string& reportIdent, std::string& message,
+                    HeldReport& held) {
+  if (doc.reportNumber.empty())
+    return RK1FIND(doc.registerCode, doc.date, reportIdent, wn, doc.amount, false, &held.record);
   reportIdent = rt::PADR(doc.registerCode, 3) + doc.reportNumber;
   ServiceTable reports(kReportsTable, true, 1);
   if (!reports.ok() || !reports.orders().seek(rt::Value(rt::LEFT(rt::DTOS(doc.date), 4) + reportIdent)))
     return false;
   const uint32_t report = reports.table().recNo();
   if (!WYRAMODIFY(doc.bank, rt::Value(wn), doc.date, 0, doc.amount, 0, doc.rate, message)) return false;
-  reports.table().unlock(report);
+  held.record = report;
   return true;
 }
 
@@ -150,7 +168,8 @@ bool DOKADD(const CashDocument& doc) {
   // The report's turnover goes by the side of the kind: a negative receipt lowers the receipts.
   const bool wn = !DO_RSTRONA(doc.kind).value_or(false);
   std::string reportIdent, message;
-  const bool booked = bookIntoReport(doc, wn, reportIdent, message);
+  HeldReport report;
+  const bool booked = bookIntoReport(doc, wn, reportIdent, message, report);
   workAreas().select(kDocumentsTable);
   t.goTo(record);
   if (!booked) {

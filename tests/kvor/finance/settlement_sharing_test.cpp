@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "kvor/finance/settlement_documents.h"
 #include "os/clock.h"
 #include "settlement_fixture.h"
+#include "term/keys.h"
 
 namespace kvor {
 namespace {
@@ -43,9 +45,17 @@ class SettlementSharing : public testing::SettlementTest {
   }
 };
 
-// One workstation's run: cash receipts into its own register, every other one dated a day before
-// the last, so that each earlier report is made after the later one and carries into it.
-bool workstation(const char* reg, const char* client, double amount, int count) {
+constexpr int kEach = 30;
+// Tries of one document refused while the other workstation held its report: far more than two
+// workstations taking turns need.
+constexpr int kRetries = 100000;
+
+// One workstation's run: cash receipts into its register, dated by turns from dates.  With
+// retryKeys a booking refused while the other workstation holds the report is tried again, as its
+// user would after answering the message (retryKeys gives the key once the message shows: a wait
+// for a lock in between may read keys and drop them).
+bool workstation(const char* reg, const char* client, double amount, int count,
+                 const std::vector<const char*>& dates, term::HeadlessBackend* retryKeys = nullptr) {
   os::installClock(nullptr);  // real waits for the other process's locks
   // A loaded machine may keep the other workstation inside its lock longer than the default wait.
   rt::Variables::assign("PRNTR", rt::Value(120));
@@ -63,25 +73,31 @@ bool workstation(const char* reg, const char* client, double amount, int count) 
     doc.document = std::string(client) + std::to_string(i);
     doc.client = client;
     doc.kind = "KP";
-    doc.date = rt::STOD(i % 2 ? "20260302" : "20260303");
+    doc.date = rt::STOD(dates[size_t(i) % dates.size()]);
     doc.registerCode = reg;
     doc.amount = amount;
     doc.currency = "ZLN";
     doc.rate = 1;
-    if (!DOKADD(doc)) return refused("document " + std::to_string(i));
+    for (int tries = 1;; ++tries) {
+      if (retryKeys && retryKeys->pendingSteps() == 0)
+        retryKeys->untilScreenShows("Błąd podczas wyszukiwania raportu kasowego").key(term::K_ENTER);
+      if (DOKADD(doc)) break;
+      if (!retryKeys || tries == kRetries) return refused("document " + std::to_string(i));
+    }
   }
   return true;
 }
-
-constexpr int kEach = 30;
 
 TEST_F(SettlementSharing, TwoProcessesAddDocumentsAtOnce) {
   openAll({kRegistersTable, kIdentifiersTable, kDocumentsTable, kReportsTable});
   add(kRegistersTable, Row{{"KASA", rt::Value("K01")}});
   add(kRegistersTable, Row{{"KASA", rt::Value("K02")}});
   workAreas().closeAllExcept({});
-  pid_t a = db::testing::spawnChild([] { return workstation("K01", "A", 10, kEach); });
-  pid_t b = db::testing::spawnChild([] { return workstation("K02", "B", 7, kEach); });
+  // Every other one dated a day before the last, so that each earlier report is made after the
+  // later one and carries into it.
+  const std::vector<const char*> dates = {"20260303", "20260302"};
+  pid_t a = db::testing::spawnChild([&] { return workstation("K01", "A", 10, kEach, dates); });
+  pid_t b = db::testing::spawnChild([&] { return workstation("K02", "B", 7, kEach, dates); });
   ASSERT_EQ(db::testing::waitExit(a), 0);
   ASSERT_EQ(db::testing::waitExit(b), 0);
 
@@ -128,6 +144,36 @@ print(got)
   EXPECT_EQ(*out,
             "[('K01002', '20260302', 0.0, 150.0), ('K01001', '20260303', 150.0, 150.0), "
             "('K02002', '20260302', 0.0, 105.0), ('K02001', '20260303', 105.0, 105.0)]\n");
+}
+
+// Two workstations adding to one report at once: each document's line is one after the last one
+// on the file when it is found, and no other document of the report may take it before it is
+// written.  The report is there before, so that every booking finds it.
+TEST_F(SettlementSharing, TwoProcessesAddToOneReportAtOnce) {
+  openAll({kRegistersTable, kIdentifiersTable, kDocumentsTable, kReportsTable});
+  add(kRegistersTable, Row{{"KASA", rt::Value("K01")}});
+  add(kReportsTable, Row{{"IDENT", rt::Value("K01001")}, {"ODDATY", day("20260303")}});
+  workAreas().closeAllExcept({});
+  const std::vector<const char*> dates = {"20260303"};
+  pid_t a = db::testing::spawnChild([&] { return workstation("K01", "A", 10, kEach, dates, &script()); });
+  pid_t b = db::testing::spawnChild([&] { return workstation("K01", "B", 7, kEach, dates, &script()); });
+  ASSERT_EQ(db::testing::waitExit(a), 0);
+  ASSERT_EQ(db::testing::waitExit(b), 0);
+
+  openAll({kDocumentsTable, kReportsTable});
+  std::vector<int> lines;
+  db::Table& t = *workAreas().tableIn(kDocumentsTable);
+  for (uint32_t r = 1; r <= t.recCount(); ++r) {
+    t.goTo(r);
+    if (t.deleted()) continue;
+    EXPECT_EQ(fieldOf(t, "IDENT").textOr(), "K01001") << r;
+    lines.push_back(static_cast<int>(fieldOf(t, "RAPORTLP").num()));
+  }
+  std::sort(lines.begin(), lines.end());
+  std::vector<int> expected(2 * kEach);
+  std::iota(expected.begin(), expected.end(), 1);
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(field(kReportsTable, 1, "WINIEN").num(), kEach * (10 + 7));
 }
 
 // Old tables without the fields: the definition's fields less the named ones.
