@@ -155,6 +155,9 @@ void OrderList::goTop(Table& table) {
   prefetched_ = 0;
   Order& o = at();
   uint32_t first = o.read("DBGOTOP", [](NtxIndex& ix) { return recordAfter(ix.goTop(), ix); });
+  // The index now stands on the entry it found: a step from there goes from that entry, wherever the
+  // record's key lies now (another workstation may have written the record and not yet its entry).
+  positionStale_ = false;
   bool seen = landVisible(o, first, 1);
   if (!seen) table.place(0);
   table.finishMove(!seen);
@@ -166,6 +169,7 @@ void OrderList::goBottom(Table& table) {
   prefetched_ = 0;
   Order& o = at();
   uint32_t last = o.read("DBGOBOTTOM", [](NtxIndex& ix) { return recordAfter(ix.goBottom(), ix); });
+  positionStale_ = false;
   bool seen = landVisible(o, last, -1);
   if (!seen) table.place(0);
   table.finishMove(!seen);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "orders_support.h"
+#include "os/file.h"
 #include "os/files.h"
 #include "rt/cp852_literal.h"
 
@@ -221,6 +222,49 @@ TEST_F(OrdersTest, AStepBackFromWhereASeekLandedStaysBelowTheKey) {
     ASSERT_FALSE(table().eof());
     EXPECT_FALSE(table().bof());
     EXPECT_EQ(name().substr(0, 2), c.landsOn);
+    areas_.closeAllExcept();
+  }
+}
+
+// Another workstation writes a record before it moves the record's index entry: between the two, a
+// step from the top or bottom entry goes from that entry, not from where the record's new key
+// would sort, even when this workstation wrote a record of its own before.
+TEST_F(OrdersTest, AStepFromTheEndsGoesFromTheEntryNotTheRecordsNewKey) {
+  struct Case {
+    const char* name;
+    uint32_t written;  // the record written ahead of its entry
+    const char* key;
+    bool fromTop;
+  } cases[] = {
+      {"from the bottom", 3, "A0", false},
+      {"from the top", 1, "Z0", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeTable({{"A1"}, {"B1"}, {"C1"}}, true);
+    index("NAME");
+    ASSERT_TRUE(table().lockRecord(2));
+    table().goTo(2);
+    table().put(0, rt::Value("B2"));
+    table().flush();
+    table().unlockAll();
+    {
+      auto file = os::File::open("T.DBF", os::Access::ReadWrite);
+      ASSERT_TRUE(file.ok());
+      unsigned char header[4] = {};
+      ASSERT_TRUE(file.value.readAt(8, header, 4).ok());
+      const uint64_t at = header[0] + 256u * header[1] + (c.written - 1) * (header[2] + 256u * header[3]) + 1;
+      ASSERT_TRUE(file.value.writeAt(at, c.key, 2).ok());
+    }
+    if (c.fromTop)
+      table().goTop();
+    else
+      table().goBottom();
+    ASSERT_EQ(table().recNo(), c.written);
+    table().skip(c.fromTop ? 1 : -1);
+    ASSERT_FALSE(table().eof());
+    EXPECT_FALSE(table().bof());
+    EXPECT_EQ(name().substr(0, 2), "B2");
     areas_.closeAllExcept();
   }
 }

@@ -60,24 +60,43 @@ void dropRecord(db::Table& table) {
   table.commit();
 }
 
+// Whether the current record holds an issued identifier: not a placeholder, blank or given code 0.
+bool holdsIdentifier(db::Table& table) {
+  const std::string id = identifierOf(table);
+  return id != noIdentifier() && !emptyIdentifier(id);
+}
+
 // The identifier a new one follows: the highest in table 64, read while it is locked, so that no
-// other workstation issues the same one meanwhile.  The highest record is locked and the last one
-// looked at again until the last one is ours; nothing when a lock cannot be had.  Placeholders sort
-// first (equal keys in record order), so the last record is one only when no identifier was issued.
+// other workstation issues the same one meanwhile.  The highest record is locked and the table
+// looked at again until the highest one is ours; nothing when a lock cannot be had.
+//
+// Another workstation writes a record before it moves the record's index entry, and the index is
+// read before the record: the bottom entry may still have the blank key of that workstation's
+// fresh placeholder while its record already holds five characters of code 0.  So a record counts
+// by what it holds, not by where its entry stands: placeholders, this run's excepted, are passed
+// over like blank records, and only a walk that meets no identifier down to this run's placeholder
+// shows that none has been issued.
+//
+// Then other workstations may be issuing the first identifier too: the first placeholder issues it
+// and the others wait for that one as for a highest identifier (each following its own, two would
+// both issue the first).  Its owner waits for nobody, so no two wait for each other.  The owner
+// looks once more from the bottom after finding its placeholder first: a placeholder before it may
+// have been given the first identifier between the two looks, and the second one sees it.
 std::optional<std::string> lockHighest(db::Table& ids, uint32_t placeholder) {
+  bool first = false;
   for (;;) {
     ids.goBottom();
-    // A record another workstation has just appended has no identifier yet, and its blanks sort
-    // above identifiers that begin with a control code.  That workstation holds it until it has
-    // the highest identifier, maybe one this run holds: waiting for it would keep both waiting.
-    while (!ids.eof() && !ids.bof() && ids.recNo() != placeholder && emptyIdentifier(identifierOf(ids)))
-      ids.skip(-1);
-    if (ids.eof() || ids.bof()) return noIdentifier();
-    // Nothing issued yet, and other workstations may be issuing the first identifier too: the first
-    // placeholder issues it and the others wait for that one as for a highest identifier.  Each
-    // following its own placeholder, two would both issue the first.
-    if (identifierOf(ids) == noIdentifier()) ids.goTop();
-    if (ids.recNo() == placeholder) return noIdentifier();
+    while (!ids.eof() && !ids.bof() && ids.recNo() != placeholder && !holdsIdentifier(ids)) ids.skip(-1);
+    const bool issuedFound = !ids.eof() && !ids.bof() && ids.recNo() != placeholder;
+    if (!issuedFound) {
+      if (first) return noIdentifier();
+      ids.goTop();
+    }
+    // A placeholder locked here is one whose workstation went without issuing: none was issued.
+    if (!issuedFound && (ids.eof() || ids.recNo() == placeholder || ids.isLocked(ids.recNo()))) {
+      first = true;
+      continue;
+    }
     if (ids.isLocked(ids.recNo())) return identifierOf(ids);
     if (!LOCKREC(false, false, true)) return std::nullopt;
   }

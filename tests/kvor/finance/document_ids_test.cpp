@@ -21,6 +21,7 @@
 #include "os/atomic_write.h"
 #include "os/directory.h"
 #include "os/fault.h"
+#include "os/file.h"
 #include "os/files.h"
 #include "os/virtual_clock.h"
 #include "settlement_fixture.h"
@@ -215,32 +216,63 @@ TEST_F(Identifiers, AnIdentifierIssuedElsewhereDuringTheWaitIsNotIssuedAgain) {
             sorted({id({0, 0, 0, 0, 7}), id({0, 0, 0, 1, 0}), id({0, 0, 0, 1, 1}), id({0, 0, 0, 1, 2})}));
 }
 
+// Another workstation appends its placeholder to table 64, does `then` with it and stays while this
+// one issues an identifier.  Whether this one issued; the other is killed after.
+bool issueBesideAFreshPlaceholder(const std::function<bool(db::Table&)>& then) {
+  workAreas().closeAllExcept({});
+  int up[2];
+  if (pipe(up) != 0) return false;
+  pid_t other = fork();
+  if (other == 0) {
+    const bool ok = KVOROPEN(kIdentifiersTable, {}, "HP") &&
+                    workAreas().tableIn(kIdentifiersTable)->appendBlank() &&
+                    then(*workAreas().tableIn(kIdentifiersTable));
+    char c = ok ? 'y' : 'n';
+    if (write(up[1], &c, 1) != 1) _exit(2);
+    for (;;) pause();
+  }
+  char answer = 0;
+  EXPECT_TRUE(kvor_test::readFromChild(up[0], &answer, 1));
+  EXPECT_EQ(answer, 'y') << "the other workstation appended its placeholder";
+  bool issued = false;
+  if (answer == 'y') {
+    EXPECT_TRUE(KVOROPEN(kIdentifiersTable, {}, "AEPH") && KVOROPEN(kDocumentsTable, {}, "AEPH"));
+    issued = DO_NEW();
+  }
+  kill(other, SIGKILL);
+  EXPECT_EQ(kvor_test::waitChild(other), -1);
+  for (int fd : up) close(fd);
+  return issued;
+}
+
 // Another workstation has just appended its placeholder: blank still, it sorts above every
 // identifier, and that workstation holds it until it has the highest identifier itself.  It is
 // no identifier, so it is neither waited for nor followed.
 TEST_F(Identifiers, AnotherWorkstationsPlaceholderNotYetWrittenIsPassedOver) {
   openAll({kIdentifiersTable, kDocumentsTable});
   fillRegister({id({0, 0, 0, 0, 7}), id({0, 0, 0, 1, 0})});
-  workAreas().closeAllExcept({});
-  int up[2];
-  ASSERT_EQ(pipe(up), 0);
-  pid_t other = fork();
-  if (other == 0) {
-    const bool ok =
-        KVOROPEN(kIdentifiersTable, {}, "HP") && workAreas().tableIn(kIdentifiersTable)->appendBlank();
-    char c = ok ? 'y' : 'n';
-    if (write(up[1], &c, 1) != 1) _exit(2);
-    for (;;) pause();
-  }
-  char answer = 0;
-  ASSERT_TRUE(kvor_test::readFromChild(up[0], &answer, 1));
-  ASSERT_EQ(answer, 'y');
-  openAll({kIdentifiersTable, kDocumentsTable});
-  EXPECT_TRUE(DO_NEW());
-  kill(other, SIGKILL);
-  EXPECT_EQ(kvor_test::waitChild(other), -1);
+  EXPECT_TRUE(issueBesideAFreshPlaceholder([](db::Table&) { return true; }));
   EXPECT_EQ(texts(kDocumentsTable, "DOKID"), std::vector<std::string>{id({0, 0, 0, 1, 1})});
-  for (int fd : up) close(fd);
+}
+
+// Another workstation's placeholder as seen between that workstation's two steps of writing it:
+// its record holds five characters of code 0 already, its index entry still the blank key of the
+// append (a reader that read the index before the write and the record after it sees both).  It
+// is no identifier, and identifiers exist: numbering goes on from the highest.
+TEST_F(Identifiers, APlaceholderWrittenBeforeItsIndexEntryMovedDoesNotRestartNumbering) {
+  openAll({kIdentifiersTable, kDocumentsTable});
+  fillRegister({id({0, 0, 0, 0, 7}), id({0, 0, 0, 1, 0})});
+  EXPECT_TRUE(issueBesideAFreshPlaceholder([](db::Table& ids) {
+    // The record only, as that workstation's write puts it on the file before the index entry.
+    auto file = os::File::open(ids.path(), os::Access::ReadWrite);
+    unsigned char header[2] = {};
+    if (!file.ok() || !file.value.readAt(8, header, 2).ok()) return false;
+    const size_t field = ids.layout().offset(size_t(ids.fieldIndex("DOKID")));
+    const uint64_t at =
+        header[0] + 256u * header[1] + (ids.recNo() - 1) * ids.layout().recordLength() + field;
+    return file.value.writeAt(at, noIdentifier().data(), kIdentifierLength).ok();
+  }));
+  EXPECT_EQ(texts(kDocumentsTable, "DOKID"), std::vector<std::string>{id({0, 0, 0, 1, 1})});
 }
 
 // Two workstations issuing the first identifier at once: both placeholders hold five characters of
