@@ -32,9 +32,9 @@ const std::string kLetters = "AaĄąBbCĆćEĘęLŁłNŃńOÓóSŚśZŹźŻż 09
 // Keys of every length up to the key size and past it, drawn from letters whose weights differ from
 // their bytes (Polish letters, both cases, blanks, digits), with a small pool repeated often so that
 // many keys are equal and many share long beginnings; their record numbers in no order.
-std::vector<NtxEntry> randomEntries(uint32_t seed, uint32_t count, size_t keySize,
+std::vector<NtxEntry> randomEntries(uint32_t draw, uint32_t count, size_t keySize,
                                     const std::string& letters = kLetters) {
-  std::mt19937 rng(seed);
+  std::mt19937 rng(draw);
   auto text = [&](size_t length) {
     std::string s;
     for (size_t i = 0; i < length; ++i) s += letters[rng() % letters.size()];
@@ -125,11 +125,11 @@ TEST(NtxBuild, KeysSortedAnyWayWriteTheSameBytesAsBefore) {
        &twoLetters},
       {"two letters, small budget", 20, 20000, false, false, 50000, 0xe03b49fdde93348a, &twoLetters},
   };
-  uint32_t seed = 1;
+  uint32_t draw = 1;
   for (const Case& c : cases) {
     NtxBuildOptions o = options(c.keySize, c.descending, c.unique);
     if (c.budget != 0) o.memoryBytes = c.budget;
-    EXPECT_EQ(builtDigest(randomEntries(seed++, c.records, c.keySize, *c.letters), o, c.name), c.expected)
+    EXPECT_EQ(builtDigest(randomEntries(draw++, c.records, c.keySize, *c.letters), o, c.name), c.expected)
         << c.name;
   }
 }

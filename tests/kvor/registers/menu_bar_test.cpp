@@ -375,8 +375,9 @@ TEST_F(MenuBar, FSpecDropsDownTheGroupsHotKeysAndRegisters) {
   EXPECT_EQ(script_->rowText(barRow()).find("F-Spec"), size_t(fSpecColumn + 1));  // "ę" is two bytes
 }
 
-// Three hot keys under "F-Spec" need five rows with the frame: under a bar too near the bottom row
-// the list opens above the bar instead, whole.  A click on the last entry's row chooses it.
+// Three hot keys in the special-functions list need five rows with the frame: under a bar too near
+// the bottom row the list opens above the bar instead, whole.  A click on the last entry's row
+// chooses it.
 TEST_F(MenuBar, TheFSpecListOpensWholeAboveABarNearTheBottomRow) {
   struct Case {
     int bar;
